@@ -48,7 +48,7 @@ QString auditUnit(const QString &unidade) {
 }
 
 QString auditQuantity(double value, const QString &unidade) {
-    return QString::number(value, 'f', 2) + u' ' + auditUnit(unidade);
+    return quantityText(value, 2) + u' ' + auditUnit(unidade);
 }
 
 bool auditDiffers(double diferenca) { return std::abs(diferenca) > kAuditZero; }

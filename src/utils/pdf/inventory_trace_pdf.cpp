@@ -277,7 +277,7 @@ QList<QList<QJsonObject>> InventoryTracePdfBuilder::fatiasPorPagina(const QList<
 
 QString InventoryTracePdfBuilder::qtd(double quantity, const QString &unidade) {
     const QString unit = unidade.trimmed();
-    return QString::number(quantity, 'f', 2) + u' ' + (unit.isEmpty() ? u"UN"_s : unit);
+    return quantityText(quantity, 2) + u' ' + (unit.isEmpty() ? u"UN"_s : unit);
 }
 
 double InventoryTracePdfBuilder::num(const QJsonValue &value) { return parseServiceDecimal(value); }

@@ -62,7 +62,7 @@ QString valueText(const QJsonValue &value) {
 
 QString money(double value) { return brlCurrencyText(value); }
 
-QString kg(double value) { return QString::number(value, 'f', 3); }
+QString kg(double value) { return quantityText(value, 3); }
 
 // A counted quantity with its unit: "22 UN", "2.500 CX".
 QString markedPdfCounted(double value, const QString &unit) {

@@ -131,10 +131,10 @@ TEST_F(InventoryAuditPdfTest, HeaderSummaryAndRowsOfACount) {
     EXPECT_TRUE(lines.contains(u"4 2 1 4"_s)) << text.toStdString();
     EXPECT_TRUE(lines.contains(u"Conferencia material a material"_s));
     EXPECT_TRUE(lines.contains(u"Codigo Material Sistema Real Diferenca Ajustado"_s)) << text.toStdString();
-    EXPECT_EQ(lineStarting(text, u"101 "_s), u"101 Cobre mel 10.00 KG 12.00 KG +2.00 KG Sim"_s);
-    EXPECT_EQ(lineStarting(text, u"102 "_s), u"102 Latão 1.00 UN 0.65 UN -0.35 UN Nao"_s);
-    EXPECT_EQ(lineStarting(text, u"103 "_s), u"103 Alumínio 5.00 KG 5.00 KG 0 Nao"_s);
-    EXPECT_EQ(lineStarting(text, u"104 "_s), u"104 Ferro 3.00 KG 3.00 KG 0 Sim"_s);
+    EXPECT_EQ(lineStarting(text, u"101 "_s), u"101 Cobre mel 10,00 KG 12,00 KG +2,00 KG Sim"_s);
+    EXPECT_EQ(lineStarting(text, u"102 "_s), u"102 Latão 1,00 UN 0,65 UN -0,35 UN Nao"_s);
+    EXPECT_EQ(lineStarting(text, u"103 "_s), u"103 Alumínio 5,00 KG 5,00 KG 0 Nao"_s);
+    EXPECT_EQ(lineStarting(text, u"104 "_s), u"104 Ferro 3,00 KG 3,00 KG 0 Sim"_s);
     EXPECT_TRUE(text.simplified().contains(
         u"Documento para conferencia. Ajustes aplicados geram movimentacao de estoque com origem AJUSTE "
         u"vinculada ao inventario."_s));
@@ -260,14 +260,14 @@ TEST(InventoryAuditPdfTexts, SignedDifferences) {
         QString unidade;
         QString expected;
     } cases[] = {
-        {2, u"KG"_s, u"+2.00 KG"_s},
-        {-0.35, u""_s, u"-0.35 UN"_s},
-        {-0.35, u"   "_s, u"-0.35 UN"_s},
-        {1.5, u" kg "_s, u"+1.50 kg"_s},
+        {2, u"KG"_s, u"+2,00 KG"_s},
+        {-0.35, u""_s, u"-0,35 UN"_s},
+        {-0.35, u"   "_s, u"-0,35 UN"_s},
+        {1.5, u" kg "_s, u"+1,50 kg"_s},
         {0, u"KG"_s, u"0"_s},
         {5e-10, u"KG"_s, u"0"_s},
         {-5e-10, u"KG"_s, u"0"_s},
-        {1e-6, u"KG"_s, u"+0.00 KG"_s},
+        {1e-6, u"KG"_s, u"+0,00 KG"_s},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(InventoryAuditPdfBuilder::fmtDiff(c.diferenca, c.unidade), c.expected)

@@ -122,10 +122,10 @@ TEST_F(InventoryTracePdfTest, TwentyOriginsFillOnePageWithTheFullHeaderAndTheTot
     ASSERT_GE(lines.size(), 8);
     EXPECT_EQ(lines.mid(0, 7), (QStringList{u"Rastreio de origem do estoque"_s, u"Cobre mel"_s, u"Codigo: CU-01"_s,
                                             u"Pagina 1 de 1"_s, u"Gerado em 05/03/2028 10:30"_s,
-                                            u"Estoque atual: 120.00 KG"_s, u"Total identificado: 118.50 KG"_s}));
+                                            u"Estoque atual: 120,00 KG"_s, u"Total identificado: 118,50 KG"_s}));
     EXPECT_EQ(lines.value(7),
               u"# Pagamento Fornecedor CPF/CNPJ Contato Forma pag. Pedido Data Saldo Entrada Consumido"_s);
-    EXPECT_EQ(lines.value(8), u"1 Pag1 Forn1 111 9999 PIX 1001 10/05/2024 08:15 2.00 KG 5.00 KG 3.00 KG"_s);
+    EXPECT_EQ(lines.value(8), u"1 Pag1 Forn1 111 9999 PIX 1001 10/05/2024 08:15 2,00 KG 5,00 KG 3,00 KG"_s);
     EXPECT_EQ(rowNumbers(path, 1), range(1, 20));
     EXPECT_EQ(lines.last(), u"Total de registros: 20"_s);
 }
@@ -172,8 +172,8 @@ TEST_F(InventoryTracePdfTest, NoOriginsGiveOnePageWithTheHeaderAndTheEmptyText) 
     EXPECT_EQ(PdfTools::pageCount(path), 1);
     const QStringList lines = linesOf(path, 1);
     EXPECT_EQ(lines, (QStringList{u"Rastreio de origem do estoque"_s, u"Cobre mel"_s, u"Pagina 1 de 1"_s,
-                                  u"Gerado em 05/03/2028 10:30"_s, u"Estoque atual: 120.00 KG"_s,
-                                  u"Total identificado: 118.50 KG"_s, u"Nenhuma entrada com saldo identificado."_s}));
+                                  u"Gerado em 05/03/2028 10:30"_s, u"Estoque atual: 120,00 KG"_s,
+                                  u"Total identificado: 118,50 KG"_s, u"Nenhuma entrada com saldo identificado."_s}));
 }
 
 TEST_F(InventoryTracePdfTest, CellTextsAndTheirFallbacks) {
@@ -190,7 +190,7 @@ TEST_F(InventoryTracePdfTest, CellTextsAndTheirFallbacks) {
                      {u"numeroPedido"_s, u"77"_s},
                      {u"quantidade"_s, u"12,5"_s},
                      {u"quantidadeOriginal"_s, 0}},
-         u"1 João Sucatas Forn Nao informada 77 - 12.50 UN - -"_s},
+         u"1 João Sucatas Forn Nao informada 77 - 12,50 UN - -"_s},
         {"a blank payment name falls back to pagamento; a Z date keeps the service's hour",
          QJsonObject{{u"nomePagamento"_s, u"  "_s},
                      {u"pagamento"_s, u"Caixa 2"_s},
@@ -198,10 +198,10 @@ TEST_F(InventoryTracePdfTest, CellTextsAndTheirFallbacks) {
                      {u"dataCompra"_s, u"2024-05-10T13:00:00Z"_s},
                      {u"quantidadeRemanescente"_s, 4},
                      {u"quantidadeConsumida"_s, u"1,25"_s}},
-         u"1 Caixa 2 - Dinheiro - 10/05/2024 13:00 4.00 UN - 1.25 UN"_s},
+         u"1 Caixa 2 - Dinheiro - 10/05/2024 13:00 4,00 UN - 1,25 UN"_s},
         {"a date that does not read is written as it came",
          QJsonObject{{u"dataCompra"_s, u"ontem"_s}, {u"quantidadeRemanescente"_s, u"x"_s}},
-         u"1 - - Nao informada - ontem 0.00 UN - -"_s},
+         u"1 - - Nao informada - ontem 0,00 UN - -"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +211,7 @@ TEST_F(InventoryTracePdfTest, CellTextsAndTheirFallbacks) {
             u"# Pagamento Fornecedor CPF/CNPJ Contato Forma pag. Pedido Data Saldo Entrada Consumido"_s);
         ASSERT_GE(heading, 0) << lines.join(u'\n').toStdString();
         EXPECT_EQ(lines.value(heading + 1), c.row);
-        EXPECT_TRUE(lines.contains(u"Estoque atual: 120.00 UN"_s));
+        EXPECT_TRUE(lines.contains(u"Estoque atual: 120,00 UN"_s));
     }
 }
 
@@ -242,8 +242,9 @@ TEST(InventoryTracePdfTexts, SlicesQuantitiesAndDates) {
     EXPECT_EQ(slices.at(2).size(), 1);
     EXPECT_EQ(slices.at(2).first(), traceOrigin(41));
 
-    EXPECT_EQ(InventoryTracePdfBuilder::qtd(3.005, u" kg "_s), u"3.00 kg"_s);
-    EXPECT_EQ(InventoryTracePdfBuilder::qtd(-2, QString()), u"-2.00 UN"_s);
+    // The binary noise of 3.005 is absorbed before the half rounds away from zero.
+    EXPECT_EQ(InventoryTracePdfBuilder::qtd(3.005, u" kg "_s), u"3,01 kg"_s);
+    EXPECT_EQ(InventoryTracePdfBuilder::qtd(-2, QString()), u"-2,00 UN"_s);
 
     EXPECT_EQ(InventoryTracePdfBuilder::formatarData(QJsonValue()), std::nullopt);
     EXPECT_EQ(InventoryTracePdfBuilder::formatarData(QJsonValue(u"  "_s)), std::nullopt);

@@ -118,7 +118,7 @@ TEST(OrdersMarkedPdf, TheWeightColumnHoldsKilogramsAndCountedUnitsStandApart) {
     const QByteArray pdf = runTask(buildMarkedOrdersPdfDocument(u"dd/MM/yyyy HH:mm:ss"_s, entries));
     const QString path = PdfTools::writeFile(dir.path(), u"unidades.pdf"_s, pdf);
     const QString text = PdfTools::text(path).value_or(QString()).simplified();
-    EXPECT_TRUE(text.contains(u"Totais das compras: 464.200 kg · 22 UN · R$"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Totais das compras: 464,200 kg · 22 UN · R$"_s)) << text.toStdString();
     EXPECT_FALSE(text.contains(u"486.200"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Outras unidades"_s)) << text.toStdString();
     // The battery row: nothing in the weight column, its count beside it.
@@ -154,7 +154,7 @@ TEST(OrdersMarkedPdf, APurchaseAndASaleGiveTwoSummariesTheNoticeAndGroupedSectio
     ASSERT_GE(purchases, 0);
     EXPECT_GT(sales, purchases);
     EXPECT_GT(details, sales);
-    EXPECT_TRUE(text.contains(u"Totais das compras: 2.500 kg"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Totais das compras: 2,500 kg"_s)) << text.toStdString();
     EXPECT_LT(text.indexOf(u"COMPRAS"_s, details), text.indexOf(u"VENDAS"_s, details));
     EXPECT_TRUE(text.contains(u"Data: 04/03/2026 10:15:30"_s));
     // The order typed "-" is counted but detailed in no group.

@@ -170,7 +170,7 @@ QList<InventorySlice> inventorySlices(const QList<InventoryItem> &items, double 
 
 QString inventorySliceShareText(double value, double total) {
     const double share = total > 0 ? std::clamp(value / total * 100.0, 0.0, 100.0) : 0.0;
-    return QString::number(share, 'f', 1) + u'%';
+    return quantityText(share, 1) + u'%';
 }
 
 QString inventoryActionKey(InventoryAction action) {

@@ -160,7 +160,7 @@ double traceShareBase(const QList<TraceOrigin> &origins, double currentStock) {
 double traceShare(double remaining, double base) { return base > 0 ? remaining / base : 0.0; }
 
 QString traceSharePercent(double remaining, double base) {
-    return QString::number(traceShare(remaining, base) * 100.0, 'f', 1) + QLatin1Char('%');
+    return quantityText(traceShare(remaining, base) * 100.0, 1) + QLatin1Char('%');
 }
 
 std::optional<QString> traceDivergenceWarning(const TraceSummary &summary) {

@@ -59,7 +59,7 @@ ProductionProfitForecast productionProfitForecast(const ProductionWizardState &s
     return forecast;
 }
 
-QString productionPercentText(double percent) { return QString::number(percent, 'f', 1); }
+QString productionPercentText(double percent) { return quantityText(percent, 1); }
 
 QString productionSignedMoneyText(qint64 cents) {
     return (cents >= 0 ? u"+"_s : u"-"_s) + productionMoneyText(cents >= 0 ? cents : -cents);

@@ -1,5 +1,6 @@
 #include "presentation/features/inventory/widgets/inventory_pie_card.h"
 
+#include "core/utils/number_text.h"
 #include "presentation/features/inventory/widgets/inventory_colours.h"
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/flow_layout.h"
@@ -373,7 +374,7 @@ InventoryPieCard::InventoryPieCard(QList<InventoryItem> items, double total, std
     centreColumn->setSpacing(2);
     const QStringList texts = {
         kPieCentreTitle,
-        QString::number(m_total, 'f', 1) + QStringLiteral(" kg"),
+        quantityWithUnitText(m_total, 1, QStringLiteral("kg")),
         m_slices.isEmpty() ? kPieNoData : QString::number(m_slices.size()) + QStringLiteral(" materiais"),
     };
     const int sizes[] = {12, 16, 11};

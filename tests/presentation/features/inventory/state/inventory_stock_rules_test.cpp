@@ -213,7 +213,7 @@ TEST(InventoryStockRulesTest, ASliceShareIsHeldBetweenNoneAndAll) {
         double total;
         QString expected;
     } cases[] = {
-        {50, 200, u"25.0%"_s}, {1, 3, u"33.3%"_s}, {300, 200, u"100.0%"_s}, {-5, 100, u"0.0%"_s}, {5, 0, u"0.0%"_s},
+        {50, 200, u"25,0%"_s}, {1, 3, u"33,3%"_s}, {300, 200, u"100,0%"_s}, {-5, 100, u"0,0%"_s}, {5, 0, u"0,0%"_s},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(inventorySliceShareText(c.value, c.total), c.expected) << c.value << "/" << c.total;

@@ -122,18 +122,18 @@ TEST(InventoryTraceRules, TheSharesOfTheBalance) {
     // The sum of the entries, whatever the stock.
     const double base = traceShareBase(two, 400);
     EXPECT_EQ(base, 40);
-    EXPECT_EQ(traceSharePercent(two.at(0).remaining, base), u"75.0%"_s);
-    EXPECT_EQ(traceSharePercent(two.at(1).remaining, base), u"25.0%"_s);
+    EXPECT_EQ(traceSharePercent(two.at(0).remaining, base), u"75,0%"_s);
+    EXPECT_EQ(traceSharePercent(two.at(1).remaining, base), u"25,0%"_s);
     EXPECT_EQ(traceOriginsLine(two, u"KG"_s), u"2 entrada(s) · total 40,00 KG"_s);
 
     // Entries all at 0: the shares of the stock, 0.0%.
     const QList<TraceOrigin> spent = readTraceOrigins(
         {QJsonObject{{"quantidadeRemanescente", 0}, {"quantidade", 9}}, QJsonObject{{"quantidade", "x"}}});
     EXPECT_EQ(traceShareBase(spent, 50), 50);
-    EXPECT_EQ(traceSharePercent(spent.at(0).remaining, 50), u"0.0%"_s);
+    EXPECT_EQ(traceSharePercent(spent.at(0).remaining, 50), u"0,0%"_s);
     // Nothing to share: 0, not a division by zero.
     EXPECT_EQ(traceShare(5, 0), 0);
-    EXPECT_EQ(traceSharePercent(5, -1), u"0.0%"_s);
+    EXPECT_EQ(traceSharePercent(5, -1), u"0,0%"_s);
     EXPECT_EQ(traceOriginsLine({}, u" "_s), u"0 entrada(s) · total 0,00 UN"_s);
 }
 

@@ -70,7 +70,7 @@ TEST(ProductionCostRulesTest, TheForecastComparesSellingAsItIsWithPressing) {
     EXPECT_EQ(forecast.profitWithoutCents, 10000);
     EXPECT_EQ(forecast.saleWithCents, 36000);
     EXPECT_EQ(forecast.profitWithCents, 16000);
-    EXPECT_EQ(productionPercentText(forecast.marginPercent), u"44.4"_s);
+    EXPECT_EQ(productionPercentText(forecast.marginPercent), u"44,4"_s);
     EXPECT_EQ(productionSignedMoneyText(forecast.gainCents), u"+R$\u00a060,00"_s);
     ASSERT_EQ(forecast.lines.size(), 1);
     EXPECT_EQ(forecast.lines.at(0).nome, u"Fardo"_s);

@@ -218,7 +218,7 @@ TEST_F(ProductionScreenTest, APressRunForecastsItsGainAndReclassifiesWhatIsMissi
     ASSERT_NO_FATAL_FAILURE(next());  // "Revisar": discarded loss
     ASSERT_EQ(wizard()->state().step, inventory::ProductionStep::confirmar);
     EXPECT_EQ(shown<QLabel>(u"productionGain"_s)->text(), u"+R$\u00a060,00"_s);
-    EXPECT_EQ(shown<QLabel>(u"productionMargin"_s)->text(), u"Margem sobre a venda: 44.4%"_s);
+    EXPECT_EQ(shown<QLabel>(u"productionMargin"_s)->text(), u"Margem sobre a venda: 44,4%"_s);
     EXPECT_TRUE(wizardShows(u"Restante: 10,00 kg (DESCARTADA)"_s));
 
     // Back to the costs: the 10 kg go to another material.

@@ -348,7 +348,7 @@ TEST_F(InventoryCountFlowTest, ThePdfOfTheCountInProgressLeavesTheDialogWithItsV
     EXPECT_TRUE(text.contains(u"Inventario fisico #42"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Status: aberto"_s));
     EXPECT_TRUE(text.contains(u"Obs.: Galpao 2"_s));
-    EXPECT_TRUE(text.contains(u"+2.00 KG"_s));
+    EXPECT_TRUE(text.contains(u"+2,00 KG"_s));
     // Bronze untouched: no difference, though 12,35 is not 12.3456.
     EXPECT_FALSE(text.contains(u"+0.00"_s));
     closePreview();

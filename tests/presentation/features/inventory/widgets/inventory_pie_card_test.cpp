@@ -4,6 +4,7 @@
 #include "inventory_widgets_fixture.h"
 #include "quarv_dialog_test_helpers.h"
 
+#include "core/utils/number_text.h"
 #include "presentation/features/inventory/widgets/inventory_chart_dialog.h"
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
 #include "presentation/features/inventory/widgets/inventory_pie_card.h"
@@ -58,7 +59,7 @@ TEST(InventoryPieCardTest, SlicesLegendAndHoleFollowTheLines) {
             EXPECT_TRUE(card.legendTexts().last().startsWith(u"Outros • "_s));
         }
         EXPECT_EQ(card.centreTexts().value(0), u"Estoque"_s);
-        EXPECT_EQ(card.centreTexts().value(1), QString::number(c.total, 'f', 1) + u" kg"_s);
+        EXPECT_EQ(card.centreTexts().value(1), quantityText(c.total, 1) + u" kg"_s);
         EXPECT_EQ(card.centreTexts().value(2), c.count);
         EXPECT_EQ(card.headingTotalText(), QString::number(c.total, 'f', 2).replace(u'.', u',') + u" KG"_s);
     }
@@ -67,9 +68,9 @@ TEST(InventoryPieCardTest, SlicesLegendAndHoleFollowTheLines) {
 TEST(InventoryPieCardTest, ASliceShowsItsShareHeldAtAHundredPercent) {
     InventoryPieCard card({materialLine(u"A"_s, u"Aço"_s, 30), materialLine(u"B"_s, u"Bronze"_s, 10)}, 20, std::nullopt);
     ASSERT_EQ(card.series().size(), 2);
-    EXPECT_EQ(card.series().at(0).label, u"100.0%"_s);
-    EXPECT_EQ(card.series().at(1).label, u"50.0%"_s);
-    EXPECT_EQ(card.legendTexts().at(0), u"Aço • 100.0%"_s);
+    EXPECT_EQ(card.series().at(0).label, u"100,0%"_s);
+    EXPECT_EQ(card.series().at(1).label, u"50,0%"_s);
+    EXPECT_EQ(card.legendTexts().at(0), u"Aço • 100,0%"_s);
 }
 
 TEST(InventoryPieCardTest, APointerOverASliceMarksThatMaterialInTheList) {

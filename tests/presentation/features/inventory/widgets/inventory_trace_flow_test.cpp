@@ -217,11 +217,11 @@ TEST_F(InventoryTraceFlowTest, TheDialogShowsTheEntriesWithTheirSharesOfTheBalan
     EXPECT_EQ(model->rowTexts(0),
               (QStringList{u"Sucatas Silva"_s, u"Pagamento: Caixa 2"_s,
                            u"Comprado: 35,00 KG   Utilizado nas saídas: 5,00 KG"_s, dialog_texts::kBalanceLabel,
-                           u"30,00 KG"_s, u"75.0%"_s, u"CPF/CNPJ: 123.456.789-00"_s, u"Forma de pagamento: PIX"_s,
+                           u"30,00 KG"_s, u"75,0%"_s, u"CPF/CNPJ: 123.456.789-00"_s, u"Forma de pagamento: PIX"_s,
                            u"Pedido 881 · 10/05/2024 13:00"_s}));
     // The supplier unknown and no payee: the payment name, and no payment line.
     EXPECT_EQ(model->rowTexts(1),
-              (QStringList{u"João Catador"_s, dialog_texts::kBalanceLabel, u"10,00 KG"_s, u"25.0%"_s}));
+              (QStringList{u"João Catador"_s, dialog_texts::kBalanceLabel, u"10,00 KG"_s, u"25,0%"_s}));
     EXPECT_TRUE(view->exportButton());
 
     // A tap outside closes it.
@@ -294,7 +294,7 @@ TEST_F(InventoryTraceFlowTest, ThePdfOpensOverTheDialogAndPrintsTheHourTheDialog
     const QString path = PdfTools::writeFile(folder.path(), u"trace.pdf"_s, screen->currentPdf());
     const QString text = PdfTools::text(path).value_or(QString()).simplified();
     EXPECT_TRUE(text.contains(u"Codigo: CU"_s)) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"Estoque atual: 40.00 KG"_s));
+    EXPECT_TRUE(text.contains(u"Estoque atual: 40,00 KG"_s));
     EXPECT_TRUE(text.contains(u"10/05/2024 13:00"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Total de registros: 1"_s));
 
@@ -318,7 +318,7 @@ TEST_F(InventoryTraceFlowTest, AThousandEntriesAreOneListOfPaintedRows) {
     ASSERT_TRUE(view->originList());
     EXPECT_EQ(view->originModel()->rowCount(), 1000);
     EXPECT_EQ(view->originModel()->rowTexts(999).first(), u"Fornecedor 999"_s);
-    EXPECT_EQ(view->originModel()->rowTexts(999).at(5), u"0.1%"_s);
+    EXPECT_EQ(view->originModel()->rowTexts(999).at(5), u"0,1%"_s);
     // No widget per entry.
     EXPECT_LT(view->originList()->findChildren<QWidget *>().size(), 20);
     QScrollBar *bar = view->originList()->verticalScrollBar();
