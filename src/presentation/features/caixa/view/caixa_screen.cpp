@@ -1,4 +1,5 @@
 #include "presentation/features/caixa/view/caixa_screen.h"
+#include "presentation/features/caixa/view/caixa_screen_parts.h"
 
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
@@ -7,9 +8,7 @@
 #include "core/utils/api_date_time.h"
 #include "core/utils/user_facing_error.h"
 #include "core_ui/theme/app_colors.h"
-#include "core_ui/theme/readable_color.h"
 #include "infrastructure/sales/orders_local_data_source.h"
-#include "infrastructure/sales/sales_local_data_source_cash.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/caixa_payment_by_code.h"
 #include "presentation/features/caixa/state/caixa_movement_rules.h"
@@ -17,37 +16,25 @@
 #include "presentation/features/caixa/view/caixa_movements_tab.h"
 #include "presentation/features/caixa/view/caixa_recebimentos_tab.h"
 #include "presentation/features/caixa/widgets/caixa_session_history_dialog.h"
-#include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/app_qr_scanner_page.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/flow_layout.h"
-#include "utils/pix/pix_txid.h"
 #include "utils/pix/pix_txid_cache.h"
 
-#include <QApplication>
 #include <QBoxLayout>
-#include <QEasingCurve>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QLineEdit>
-#include <QMouseEvent>
-#include <QParallelAnimationGroup>
 #include <QProgressBar>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <memory>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -56,190 +43,20 @@ namespace qv {
 
 namespace {
 
-using ScreenTexts = CaixaScreenTexts;
+using caixa_screen_parts::ScreenTexts;
+using caixa_screen_parts::kMethodKeys;
+using caixa_screen_parts::methodCard;
+using caixa_screen_parts::periodButtons;
+using caixa_screen_parts::screenCard;
+using caixa_screen_parts::screenLine;
 
 constexpr int kCompactWidth = 900;
 constexpr int kBandHeight = 210;
 constexpr int kBandSpacing = 8;
 
-QLabel *screenLine(QWidget *parent, const QString &objectName, bool heading = false, bool oneLine = false) {
-    // The band's lines keep one line each, cut with an ellipsis, so that the
-    // band keeps its height whatever the figures; the heading (the desk's
-    // status) is short and always whole, its width the band's least.
-    QLabel *label = oneLine && !heading ? new ElidedLabel({}, parent) : new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setWordWrap(!oneLine);
-    if (heading) {
-        label->setStyleSheet(u"font-size: 16px; font-weight: 700;"_s);
-    }
-    return label;
-}
-
-QFrame *screenCard(QWidget *parent, const QString &objectName, const QString &tone = u"#CBD5E1"_s) {
-    auto *card = new QFrame(parent);
-    card->setObjectName(objectName);
-    card->setStyleSheet(u"QFrame#%1 { border: 1px solid %2; border-radius: 14px; }"_s.arg(objectName, tone));
-    return card;
-}
-
-QString methodTone(const QString &key) {
-    if (key == u"cartao"_s) {
-        return u"#4F46E5"_s;
-    }
-    if (key == u"dinheiro"_s) {
-        return u"#16A34A"_s;
-    }
-    if (key == u"pix"_s) {
-        return u"#0D9488"_s;
-    }
-    if (key == u"transferencia"_s) {
-        return u"#EA580C"_s;
-    }
-    return u"#607D8B"_s;
-}
-
 QString openedAtText(const QString &openedAt) {
     const std::optional<QDateTime> at = openedAt.isEmpty() ? std::nullopt : parseApiDateTime(openedAt);
     return at ? at->toLocalTime().toString(u"dd/MM/yyyy HH:mm"_s) : u"-"_s;
-}
-
-const QList<QString> kMethodKeys{u"cartao"_s, u"dinheiro"_s, u"pix"_s, u"transferencia"_s};
-
-// A method card: its label, entries, exits and balance lines, appended to lines.
-QFrame *methodCard(QWidget *parent, const QString &namePrefix, const QString &key, QList<QLabel *> &lines,
-                   bool oneLine = false) {
-    const QString tone = methodTone(key);
-    QFrame *card = screenCard(parent, namePrefix + u"MethodCard_"_s + key, tone);
-    auto *column = new QVBoxLayout(card);
-    QLabel *label = screenLine(card, namePrefix + u"MethodLabel_"_s + key, false, oneLine);
-    // The card keeps the method's tone for its border; the name takes it darkened until it reads.
-    label->setStyleSheet(
-        u"font-weight: 700; color: %1;"_s.arg(readableTextColor(QColor(tone), AppColors::current().surface).name()));
-    column->addWidget(label);
-    QLabel *entries = screenLine(card, namePrefix + u"MethodEntries_"_s + key, false, oneLine);
-    QLabel *exits = screenLine(card, namePrefix + u"MethodExits_"_s + key, false, oneLine);
-    QLabel *balance = screenLine(card, namePrefix + u"MethodBalance_"_s + key, false, oneLine);
-    balance->setStyleSheet(u"font-weight: 700;"_s);
-    column->addWidget(entries);
-    column->addWidget(exits);
-    column->addWidget(balance);
-    column->addStretch(1);
-    lines << label << entries << exits << balance;
-    return card;
-}
-
-// A header that toggles what it heads: the labels inside let the press
-// through to the flat button under them.
-QPushButton *toggleHeader(QWidget *parent, const QString &objectName) {
-    auto *header = new QPushButton(parent);
-    header->setObjectName(objectName);
-    header->setFlat(true);
-    header->setCursor(Qt::PointingHandCursor);
-    header->setMinimumHeight(52);
-    header->setStyleSheet(u"QPushButton { text-align: left; border: none; }"_s);
-    return header;
-}
-
-// Reports the vertical drags on the watched widget: once the pointer went
-// further than the platform's drag distance from the press (the press is then
-// no tap), and then each move (the distance since the previous one, down
-// positive). The events go on.
-class VerticalDragWatcher : public QObject {
-public:
-    VerticalDragWatcher(QWidget *watched, std::function<void()> onPress, std::function<void()> onDragStart,
-                        std::function<void(qreal)> onMove)
-        : QObject(watched), m_onPress(std::move(onPress)), m_onDragStart(std::move(onDragStart)),
-          m_onMove(std::move(onMove)) {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                m_pressY = mouse->globalPosition().y();
-                m_lastY = m_pressY;
-                m_tracking = true;
-                m_dragging = false;
-                m_onPress();
-            }
-            break;
-        }
-        case QEvent::MouseMove: {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            if (m_tracking && (mouse->buttons() & Qt::LeftButton)) {
-                const qreal y = mouse->globalPosition().y();
-                if (!m_dragging && std::abs(y - m_pressY) > QApplication::startDragDistance()) {
-                    m_dragging = true;
-                    m_onDragStart();
-                }
-                const qreal moved = y - m_lastY;
-                m_lastY = y;
-                if (m_dragging && moved != 0) {
-                    m_onMove(moved);
-                }
-            }
-            break;
-        }
-        case QEvent::MouseButtonRelease:
-            m_tracking = false;
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_onPress;
-    std::function<void()> m_onDragStart;
-    std::function<void(qreal)> m_onMove;
-    qreal m_pressY = 0;
-    qreal m_lastY = 0;
-    bool m_tracking = false;
-    bool m_dragging = false;
-};
-
-// Gives the watched field the focus each time it is shown: a field focused
-// before its dialog is built into the window loses the focus on the way.
-class FocusWhenShown : public QObject {
-public:
-    explicit FocusWhenShown(QWidget *field) : QObject(field), m_field(field) { field->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == m_field && event->type() == QEvent::Show) {
-            m_field->setFocus(Qt::OtherFocusReason);
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_field;
-};
-
-// The period buttons: three quick periods and the first and last day, wired
-// by connectPeriodButtons; disabled until the first render.
-QList<QPushButton *> periodButtons(QWidget *parent, QLayout *row, const QString &namePrefix,
-                                   const QStringList &quickLabels, const QDate &start, const QDate &end) {
-    QList<QPushButton *> buttons;
-    for (const QString &label : quickLabels) {
-        auto *b = new QPushButton(label, parent);
-        b->setObjectName(namePrefix + u"Quick_"_s + label);
-        buttons.append(b);
-    }
-    auto *first = new QPushButton(u"Início: "_s + start.toString(u"dd/MM/yyyy"_s), parent);
-    first->setObjectName(namePrefix + u"Start"_s);
-    auto *last = new QPushButton(u"Fim: "_s + end.toString(u"dd/MM/yyyy"_s), parent);
-    last->setObjectName(namePrefix + u"End"_s);
-    buttons << first << last;
-    for (QPushButton *b : buttons) {
-        b->setEnabled(false);
-        row->addWidget(b);
-    }
-    return buttons;
 }
 
 }  // namespace
@@ -362,181 +179,6 @@ void CaixaScreen::buildCaixaTab(QWidget *page) {
     pageColumn->addWidget(m_caixaCompact);
 }
 
-QWidget *CaixaScreen::buildCompactCaixaPage(QWidget *page) {
-    auto *scroll = new QScrollArea(page);
-    scroll->setObjectName(u"caixaCompactLayout"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
-    auto *column = new QVBoxLayout(content);
-    column->setSpacing(12);
-    column->addWidget(buildCompactSessionCard(content));
-    auto *cards = new QWidget(content);
-    auto *flow = new QuarvFlowLayout(8, cards);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (const QString &key : kMethodKeys) {
-        QFrame *card = methodCard(cards, u"caixaCompact"_s, key, m_compactCardLines);
-        card->setFixedWidth(170);
-        flow->addWidget(card);
-    }
-    column->addWidget(cards);
-    column->addWidget(buildActionsMenu(content));
-    column->addWidget(buildCompactPeriodCard(content));
-    column->addStretch(1);
-    scroll->setWidget(content);
-    return scroll;
-}
-
-QWidget *CaixaScreen::buildCompactSessionCard(QWidget *parent) {
-    QFrame *card = screenCard(parent, u"caixaCompactSessionCard"_s);
-    auto *lines = new QVBoxLayout(card);
-    m_compactStatusLine = screenLine(card, u"caixaCompactStatusLine"_s, true);
-    m_compactConfigLine = screenLine(card, u"caixaCompactConfigLine"_s);
-    m_compactOperatorLine = screenLine(card, u"caixaCompactOperatorLine"_s);
-    m_compactOpenedAtLine = screenLine(card, u"caixaCompactOpenedAtLine"_s);
-    m_compactInitialLine = screenLine(card, u"caixaCompactInitialLine"_s);
-    m_compactAvailableLine = screenLine(card, u"caixaCompactAvailableLine"_s);
-    m_compactMoneyLine = screenLine(card, u"caixaCompactMoneyLine"_s);
-    m_compactPeriodMovesLine = screenLine(card, u"caixaCompactPeriodMovesLine"_s);
-    for (QLabel *line : {m_compactStatusLine, m_compactConfigLine, m_compactOperatorLine, m_compactOpenedAtLine,
-                         m_compactInitialLine, m_compactAvailableLine, m_compactMoneyLine, m_compactPeriodMovesLine}) {
-        lines->addWidget(line);
-    }
-    m_compactOpenButton = new QPushButton(ScreenTexts::kOpen, card);
-    m_compactOpenButton->setObjectName(u"caixaCompactOpenButton"_s);
-    connect(m_compactOpenButton, &QPushButton::clicked, this, [this] { spawn(openCashSession()); });
-    lines->addWidget(m_compactOpenButton);
-    return card;
-}
-
-QWidget *CaixaScreen::buildActionsMenu(QWidget *parent) {
-    QFrame *card = screenCard(parent, u"caixaActionsMenu"_s);
-    auto *column = new QVBoxLayout(card);
-    QPushButton *header = toggleHeader(card, u"caixaActionsMenuHeader"_s);
-    auto *headerRow = new QVBoxLayout(header);
-    auto *title = new QLabel(ScreenTexts::kActionsMenuTitle, header);
-    title->setStyleSheet(u"font-weight: 700;"_s);
-    m_actionsMenuSubtitle = new QLabel(header);
-    m_actionsMenuSubtitle->setObjectName(u"caixaActionsMenuSubtitle"_s);
-    m_actionsMenuSubtitle->setStyleSheet(u"color: #64748B;"_s);
-    headerRow->addWidget(title);
-    headerRow->addWidget(m_actionsMenuSubtitle);
-    connect(header, &QPushButton::clicked, this, [this] { setActionsMenuExpanded(!m_actionsMenuExpanded); });
-    column->addWidget(header);
-
-    m_actionsMenuBody = new QWidget(card);
-    auto *buttons = new QVBoxLayout(m_actionsMenuBody);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
-    auto action = [this, buttons](const QString &text, const QString &name) {
-        auto *b = new QPushButton(text, m_actionsMenuBody);
-        b->setObjectName(name);
-        b->setMinimumHeight(48);
-        buttons->addWidget(b);
-        return b;
-    };
-    m_compactScanButton = action(ScreenTexts::kScan, u"caixaCompactScanButton"_s);
-    connect(m_compactScanButton, &QPushButton::clicked, this, [this] { spawn(scanAndConfirmPayment()); });
-    m_compactEntryButton = action(ScreenTexts::kEntry, u"caixaCompactEntryButton"_s);
-    m_compactExitButton = action(ScreenTexts::kExit, u"caixaCompactExitButton"_s);
-    connect(m_compactEntryButton, &QPushButton::clicked, this,
-            [this] { spawn(m_movementsTab->registerManualMovement(true)); });
-    connect(m_compactExitButton, &QPushButton::clicked, this,
-            [this] { spawn(m_movementsTab->registerManualMovement(false)); });
-    m_compactCloseButton = action(ScreenTexts::kCloseConfirm, u"caixaCompactCloseButton"_s);
-    connect(m_compactCloseButton, &QPushButton::clicked, this, [this] { spawn(closeCashSession()); });
-    m_compactHistoryButton = action(ScreenTexts::kHistory, u"caixaCompactHistoryButton"_s);
-    connect(m_compactHistoryButton, &QPushButton::clicked, this,
-            [this] { spawn(showCaixaSessionHistoryDialog(this, m_scope, m_periodStart, m_periodEnd)); });
-    m_actionsMenuHint = screenLine(m_actionsMenuBody, u"caixaActionsMenuHint"_s);
-    m_actionsMenuHint->setText(ScreenTexts::kActionsMenuHint);
-    m_actionsMenuHint->setStyleSheet(u"font-size: 11px; color: #64748B;"_s);
-    buttons->addWidget(m_actionsMenuHint);
-    column->addWidget(m_actionsMenuBody);
-    return card;
-}
-
-QWidget *CaixaScreen::buildCompactPeriodCard(QWidget *parent) {
-    QFrame *card = screenCard(parent, u"caixaCompactPeriodCard"_s);
-    auto *column = new QVBoxLayout(card);
-    auto *title = new QLabel(ScreenTexts::kPeriodCardTitle, card);
-    title->setStyleSheet(u"font-weight: 700;"_s);
-    column->addWidget(title);
-    m_compactPeriodLine = screenLine(card, u"caixaCompactPeriodLine"_s);
-    column->addWidget(m_compactPeriodLine);
-    auto *row = new QWidget(card);
-    auto *flow = new QuarvFlowLayout(8, row);
-    flow->setContentsMargins(0, 0, 0, 0);
-    m_compactPeriodButtons = periodButtons(row, flow, u"caixaCompactPeriod"_s, {u"Hoje"_s, u"7 dias"_s, u"30 dias"_s},
-                                           m_periodStart, m_periodEnd);
-    connectPeriodButtons(m_compactPeriodButtons);
-    column->addWidget(row);
-    return card;
-}
-
-QWidget *CaixaScreen::buildMovementsDrawer(QWidget *parent) {
-    QFrame *card = screenCard(parent, u"caixaMovementsDrawer"_s);
-    auto *column = new QVBoxLayout(card);
-    QPushButton *header = toggleHeader(card, u"caixaMovementsDrawerHeader"_s);
-    auto *headerRow = new QHBoxLayout(header);
-    auto *texts = new QVBoxLayout;
-    m_drawerTitle = new QLabel(header);
-    m_drawerTitle->setObjectName(u"caixaMovementsDrawerTitle"_s);
-    m_drawerTitle->setStyleSheet(u"font-weight: 700;"_s);
-    m_drawerSummary = new QLabel(header);
-    m_drawerSummary->setObjectName(u"caixaMovementsDrawerSummary"_s);
-    m_drawerSummary->setStyleSheet(u"color: #64748B;"_s);
-    texts->addWidget(m_drawerTitle);
-    texts->addWidget(m_drawerSummary);
-    headerRow->addLayout(texts, 1);
-    m_drawerIndicator = new QLabel(header);
-    headerRow->addWidget(m_drawerIndicator);
-    connect(header, &QPushButton::clicked, this, [this] {
-        if (std::exchange(m_drawerHeaderDragged, false)) {
-            return;
-        }
-        setMovementsDrawerExpanded(!m_movementsDrawerExpanded);
-    });
-    // A drag on the header opens the drawer when a move goes more than 6
-    // pixels down and closes it when one goes more than 6 pixels up.
-    new VerticalDragWatcher(
-        header, [this] { m_drawerHeaderDragged = false; }, [this] { m_drawerHeaderDragged = true; },
-        [this](qreal moved) {
-            if (moved > 6) {
-                setMovementsDrawerExpanded(true);
-            } else if (moved < -6) {
-                setMovementsDrawerExpanded(false);
-            }
-        });
-    column->addWidget(header);
-
-    m_drawerBody = new QWidget(card);
-    auto *body = new QVBoxLayout(m_drawerBody);
-    body->setContentsMargins(0, 0, 0, 0);
-    auto *divider = new QFrame(m_drawerBody);
-    divider->setFrameShape(QFrame::HLine);
-    body->addWidget(divider);
-    auto *row = new QWidget(m_drawerBody);
-    auto *flow = new QuarvFlowLayout(8, row);
-    flow->setContentsMargins(0, 0, 0, 0);
-    m_drawerPeriodButtons = periodButtons(row, flow, u"caixaDrawerPeriod"_s, {u"Hoje"_s, u"Semana"_s, u"Mês"_s},
-                                          m_periodStart, m_periodEnd);
-    connectPeriodButtons(m_drawerPeriodButtons);
-    body->addWidget(row);
-    auto *chips = new QHBoxLayout;
-    m_drawerSessionChip = screenLine(m_drawerBody, u"caixaMovementsDrawerSessionChip"_s);
-    m_drawerPeriodChip = screenLine(m_drawerBody, u"caixaMovementsDrawerPeriodChip"_s);
-    for (QLabel *chip : {m_drawerSessionChip, m_drawerPeriodChip}) {
-        chip->setWordWrap(false);
-        chip->setStyleSheet(u"border: 1px solid #CBD5E1; border-radius: 10px; padding: 2px 8px;"_s);
-        chips->addWidget(chip);
-    }
-    chips->addStretch(1);
-    body->addLayout(chips);
-    column->addWidget(m_drawerBody);
-    return card;
-}
-
 QString CaixaScreen::periodLabel() const { return caixaPeriodLabel({m_periodStart, m_periodEnd}); }
 
 void CaixaScreen::connectPeriodButtons(const QList<QPushButton *> &buttons) {
@@ -588,59 +230,6 @@ QCoro::Task<> CaixaScreen::pickFilterDate(bool firstDay) {
     render();
     auto reloading = reloadAll();
     co_await guarded(this, std::move(reloading));
-}
-
-void CaixaScreen::setActionsMenuExpanded(bool expanded) {
-    if (expanded != m_actionsMenuExpanded) {
-        m_actionsMenuExpanded = expanded;
-        render();
-    }
-}
-
-void CaixaScreen::setMovementsDrawerExpanded(bool expanded) {
-    if (expanded != m_movementsDrawerExpanded) {
-        m_movementsDrawerExpanded = expanded;
-        render();
-        fadeMovementsDrawer(expanded);
-    }
-}
-
-void CaixaScreen::fadeMovementsDrawer(bool expanded) {
-    if (m_drawerFade) {
-        delete m_drawerFade.data();
-    }
-    auto *effect = new QGraphicsOpacityEffect(m_drawerBody);
-    const qreal fromOpacity = expanded ? 0.0 : 1.0;
-    effect->setOpacity(fromOpacity);
-    m_drawerBody->setGraphicsEffect(effect);
-    QLayout *layout = m_drawerBody->layout();
-    const int width = std::max(1, m_movementsDrawer->contentsRect().width());
-    const int fullHeight = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
-                                                                 : m_drawerBody->sizeHint().height();
-    const int fromHeight = expanded ? 0 : std::max(m_drawerBody->height(), 0);
-    m_drawerBody->setMaximumHeight(fromHeight);
-    m_drawerBody->setVisible(true);
-
-    constexpr int kFadeMs = 200;
-    auto *group = new QParallelAnimationGroup(m_drawerBody);
-    auto *fade = new QPropertyAnimation(effect, "opacity", group);
-    fade->setDuration(kFadeMs);
-    fade->setStartValue(fromOpacity);
-    fade->setEndValue(expanded ? 1.0 : 0.0);
-    auto *size = new QPropertyAnimation(m_drawerBody, "maximumHeight", group);
-    size->setDuration(kFadeMs);
-    size->setStartValue(fromHeight);
-    size->setEndValue(expanded ? fullHeight : 0);
-    size->setEasingCurve(QEasingCurve::OutCubic);
-    group->addAnimation(fade);
-    group->addAnimation(size);
-    connect(group, &QAbstractAnimation::finished, m_drawerBody, [this, expanded] {
-        m_drawerBody->setGraphicsEffect(nullptr);
-        m_drawerBody->setMaximumHeight(QWIDGETSIZE_MAX);
-        m_drawerBody->setVisible(expanded);
-    });
-    m_drawerFade = group;
-    group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QWidget *CaixaScreen::buildSessionCard() {
@@ -986,182 +575,6 @@ QCoro::Task<> CaixaScreen::reloadAll() {
         spawn(m_recebimentos->loadItems());
     }
     m_reloadedBefore = true;
-}
-
-QCoro::Task<std::optional<double>> CaixaScreen::askOpeningBalance() {
-    auto *details = new QWidget;
-    auto *column = new QVBoxLayout(details);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new QLabel(ScreenTexts::kOpenField, details));
-    auto *field = new QLineEdit(details);
-    field->setObjectName(u"caixaOpeningField"_s);
-    field->setPlaceholderText(ScreenTexts::kOpenField);
-    column->addWidget(field);
-    auto *error = new QLabel(details);
-    error->setObjectName(u"caixaOpeningError"_s);
-    error->setStyleSheet(u"color: #DC2626;"_s);
-    error->hide();
-    column->addWidget(error);
-    const QColor accent(0x3B, 0x82, 0xF6);
-
-    auto holder = std::make_shared<QPointer<QuarvDialog>>();
-    const QPointer<QLineEdit> fieldRef(field);
-    const QPointer<QLabel> errorRef(error);
-    auto submit = [holder, fieldRef, errorRef] {
-        if (!*holder || !fieldRef) {
-            return;
-        }
-        const std::optional<double> amount = caixaOpeningBalance(fieldRef->text());
-        if (!amount) {
-            // Nothing is sent for a text that is no amount.
-            errorRef->setText(ScreenTexts::kInvalidAmount);
-            errorRef->show();
-            return;
-        }
-        closeQuarvDialog(*holder, QVariant(*amount));
-    };
-    QuarvDialog::Config config;
-    config.type = QuarvDialogType::confirm;
-    config.title = ScreenTexts::kOpen;
-    config.message = ScreenTexts::kOpenMessage;
-    config.accentColor = accent;
-    config.details = new QuarvDialogDetailCard(accent, details);
-    config.actions = {{ScreenTexts::kCancel, QVariant(false), false, false},
-                      {ScreenTexts::kOpenConfirm, QVariant(true), true, false}};
-    config.onAction = [holder, submit](const QuarvDialogAction &action) {
-        if (action.value.toBool()) {
-            submit();
-        } else if (*holder) {
-            closeQuarvDialog(*holder);
-        }
-    };
-    auto *dialog = new QuarvDialog(std::move(config));
-    *holder = dialog;
-    connect(field, &QLineEdit::returnPressed, dialog, submit);
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    new FocusWhenShown(field);
-    auto showing = showQuarvDialogRoute(this, dialog, options);
-    const std::optional<std::optional<QVariant>> answer = co_await guarded(this, std::move(showing));
-    if (!answer || !*answer) {
-        co_return std::nullopt;
-    }
-    co_return quarvValueAs<double>(*answer);
-}
-
-QCoro::Task<> CaixaScreen::openCashSession() {
-    if (isBusy()) {
-        co_return;
-    }
-    auto asking = askOpeningBalance();
-    const std::optional<std::optional<double>> amount = co_await guarded(this, std::move(asking));
-    if (!amount || !*amount) {
-        co_return;
-    }
-    if (m_config && !m_config->active) {
-        snack(ScreenTexts::kInactive);
-        co_return;
-    }
-    const std::optional<UserAccount> user = m_scope.get<AuthController>().state().user;
-    if (!user || user->userId <= 0) {
-        snack(ScreenTexts::kInvalidUser);
-        co_return;
-    }
-    setBusy(true);
-    bool opened = false;
-    try {
-        auto opening = ordersLocalDataSourceProvider(m_scope).openCashSession(user->userId, user->usuarioLogin, **amount);
-        if (!co_await guarded(this, std::move(opening))) {
-            co_return;
-        }
-        opened = true;
-    } catch (...) {
-        snack(userFacingError(std::current_exception(), ScreenTexts::kOpenFailed));
-    }
-    setBusy(false);
-    if (opened) {
-        QuarvFeedback::showSuccessSnack(this, ScreenTexts::kOpened);
-        auto reloading = reloadAll();
-        co_await guarded(this, std::move(reloading));
-    }
-}
-
-QCoro::Task<> CaixaScreen::closeCashSession() {
-    if (isBusy()) {
-        co_return;
-    }
-    const qint64 sessionId = m_status.id.isDouble() ? static_cast<qint64>(m_status.id.toDouble())
-                                                    : m_status.id.toString().trimmed().toLongLong();
-    if (sessionId <= 0) {
-        snack(ScreenTexts::kNoSessionToClose);
-        co_return;
-    }
-    // The final balance is worked out from the figures held: after a failed
-    // reload of another period they are not this desk's, so nothing is sent.
-    if (m_periodFiguresUnknown) {
-        snack(ScreenTexts::kCloseNeedsFigures);
-        co_return;
-    }
-    QuarvDialogOptions options;
-    options.priority = QuarvDialogPriority::critical;
-    options.barrierDismissible = false;
-    options.message = ScreenTexts::kCloseMessage;
-    options.actions = QList<QuarvDialogAction>{{ScreenTexts::kCancel, QVariant(false), false, false},
-                                               {ScreenTexts::kCloseConfirm, QVariant(true), true, true}};
-    auto asking = showQuarvDialogAs<bool>(this, ScreenTexts::kCloseTitle, QuarvDialogType::warning, options);
-    const std::optional<std::optional<bool>> answer = co_await guarded(this, std::move(asking));
-    if (!answer || !answer->value_or(false)) {
-        co_return;
-    }
-    const double finalBalance = caixaAvailableCashBalance(balanceInputs());
-    setBusy(true);
-    bool closed = false;
-    try {
-        auto closing = ordersLocalDataSourceProvider(m_scope).closeCashSession(sessionId, finalBalance);
-        if (!co_await guarded(this, std::move(closing))) {
-            co_return;
-        }
-        closed = true;
-    } catch (...) {
-        snack(userFacingError(std::current_exception(), ScreenTexts::kCloseFailed));
-    }
-    setBusy(false);
-    if (closed) {
-        QuarvFeedback::showSuccessSnack(this, ScreenTexts::kClosed);
-        auto reloading = reloadAll();
-        co_await guarded(this, std::move(reloading));
-    }
-}
-
-QCoro::Task<> CaixaScreen::scanAndConfirmPayment() {
-    if (isBusy()) {
-        co_return;
-    }
-    auto scanning = AppQrScannerPage::scan(this);
-    const std::optional<std::optional<QString>> text = co_await guarded(this, std::move(scanning));
-    if (!text) {
-        co_return;
-    }
-    auto confirming = confirmPaymentByAuthCode(text->value_or(QString()));
-    co_await guarded(this, std::move(confirming));
-}
-
-QCoro::Task<> CaixaScreen::confirmPaymentByAuthCode(QString code, std::optional<qint64> expectedPixTenant) {
-    if (isBusy()) {
-        co_return;
-    }
-    CaixaPaymentByCodeOptions options;
-    options.expectedPixTenant = expectedPixTenant ? expectedPixTenant : m_args.pixTenant;
-    auto paying = openCaixaPaymentByCode(this, code, m_scope, options);
-    const std::optional<CaixaPaymentByCodeResult> result = co_await guarded(this, std::move(paying));
-    if (!result) {
-        co_return;
-    }
-    if (*result == CaixaPaymentByCodeResult::confirmed || *result == CaixaPaymentByCodeResult::alreadyPaid ||
-        *result == CaixaPaymentByCodeResult::unverified) {
-        auto reloading = reloadAll();
-        co_await guarded(this, std::move(reloading));
-    }
 }
 
 }  // namespace qv

@@ -1,14 +1,11 @@
 #include "presentation/features/orders/view/orders_fornecedor_comportamento_tab.h"
+#include "presentation/features/orders/view/orders_fornecedor_comportamento_tab_parts.h"
 
-#include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
 #include "domain/entities/contact_summary.h"
-#include "domain/services/fornecedor_comportamento_calculator.h"
-#include "presentation/features/clients/state/client_detail_tabs.h"
 #include "presentation/features/clients/view/client_detail_screen.h"
 #include "presentation/features/clients/widgets/fornecedor_comportamento_panel.h"
-#include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
@@ -19,7 +16,6 @@
 #include "presentation/widgets/paint/text_style.h"
 #include "presentation/widgets/text_controller.h"
 
-#include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +23,6 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -36,7 +31,6 @@
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <array>
@@ -115,58 +109,9 @@ void fctDrawLines(QPainter *p, const QRect &rect, const QStringList &lines, cons
     }
 }
 
-// One row with what the views paint, read once per load.
-struct FctLine {
-    QString statusText;  // emoji, blank, label
-    QColor statusColor;
-    QString conf;        // the reliability label
-};
+using orders_fornecedor_comportamento_tab_parts::FctLine;
 
 }  // namespace
-
-// All rows of the last load with their texts, and the positions of the ones
-// the current filter keeps.
-class OrdersFornecedorComportamentoModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
-    }
-    QVariant data(const QModelIndex &index, int role) const override {
-        if (!index.isValid() || index.row() >= m_shown.size()) {
-            return {};
-        }
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
-            return view(index.row()).nome;
-        }
-        return {};
-    }
-
-    void setRows(QList<fcbt::RowView> views, QList<FctLine> lines) {
-        beginResetModel();
-        m_views = std::move(views);
-        m_lines = std::move(lines);
-        m_shown.clear();
-        endResetModel();
-    }
-    void setShown(QList<int> shown) {
-        beginResetModel();
-        m_shown = std::move(shown);
-        endResetModel();
-    }
-
-    const QList<fcbt::RowView> &views() const { return m_views; }
-    const QList<int> &shown() const { return m_shown; }
-    int sourceRow(int row) const { return m_shown.at(row); }
-    const fcbt::RowView &view(int row) const { return m_views.at(m_shown.at(row)); }
-    const FctLine &line(int row) const { return m_lines.at(m_shown.at(row)); }
-
-private:
-    QList<fcbt::RowView> m_views;
-    QList<FctLine> m_lines;
-    QList<int> m_shown;
-};
 
 namespace {
 
@@ -330,14 +275,6 @@ public:
         }
         p->restore();
     }
-};
-
-// A page that takes the whole room its route gives it.
-class FctFullPage : public QWidget {
-public:
-    using QWidget::QWidget;
-    QSize sizeHint() const override { return {4096, 4096}; }
-    bool hasHeightForWidth() const override { return false; }
 };
 
 QLabel *fctCentredLabel(const QString &text, QWidget *parent) {
@@ -792,218 +729,6 @@ void OrdersFornecedorComportamentoTab::renderState() {
     if (m_sheetStack) {
         m_sheetStack->setCurrentIndex(shown > 0 ? 0 : 1);
     }
-}
-
-QCoro::Task<> OrdersFornecedorComportamentoTab::reload() {
-    const quint64 generation = ++m_generation;
-    m_loading = true;
-    m_error.reset();
-    renderState();
-
-    std::exception_ptr failure;
-    QList<QJsonObject> refreshed;
-    FornecedorComportamentoResumo resumo;
-    try {
-        auto fetching = m_source.fetchFornecedorComportamento();
-        const std::optional<QJsonObject> answer = co_await guarded(this, std::move(fetching));
-        if (!answer) {
-            co_return;  // the tab is gone
-        }
-        if (generation == m_generation) {
-            refreshed = FornecedorComportamentoCalculator::refreshLista(fcbt::listaOf(*answer));
-            resumo = FornecedorComportamentoCalculator::resumoOf(refreshed);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (generation != m_generation) {
-        // A newer load owns the rows and the loading flag.
-        Q_EMIT loadFinished();
-        co_return;
-    }
-    m_loading = false;
-    if (failure) {
-        m_error = fcbt::loadErrorText(failure);
-        m_rows.clear();
-        m_model->setRows({}, {});
-    } else {
-        m_counts = fcbt::statusCountsOf(resumo);
-        m_rows = std::move(refreshed);
-        QList<fcbt::RowView> views = fcbt::rowViewsOf(m_rows);
-        QList<FctLine> lines;
-        lines.reserve(views.size());
-        for (const fcbt::RowView &v : views) {
-            lines.append(FctLine{FornecedorComportamentoPanel::statusEmoji(v.statusKey) + QLatin1Char(' ') +
-                                     FornecedorComportamentoPanel::statusLabel(v.statusKey),
-                                 FornecedorComportamentoPanel::statusColor(v.statusKey),
-                                 FornecedorComportamentoPanel::confLabel(v.confiabilidade)});
-        }
-        m_model->setRows(std::move(views), std::move(lines));
-    }
-    applyLocalFilter();
-    Q_EMIT loadFinished();
-}
-
-void OrdersFornecedorComportamentoTab::applyLocalFilter() {
-    m_model->setShown(fcbt::filterRows(m_model->views(), m_filter, m_search->text()));
-    renderState();
-}
-
-void OrdersFornecedorComportamentoTab::selectStatus(const QString &filter) {
-    if (filter == m_filter) {
-        return;
-    }
-    m_filter = filter;
-    applyLocalFilter();
-}
-
-QCoro::Task<> OrdersFornecedorComportamentoTab::openDetail(int filteredRow) {
-    if (filteredRow < 0 || filteredRow >= filteredCount()) {
-        co_return;
-    }
-    auto opening = openDetailOf(m_rows.at(m_model->sourceRow(filteredRow)));
-    co_await std::move(opening);
-}
-
-QCoro::Task<> OrdersFornecedorComportamentoTab::openDetailOf(QJsonObject row) {
-    // One detail at a time: clicks while its requests run are ignored.
-    if (m_openingDetail) {
-        co_return;
-    }
-    m_openingDetail = true;
-    const fcbt::DetailTarget target = fcbt::detailTargetOf(row);
-    QJsonObject detail = row;
-    QList<QJsonObject> serie;
-    bool tendencia = false;
-    if (target.fetches()) {
-        // A failure keeps what came before it, silently.
-        bool failed = false;
-        try {
-            auto fetching = m_source.fetchFornecedorComportamentoDetalhe(target.id, target.tipo);
-            const std::optional<QJsonObject> answer = co_await guarded(this, std::move(fetching));
-            if (!answer) {
-                co_return;
-            }
-            detail = *answer;
-        } catch (...) {
-            failed = true;
-        }
-        if (!failed) {
-            try {
-                auto fetching = m_source.fetchFornecedorComportamentoEvolucao(target.id, target.tipo);
-                const std::optional<QJsonObject> evolution = co_await guarded(this, std::move(fetching));
-                if (!evolution) {
-                    co_return;
-                }
-                serie = fcbt::serieOf(*evolution);
-                tendencia = fcbt::tendenciaReducaoOf(*evolution);
-            } catch (...) {
-                serie.clear();
-                tendencia = false;
-            }
-        }
-    }
-    m_openingDetail = false;
-    Q_EMIT detailShowing();
-
-    if (target.opensClient()) {
-        ContactSummary client;
-        client.id = QString::number(target.id);
-        client.nome = fcbt::detailTitle(detail, row, FctTexts::kCliente);
-        auto opening = openClientDetailScreen(this, m_scope, std::move(client), ClientDetailMainTab::profile);
-        co_await guarded(this, std::move(opening));
-        co_return;
-    }
-    QString title = fcbt::detailTitle(detail, row, FctTexts::kFornecedor);
-    auto showing = showPanelDialog(std::move(detail), std::move(serie), tendencia, std::move(title));
-    co_await guarded(this, std::move(showing));
-}
-
-QCoro::Task<> OrdersFornecedorComportamentoTab::showPanelDialog(QJsonObject detail, QList<QJsonObject> serie,
-                                                               bool tendencia, QString title) {
-    const AppColors &colors = AppColors::current();
-    auto *panel = new FornecedorComportamentoPanel(detail, serie, tendencia, true);
-    if (isCompact()) {
-        // The whole window: a top bar with the close button at its start.
-        auto *page = new FctFullPage;
-        page->setObjectName(u"fornecedorComportamentoDetalhePagina"_s);
-        page->setAutoFillBackground(true);
-        QPalette pagePalette = page->palette();
-        pagePalette.setColor(QPalette::Window, colors.surface);
-        page->setPalette(pagePalette);
-        auto *layout = new QVBoxLayout(page);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        auto *bar = new QWidget(page);
-        bar->setObjectName(u"fornecedorComportamentoDetalheBarra"_s);
-        auto *barRow = new QHBoxLayout(bar);
-        barRow->setContentsMargins(8, 8, 16, 8);
-        auto *close = new QToolButton(bar);
-        close->setObjectName(u"fornecedorComportamentoDetalheFechar"_s);
-        close->setIcon(QuarvIcon(QuarvGlyph::close).toQIcon(22, colors.onSurface));
-        close->setToolTip(FctTexts::kFechar);
-        close->setAutoRaise(true);
-        connect(close, &QToolButton::clicked, page, [page] { closeQuarvDialog(page); });
-        barRow->addWidget(close);
-        auto *titleLabel = new QLabel(title, bar);
-        titleLabel->setObjectName(u"fornecedorComportamentoDetalheTitulo"_s);
-        titleLabel->setTextFormat(Qt::PlainText);
-        titleLabel->setFont(pixelFont(18, QFont::DemiBold));
-        titleLabel->setWordWrap(true);
-        barRow->addWidget(titleLabel, 1);
-        layout->addWidget(bar);
-        auto *scroll = new QuarvFitScrollArea(page);
-        scroll->setFitToContent(false);
-        auto *body = new QWidget;
-        auto *bodyLayout = new QVBoxLayout(body);
-        bodyLayout->setContentsMargins(16, 16, 16, 16);
-        panel->setParent(body);
-        bodyLayout->addWidget(panel);
-        bodyLayout->addStretch(1);
-        scroll->setContent(body);
-        layout->addWidget(scroll, 1);
-        QuarvRouteOptions route;
-        route.barrierDismissible = false;
-        route.insets = QMargins(0, 0, 0, 0);
-        auto showing = showQuarvDialogRoute(this, page, route);
-        co_await std::move(showing);
-        co_return;
-    }
-
-    auto *scroll = new QuarvFitScrollArea;
-    scroll->setFitToContent(false);
-    panel->setFixedWidth(kDialogPanelWidth);
-    scroll->setContent(panel);
-    scroll->setFixedWidth(kDialogPanelWidth + 12);
-    auto *fechar = new QuarvDialogPrimaryButton({.label = FctTexts::kFechar});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
-                                        .title = title,
-                                        .content = scroll,
-                                        .actions = {fechar},
-                                        .maxWidth = kDialogPanelWidth + 12 + 48 + 8,
-                                        .maxHeightFactor = 0.86});
-    dialog->setObjectName(u"fornecedorComportamentoDetalheDialogo"_s);
-    fechar->setConfig({.label = FctTexts::kFechar, .onPressed = [dialog] { closeQuarvDialog(dialog); }});
-    QuarvRouteOptions route;
-    route.barrierDismissible = true;  // a click outside closes it
-    auto showing = showQuarvDialogRoute(this, dialog, route);
-    co_await std::move(showing);
-}
-
-QCoro::Task<> OrdersFornecedorComportamentoTab::openListSheet() {
-    if (m_sheet) {
-        co_return;
-    }
-    QWidget *content = buildSheetContent();
-    renderState();
-    DraggableListSheetOptions options;
-    options.title = FctTexts::kFornecedores;
-    options.openExtent = 1.0;
-    options.minExtent = 0.5;
-    auto showing = showDraggableListSheet(this, content, options, [this](DraggableListSheet *sheet) {
-        m_sheet = sheet;
-    });
-    co_await guarded(this, std::move(showing));
 }
 
 }  // namespace qv
