@@ -1,5 +1,7 @@
 #include "presentation/features/inventory/state/production_cost_rules.h"
 
+#include "core/utils/number_text.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace qv::inventory {
