@@ -474,14 +474,17 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
     throw ApiFailure(std::move(*failure));
 }
 
-QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadlineTimer deadline,
-                                                     qint64 maxBytes) {
+namespace {
+
+// A request that must not leave: an invalid address, a non-loopback one under
+// tests, a dot segment, a pinned host over plain http, or one already cancelled.
+void refuseUnsendable(const HttpRequest &request, bool pinned) {
     const QUrl url = request.url();
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         refuse(request, ApiFailureKind::unknown,
                QStringLiteral("Invalid address: ") + addressForLog(request.path));
     }
-    if (loopbackOnly() && !isLoopbackHost(url.host())) {
+    if (loopbackOnly() && !HttpClient::isLoopbackHost(url.host())) {
         const QString why = QStringLiteral("Refused under tests: %1 is not a loopback address")
                                 .arg(addressForLog(url.toString()));
         httpLogger().severe(why);
@@ -491,22 +494,21 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
         refuse(request, ApiFailureKind::unknown,
                QStringLiteral("A \".\" or \"..\" path segment cannot be sent: ") + addressForLog(url.toString()));
     }
-    const QString host = url.host();
-    const bool pinned = ServicePinRules::hostRequiresPin(host);
     if (pinned && !isHttps(url)) {
         refuse(request, ApiFailureKind::badCertificate,
-               QStringLiteral("%1 is reached only over https").arg(host));
+               QStringLiteral("%1 is reached only over https").arg(url.host()));
     }
     if (request.cancelToken && request.cancelToken->isCancelled()) {
         throw ApiFailure(ApiFailureKind::cancel, request);
     }
+}
 
-    QNetworkRequest nreq(url);
+// The client's default headers under the request's own, with the body's type.
+HttpHeaders headersToSend(const HttpClientOptions &options, const HttpRequest &request) {
     HttpHeaders headers = options.headers;
     for (const auto &h : request.headers.items()) {
         headers.set(h.first, h.second);
     }
-    const QByteArray payload = request.body.encoded();
     if (!request.body.isNone() && !headers.contains(QStringLiteral("Content-Type"))) {
         headers.set(QStringLiteral("Content-Type"), QString::fromLatin1(request.body.contentType()));
     }
@@ -514,7 +516,7 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
     // belong to the service: an address of another origin (a picture kept
     // elsewhere) gets the neutral headers only, whatever interceptor or
     // default header put the others on.
-    if (!request.baseUrl.isEmpty() && !sameOrigin(url, QUrl(request.baseUrl))) {
+    if (!request.baseUrl.isEmpty() && !sameOrigin(request.url(), QUrl(request.baseUrl))) {
         HttpHeaders neutral;
         for (const auto &h : headers.items()) {
             const bool isContentType = h.first.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0;
@@ -525,6 +527,13 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
         }
         headers = neutral;
     }
+    return headers;
+}
+
+QNetworkRequest networkRequestFor(const HttpClientOptions &options, const HttpRequest &request, bool pinned,
+                                  bool cached) {
+    QNetworkRequest nreq(request.url());
+    const HttpHeaders headers = headersToSend(options, request);
     for (const auto &h : headers.items()) {
         nreq.setRawHeader(h.first.toUtf8(), h.second.toUtf8());
     }
@@ -539,34 +548,39 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
         nreq.setSslConfiguration(ssl);
     }
     nreq.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    const QByteArray verb = request.method.toUpper().toLatin1();
-    // Only a client given a disk cache reads and keeps answers, and only of GETs.
-    const bool cached = !options.diskCacheDirectory.isEmpty() && verb == "GET" && payload.isEmpty();
     nreq.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                       cached ? QNetworkRequest::PreferCache : QNetworkRequest::AlwaysNetwork);
     nreq.setAttribute(QNetworkRequest::CacheSaveControlAttribute, cached);
+    return nreq;
+}
+
+QNetworkReply *startReply(QNetworkAccessManager &nm, QNetworkRequest nreq, const QByteArray &verb,
+                          const QByteArray &payload) {
+    if (verb == "HEAD") {
+        return nm.head(nreq);
+    }
+    if (verb == "GET" && payload.isEmpty()) {
+        return nm.get(nreq);
+    }
     // A write that is not idempotent is never repeated by the network layer
     // (see the class comment).
-    const bool oneShot = !isIdempotentMethod(verb);
-    QNetworkAccessManager &nm = manager();
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
-    if (verb == "HEAD") {
-        reply.reset(nm.head(nreq));
-    } else if (verb == "GET" && payload.isEmpty()) {
-        reply.reset(nm.get(nreq));
-    } else if (oneShot) {
+    if (!isIdempotentMethod(verb)) {
         nreq.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
         nreq.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         auto *body = new OneShotBody(payload);
-        reply.reset(nm.sendCustomRequest(nreq, verb, body));
-        body->setParent(reply.get());
-    } else {
-        reply.reset(nm.sendCustomRequest(nreq, verb, payload));
+        QNetworkReply *reply = nm.sendCustomRequest(nreq, verb, body);
+        body->setParent(reply);
+        return reply;
     }
-    QNetworkReply *r = reply.get();
-    r->setReadBufferSize(kReadBufferBytes);
-    auto abort = std::make_shared<AbortState>();
-    auto abortWith = [r, abort](ApiFailureKind kind, QString message, QString userText = {}) {
+    return nm.sendCustomRequest(nreq, verb, payload);
+}
+
+// Aborts the reply once, keeping why.
+struct ReplyAborter {
+    QNetworkReply *r;
+    std::shared_ptr<AbortState> abort;
+
+    void operator()(ApiFailureKind kind, QString message, QString userText = {}) const {
         if (abort->kind || r->isFinished()) {
             return;
         }
@@ -574,9 +588,14 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
         abort->message = std::move(message);
         abort->userText = std::move(userText);
         r->abort();
-    };
-    // The answer's body, read as it arrives and never beyond the limit.
-    auto body = std::make_shared<QByteArray>();
+    }
+};
+
+// The answer's body, read as it arrives and never beyond the limit; returns
+// the reader, to be called once more when the reply has finished.
+std::function<void()> readBodyWithin(QNetworkReply *r, const ReplyAborter &abortWith,
+                                     const std::shared_ptr<QByteArray> &body, qint64 maxBytes,
+                                     bool bodyExpected) {
     auto tooLarge = [abortWith, maxBytes]() {
         abortWith(ApiFailureKind::badResponse,
                   QStringLiteral("The answer is larger than %1 bytes").arg(maxBytes),
@@ -590,8 +609,6 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
         body->append(r->readAll());
     };
     QObject::connect(r, &QNetworkReply::readyRead, r, takeBody);
-    // A HEAD answer announces the length of a body it does not send.
-    const bool bodyExpected = verb != "HEAD";
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, [r, maxBytes, tooLarge, bodyExpected]() {
         bool known = false;
         const qint64 announced = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
@@ -599,8 +616,20 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
             tooLarge();
         }
     });
-    auto *deadlineTimer = new QTimer(r);
-    deadlineTimer->setSingleShot(true);
+    return takeBody;
+}
+
+QTimer *singleShotTimer(QNetworkReply *r) {
+    auto *timer = new QTimer(r);
+    timer->setSingleShot(true);
+    return timer;
+}
+
+// The request's deadline and its connect, send and receive timeouts; returns
+// the timers, to be stopped when the reply has finished.
+QList<QTimer *> armTimeouts(QNetworkReply *r, const ReplyAborter &abortWith, const HttpClientOptions &options,
+                            const HttpRequest &request, QDeadlineTimer deadline, qint64 payloadBytes) {
+    auto *deadlineTimer = singleShotTimer(r);
     if (!deadline.isForever()) {
         QObject::connect(deadlineTimer, &QTimer::timeout, r, [abortWith]() {
             abortWith(ApiFailureKind::receiveTimeout, QStringLiteral("The request passed its deadline"));
@@ -612,12 +641,9 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
     const auto sendTimeout = request.sendTimeout.value_or(options.sendTimeout);
     const auto receiveTimeout = request.receiveTimeout.value_or(options.receiveTimeout);
 
-    auto *connectTimer = new QTimer(r);
-    connectTimer->setSingleShot(true);
-    auto *sendTimer = new QTimer(r);
-    sendTimer->setSingleShot(true);
-    auto *receiveTimer = new QTimer(r);
-    receiveTimer->setSingleShot(true);
+    auto *connectTimer = singleShotTimer(r);
+    auto *sendTimer = singleShotTimer(r);
+    auto *receiveTimer = singleShotTimer(r);
     QObject::connect(connectTimer, &QTimer::timeout, r, [abortWith, connectTimeout]() {
         abortWith(ApiFailureKind::connectionTimeout,
                   QStringLiteral("Connection timed out after %1 ms").arg(connectTimeout.count()));
@@ -631,7 +657,7 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
                   QStringLiteral("Receiving timed out after %1 ms").arg(receiveTimeout.count()));
     });
 
-    auto connected = [connectTimer, sendTimer, sendTimeout, payload = payload.size()]() {
+    auto connected = [connectTimer, sendTimer, sendTimeout, payload = payloadBytes]() {
         if (connectTimer->isActive()) {
             connectTimer->stop();
             if (sendTimeout.count() > 0 && payload > 0) {
@@ -641,7 +667,7 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
     };
     if (connectTimeout.count() > 0) {
         connectTimer->start(connectTimeout);
-    } else if (sendTimeout.count() > 0 && !payload.isEmpty()) {
+    } else if (sendTimeout.count() > 0 && payloadBytes > 0) {
         sendTimer->start(sendTimeout);
     }
     auto restartReceive = [receiveTimer, receiveTimeout]() {
@@ -677,44 +703,36 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
                              cb(received, total);
                          }
                      });
-    if (request.cancelToken) {
-        QObject::connect(request.cancelToken.get(), &CancelToken::cancelled, r,
-                         [abortWith]() { abortWith(ApiFailureKind::cancel, {}); });
-    }
+    return {connectTimer, sendTimer, receiveTimer, deadlineTimer};
+}
 
-    // An untrusted certificate is accepted only for a service host whose key is
-    // pinned; a trusted one of a service host must match the pin as well.
-    if (pinned) {
-        QObject::connect(r, &QNetworkReply::sslErrors, r, [r](const QList<QSslError> &) {
-            if (ServicePinRules::certMatchesPin(r->sslConfiguration().peerCertificate())) {
-                r->ignoreSslErrors();
-            }
-        });
-        QObject::connect(r, &QNetworkReply::encrypted, r, [r, host, abortWith]() {
-            if (!ServicePinRules::certMatchesPin(r->sslConfiguration().peerCertificate())) {
-                abortWith(ApiFailureKind::badCertificate,
-                          QStringLiteral("The certificate of %1 does not match the pinned key").arg(host));
-            }
-        });
-    }
-
-    co_await qCoro(r).waitForFinished();
-    connectTimer->stop();
-    sendTimer->stop();
-    receiveTimer->stop();
-    deadlineTimer->stop();
-    if (!abort->kind) {
-        takeBody();
-    }
-
-    if (abort->kind) {
-        std::exception_ptr cause;
-        if (!abort->userText.isEmpty()) {
-            cause = std::make_exception_ptr(StateError(abort->message));
-        } else if (!abort->message.isEmpty()) {
-            cause = std::make_exception_ptr(SocketError(abort->message));
+// An untrusted certificate is accepted only for a service host whose key is
+// pinned; a trusted one of a service host must match the pin as well.
+void checkPinDuringHandshake(QNetworkReply *r, const ReplyAborter &abortWith, const QString &host) {
+    QObject::connect(r, &QNetworkReply::sslErrors, r, [r](const QList<QSslError> &) {
+        if (ServicePinRules::certMatchesPin(r->sslConfiguration().peerCertificate())) {
+            r->ignoreSslErrors();
         }
-        throw ApiFailure(*abort->kind, request, abort->userText, std::nullopt, cause);
+    });
+    QObject::connect(r, &QNetworkReply::encrypted, r, [r, host, abortWith]() {
+        if (!ServicePinRules::certMatchesPin(r->sslConfiguration().peerCertificate())) {
+            abortWith(ApiFailureKind::badCertificate,
+                      QStringLiteral("The certificate of %1 does not match the pinned key").arg(host));
+        }
+    });
+}
+
+// The failure of a finished reply: aborted by us, a pin that no longer
+// matches, or no answer at all.
+void throwIfFailed(QNetworkReply *r, const HttpRequest &request, const AbortState &abort, bool pinned) {
+    if (abort.kind) {
+        std::exception_ptr cause;
+        if (!abort.userText.isEmpty()) {
+            cause = std::make_exception_ptr(StateError(abort.message));
+        } else if (!abort.message.isEmpty()) {
+            cause = std::make_exception_ptr(SocketError(abort.message));
+        }
+        throw ApiFailure(*abort.kind, request, abort.userText, std::nullopt, cause);
     }
 
     // A reused connection raises no new handshake: the pin is checked again here.
@@ -724,16 +742,15 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
             throw ApiFailure(ApiFailureKind::badCertificate, request, {}, std::nullopt,
                              std::make_exception_ptr(SocketError(
                                  QStringLiteral("The certificate of %1 does not match the pinned key")
-                                     .arg(host))));
+                                     .arg(request.url().host()))));
         }
     }
 
-    const QVariant statusAttr = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!statusAttr.isValid()) {
+    if (!r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
         const ApiFailureKind kind = kindForNetworkError(r->error());
         // Qt's text may quote the whole address; its query can hold a token.
         QString detail = r->errorString();
-        for (const QUrl &address : {r->url(), url}) {
+        for (const QUrl &address : {r->url(), request.url()}) {
             const QString whole = address.toString();
             if (!whole.isEmpty()) {
                 detail.replace(whole, addressForLog(whole));
@@ -743,20 +760,62 @@ QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadl
         failure.networkError = static_cast<int>(r->error());
         throw failure;
     }
+}
 
+HttpResponse responseOf(QNetworkReply *r, const HttpRequest &request, QByteArray body) {
     HttpResponse response;
     response.request = request;
-    response.statusCode = statusAttr.toInt();
+    response.statusCode = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.statusMessage = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     for (const auto &pair : r->rawHeaderPairs()) {
         response.headers.set(QString::fromLatin1(pair.first), QString::fromUtf8(pair.second));
     }
-    response.rawBody = std::move(*body);
+    response.rawBody = std::move(body);
     response.finalUrl = r->url();
     response.fromCache = r->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
     response.data = decodeBody(response.rawBody, response.headers.value(QStringLiteral("Content-Type")),
                                request.responseType);
-    co_return response;
+    return response;
+}
+
+}  // namespace
+
+QCoro::Task<HttpResponse> HttpClient::Impl::sendOnce(HttpRequest request, QDeadlineTimer deadline,
+                                                     qint64 maxBytes) {
+    const QString host = request.url().host();
+    const bool pinned = ServicePinRules::hostRequiresPin(host);
+    refuseUnsendable(request, pinned);
+
+    const QByteArray payload = request.body.encoded();
+    const QByteArray verb = request.method.toUpper().toLatin1();
+    // Only a client given a disk cache reads and keeps answers, and only of GETs.
+    const bool cached = !options.diskCacheDirectory.isEmpty() && verb == "GET" && payload.isEmpty();
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(
+        startReply(manager(), networkRequestFor(options, request, pinned, cached), verb, payload));
+    QNetworkReply *r = reply.get();
+    r->setReadBufferSize(kReadBufferBytes);
+    const ReplyAborter abortWith{r, std::make_shared<AbortState>()};
+    auto body = std::make_shared<QByteArray>();
+    // A HEAD answer announces the length of a body it does not send.
+    const auto takeBody = readBodyWithin(r, abortWith, body, maxBytes, verb != "HEAD");
+    const QList<QTimer *> timers = armTimeouts(r, abortWith, options, request, deadline, payload.size());
+    if (request.cancelToken) {
+        QObject::connect(request.cancelToken.get(), &CancelToken::cancelled, r,
+                         [abortWith]() { abortWith(ApiFailureKind::cancel, {}); });
+    }
+    if (pinned) {
+        checkPinDuringHandshake(r, abortWith, host);
+    }
+
+    co_await qCoro(r).waitForFinished();
+    for (QTimer *timer : timers) {
+        timer->stop();
+    }
+    if (!abortWith.abort->kind) {
+        takeBody();
+    }
+    throwIfFailed(r, request, *abortWith.abort, pinned);
+    co_return responseOf(r, request, std::move(*body));
 }
 
 QCoro::Task<HttpResponse> HttpClient::Impl::send(HttpRequest request) {

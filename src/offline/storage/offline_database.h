@@ -244,6 +244,18 @@ private:
     void persistDamagedNotice();
     void mergeStrandedSharedFile(qint64 tenant);
     bool mergeAttachedSharedStore(qint64 tenant, OfflineSharedStoreMerge &merge);
+    // The steps of the merge.
+    struct SharedMergeIds;
+    std::optional<QList<OfflineOrderRow>> sharedOrdersToTake(qint64 tenant);
+    QMap<qint64, qint64> takeSharedPayees();
+    QMap<qint64, qint64> takeSharedLocalRows(const QString &table, const QString &idColumn, const QString &sequence,
+                                             const QStringList &columns,
+                                             const QMap<QString, QMap<qint64, qint64>> &remaps);
+    void takeSharedOrders(const QList<OfflineOrderRow> &incoming, SharedMergeIds &ids, OfflineSharedStoreMerge &merge);
+    std::optional<QString> sharedMeta(const QString &key);
+    void takeSharedOverrides(const QMap<qint64, qint64> &materialIds);
+    void takeSharedDraft(const SharedMergeIds &ids);
+    void recordSharedMerge(const OfflineSharedStoreMerge &merge);
     // A local id's move (material, supplier or payee) in the saved purchase draft.
     void rewriteDraftIds(const QString &kind, qint64 oldId, qint64 newId);
     void moveMaterialPriceOverrides(qint64 oldId, qint64 newId);

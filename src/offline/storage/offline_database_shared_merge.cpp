@@ -117,6 +117,42 @@ QVariant columnOf(const QSqlRecord &record, const QSqlQuery &q, const char *name
     return index < 0 ? QVariant() : q.value(index);
 }
 
+// A taken order's references to materials, suppliers and payees moved by the
+// maps of local ids (absent ids stay).
+void remapSharedOrderPayload(QJsonObject &payload, const QMap<qint64, qint64> &materialIds,
+                             const QMap<qint64, qint64> &supplierIds, const QMap<qint64, qint64> &payeeIds) {
+    QJsonArray items = payload.value(QLatin1String("items")).toArray();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QJsonObject item = items.at(i).toObject();
+        const auto moved = materialIds.constFind(dbJsonInt(item.value(QLatin1String("material_id"))));
+        if (items.at(i).isObject() && item.contains(QLatin1String("material_id")) && moved != materialIds.cend()) {
+            item.insert(QStringLiteral("material_id"), *moved);
+            items.replace(i, item);
+        }
+    }
+    payload.insert(QStringLiteral("items"), items);
+    for (const char *key : {"supplierId", "client_id"}) {
+        const auto moved = supplierIds.constFind(dbJsonInt(payload.value(QLatin1String(key))));
+        if (payload.contains(QLatin1String(key)) && moved != supplierIds.cend()) {
+            payload.insert(QLatin1String(key), *moved);
+        }
+    }
+    if (payload.contains(QLatin1String("pagamento_id"))) {
+        const auto moved = payeeIds.constFind(dbJsonInt(payload.value(QLatin1String("pagamento_id"))));
+        if (moved != payeeIds.cend()) {
+            payload.insert(QStringLiteral("pagamento_id"), *moved);
+        }
+    }
+    if (payload.value(QLatin1String("payment")).isObject()) {
+        QJsonObject payment = payload.value(QLatin1String("payment")).toObject();
+        const auto moved = payeeIds.constFind(dbJsonInt(payment.value(QLatin1String("id"))));
+        if (payment.contains(QLatin1String("id")) && moved != payeeIds.cend()) {
+            payment.insert(QStringLiteral("id"), *moved);
+            payload.insert(QStringLiteral("payment"), payment);
+        }
+    }
+}
+
 }  // namespace
 
 void OfflineDatabase::mergeStrandedSharedFile(qint64 tenant) {
@@ -163,26 +199,69 @@ void OfflineDatabase::mergeStrandedSharedFile(qint64 tenant) {
     }
 }
 
+// The local ids the shared file's records took in this file, old to new, and
+// the new number of each order taken (by its uuid).
+struct OfflineDatabase::SharedMergeIds {
+    QMap<qint64, qint64> payees;
+    QMap<qint64, qint64> materials;
+    QMap<qint64, qint64> suppliers;
+    QMap<QString, qint64> orderNumbers;
+};
+
 // Takes the orders waiting in the attached shared file that this file lacks,
 // with the records made on this computer they need under new local ids, its
 // emergency prices and its draft (when this file has none). True when the
 // shared file's waiting orders are all in this file now; false when it has
 // none waiting or belongs to another unit (it is then left alone).
 bool OfflineDatabase::mergeAttachedSharedStore(qint64 tenant, OfflineSharedStoreMerge &merge) {
+    const std::optional<QList<OfflineOrderRow>> incoming = sharedOrdersToTake(tenant);
+    if (!incoming) {
+        return false;
+    }
+    if (incoming->isEmpty()) {
+        // Taken by an earlier opening that could not move the file aside.
+        return true;
+    }
+    SharedMergeIds ids;
+    ids.payees = takeSharedPayees();
+
+    // Materials and suppliers made on this computer: the same record (by its
+    // uuid) keeps this file's id, any other takes the next local id.
+    ids.materials = takeSharedLocalRows(
+        QStringLiteral("offline_materials"), QStringLiteral("material_id"), QStringLiteral("local_material_seq"),
+        {"code", "name", "unit", "purchase_price", "sale_price", "local_uuid", "server_id", "origin", "pending_sync",
+         "last_error", "category", "sync_key"},
+        {});
+    ids.suppliers = takeSharedLocalRows(
+        QStringLiteral("offline_suppliers"), QStringLiteral("id"), QStringLiteral("local_supplier_seq"),
+        {"name", "code", "document", "pagamento_id", "is_selectable", "price_table", "local_uuid", "server_id",
+         "origin", "pending_sync", "last_error", "sync_key"},
+        {{QStringLiteral("pagamento_id"), ids.payees}});
+
+    takeSharedOrders(*incoming, ids, merge);
+    takeSharedOverrides(ids.materials);
+    takeSharedDraft(ids);
+    recordSharedMerge(merge);
+    return true;
+}
+
+// The shared file's waiting orders this file lacks; nothing when it belongs
+// to another unit or has none waiting.
+std::optional<QList<OfflineOrderRow>> OfflineDatabase::sharedOrdersToTake(qint64 tenant) {
     QSqlQuery bound = prepare(QStringLiteral(
         "SELECT value FROM shared_store.offline_meta WHERE key = 'bound_tenant_id' LIMIT 1"));
     exec(bound);
     if (bound.next()) {
         const std::optional<qint64> owner = dbIntOf(bound.value(0));
         if (owner && *owner > 0 && *owner != tenant) {
-            return false;
+            return std::nullopt;
         }
     }
     QSqlQuery waiting = prepare(QStringLiteral(
         "SELECT COUNT(*) FROM shared_store.offline_orders WHERE status IN ('pending', 'failed', 'syncing')"));
     exec(waiting);
     if (!waiting.next() || waiting.value(0).toInt() == 0) {
-        return false;
+        return std::nullopt;
     }
     QSqlQuery orders = prepare(QStringLiteral("SELECT ") + QLatin1String(kOrderColumns) +
                                QStringLiteral(" FROM shared_store.offline_orders AS s WHERE NOT EXISTS (SELECT 1 FROM "
@@ -193,11 +272,12 @@ bool OfflineDatabase::mergeAttachedSharedStore(qint64 tenant, OfflineSharedStore
     while (orders.next()) {
         incoming.append(orderFromQuery(orders));
     }
-    if (incoming.isEmpty()) {
-        // Taken by an earlier opening that could not move the file aside.
-        return true;
-    }
+    return incoming;
+}
 
+// The payees made or changed on this computer; those made here take the next
+// local id (returned old to new), and this file's own pending edit of a payee wins.
+QMap<qint64, qint64> OfflineDatabase::takeSharedPayees() {
     QMap<qint64, qint64> payeeIds;
     QSqlQuery payees = prepare(QStringLiteral("SELECT * FROM shared_store.offline_pagamentos WHERE id < 1 OR pending_sync <> 0"));
     exec(payees);
@@ -235,118 +315,83 @@ bool OfflineDatabase::mergeAttachedSharedStore(qint64 tenant, OfflineSharedStore
         key.addBindValue(record.id);
         exec(key);
     }
+    return payeeIds;
+}
 
-    // Materials and suppliers made on this computer: the same record (by its
-    // uuid) keeps this file's id, any other takes the next local id.
-    const auto moveLocalRows = [this](const QString &table, const QString &idColumn, const QString &sequence,
-                                      const QStringList &columns, const QMap<QString, QMap<qint64, qint64>> &remaps) {
-        QMap<qint64, qint64> ids;
-        QSqlQuery read = prepare(QStringLiteral("SELECT * FROM shared_store.%1 WHERE %2 < 1").arg(table, idColumn));
-        exec(read);
-        QList<QVariantList> rows;
-        QList<qint64> oldIds;
-        QList<QString> uuids;
-        while (read.next()) {
-            const QSqlRecord record = read.record();
-            QVariantList values;
-            for (const QString &column : columns) {
-                values.append(columnOf(record, read, column.toLatin1().constData()));
-            }
-            rows.append(values);
-            oldIds.append(dbIntOf(columnOf(record, read, idColumn.toLatin1().constData())).value_or(0));
-            uuids.append(columnOf(record, read, "local_uuid").toString().trimmed());
+// The rows of a table made on this computer (ids below 1), written here with
+// the columns given, their references moved by remaps; returns old id to new.
+QMap<qint64, qint64> OfflineDatabase::takeSharedLocalRows(const QString &table, const QString &idColumn,
+                                                          const QString &sequence, const QStringList &columns,
+                                                          const QMap<QString, QMap<qint64, qint64>> &remaps) {
+    QMap<qint64, qint64> ids;
+    QSqlQuery read = prepare(QStringLiteral("SELECT * FROM shared_store.%1 WHERE %2 < 1").arg(table, idColumn));
+    exec(read);
+    QList<QVariantList> rows;
+    QList<qint64> oldIds;
+    QList<QString> uuids;
+    while (read.next()) {
+        const QSqlRecord record = read.record();
+        QVariantList values;
+        for (const QString &column : columns) {
+            values.append(columnOf(record, read, column.toLatin1().constData()));
         }
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (!uuids[i].isEmpty()) {
-                QSqlQuery same = prepare(QStringLiteral("SELECT %1 FROM main.%2 WHERE local_uuid = ? LIMIT 1").arg(idColumn, table));
-                same.addBindValue(uuids[i]);
-                exec(same);
-                if (same.next()) {
-                    ids.insert(oldIds[i], dbIntOf(same.value(0)).value_or(oldIds[i]));
-                    continue;
-                }
+        rows.append(values);
+        oldIds.append(dbIntOf(columnOf(record, read, idColumn.toLatin1().constData())).value_or(0));
+        uuids.append(columnOf(record, read, "local_uuid").toString().trimmed());
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!uuids[i].isEmpty()) {
+            QSqlQuery same = prepare(QStringLiteral("SELECT %1 FROM main.%2 WHERE local_uuid = ? LIMIT 1").arg(idColumn, table));
+            same.addBindValue(uuids[i]);
+            exec(same);
+            if (same.next()) {
+                ids.insert(oldIds[i], dbIntOf(same.value(0)).value_or(oldIds[i]));
+                continue;
             }
-            const qint64 newId = nextSequence(sequence, -1);
-            ids.insert(oldIds[i], newId);
-            QVariantList values = rows[i];
-            for (qsizetype c = 0; c < columns.size(); ++c) {
-                const auto remap = remaps.constFind(columns[c]);
-                if (remap != remaps.cend() && !values[c].isNull()) {
-                    const qint64 old = dbIntOf(values[c]).value_or(0);
-                    values[c] = remap->value(old, old);
-                }
-            }
-            const QString placeholders = QStringList(columns.size() + 1, QStringLiteral("?")).join(QStringLiteral(", "));
-            QSqlQuery insert = prepare(QStringLiteral("INSERT INTO main.%1 (%2, %3) VALUES (%4)")
-                                           .arg(table, idColumn, columns.join(QStringLiteral(", ")), placeholders));
-            insert.addBindValue(newId);
-            for (const QVariant &value : values) {
-                insert.addBindValue(value);
-            }
-            exec(insert);
         }
-        return ids;
-    };
-    const QMap<qint64, qint64> materialIds = moveLocalRows(
-        QStringLiteral("offline_materials"), QStringLiteral("material_id"), QStringLiteral("local_material_seq"),
-        {"code", "name", "unit", "purchase_price", "sale_price", "local_uuid", "server_id", "origin", "pending_sync",
-         "last_error", "category", "sync_key"},
-        {});
-    const QMap<qint64, qint64> supplierIds = moveLocalRows(
-        QStringLiteral("offline_suppliers"), QStringLiteral("id"), QStringLiteral("local_supplier_seq"),
-        {"name", "code", "document", "pagamento_id", "is_selectable", "price_table", "local_uuid", "server_id",
-         "origin", "pending_sync", "last_error", "sync_key"},
-        {{QStringLiteral("pagamento_id"), payeeIds}});
+        const qint64 newId = nextSequence(sequence, -1);
+        ids.insert(oldIds[i], newId);
+        QVariantList values = rows[i];
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            const auto remap = remaps.constFind(columns[c]);
+            if (remap != remaps.cend() && !values[c].isNull()) {
+                const qint64 old = dbIntOf(values[c]).value_or(0);
+                values[c] = remap->value(old, old);
+            }
+        }
+        const QString placeholders = QStringList(columns.size() + 1, QStringLiteral("?")).join(QStringLiteral(", "));
+        QSqlQuery insert = prepare(QStringLiteral("INSERT INTO main.%1 (%2, %3) VALUES (%4)")
+                                       .arg(table, idColumn, columns.join(QStringLiteral(", ")), placeholders));
+        insert.addBindValue(newId);
+        for (const QVariant &value : values) {
+            insert.addBindValue(value);
+        }
+        exec(insert);
+    }
+    return ids;
+}
 
-    // The orders, numbered after this file's own.
-    QMap<QString, qint64> newNumbers;
+// The orders, numbered after this file's own.
+void OfflineDatabase::takeSharedOrders(const QList<OfflineOrderRow> &incoming, SharedMergeIds &ids,
+                                       OfflineSharedStoreMerge &merge) {
     QSqlQuery insert = prepare(QStringLiteral("INSERT INTO offline_orders (") + QLatin1String(kOrderColumns) +
                                QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const OfflineOrderRow &row : incoming) {
         const qint64 number = nextSequence(QStringLiteral("local_order_seq"), 1);
         const QString label = QStringLiteral("OFF-") + QString::number(number);
-        newNumbers.insert(row.uuid, number);
+        ids.orderNumbers.insert(row.uuid, number);
         QString payloadJson = row.payloadJson;
         if (auto payload = dbDecodeObject(row.payloadJson)) {
             payload->insert(QStringLiteral("offline_local_order_number"), number);
             payload->insert(QStringLiteral("offline_order_label"), label);
             payload->insert(QStringLiteral("offline_previous_order_label"), row.displayLabel());
-            QJsonArray items = payload->value(QLatin1String("items")).toArray();
-            for (qsizetype i = 0; i < items.size(); ++i) {
-                QJsonObject item = items.at(i).toObject();
-                const auto moved = materialIds.constFind(dbJsonInt(item.value(QLatin1String("material_id"))));
-                if (items.at(i).isObject() && item.contains(QLatin1String("material_id")) && moved != materialIds.cend()) {
-                    item.insert(QStringLiteral("material_id"), *moved);
-                    items.replace(i, item);
-                }
-            }
-            payload->insert(QStringLiteral("items"), items);
-            for (const char *key : {"supplierId", "client_id"}) {
-                const auto moved = supplierIds.constFind(dbJsonInt(payload->value(QLatin1String(key))));
-                if (payload->contains(QLatin1String(key)) && moved != supplierIds.cend()) {
-                    payload->insert(QLatin1String(key), *moved);
-                }
-            }
-            if (payload->contains(QLatin1String("pagamento_id"))) {
-                const auto moved = payeeIds.constFind(dbJsonInt(payload->value(QLatin1String("pagamento_id"))));
-                if (moved != payeeIds.cend()) {
-                    payload->insert(QStringLiteral("pagamento_id"), *moved);
-                }
-            }
-            if (payload->value(QLatin1String("payment")).isObject()) {
-                QJsonObject payment = payload->value(QLatin1String("payment")).toObject();
-                const auto moved = payeeIds.constFind(dbJsonInt(payment.value(QLatin1String("id"))));
-                if (payment.contains(QLatin1String("id")) && moved != payeeIds.cend()) {
-                    payment.insert(QStringLiteral("id"), *moved);
-                    payload->insert(QStringLiteral("payment"), payment);
-                }
-            }
+            remapSharedOrderPayload(*payload, ids.materials, ids.suppliers, ids.payees);
             payloadJson = dbEncode(*payload);
         }
         const bool interrupted = row.status == OfflineOrderSyncStatus::syncing;
         insert.bindValue(0, row.uuid);
         insert.bindValue(1, row.supplierName);
-        insert.bindValue(2, supplierIds.value(row.supplierId, row.supplierId));
+        insert.bindValue(2, ids.suppliers.value(row.supplierId, row.supplierId));
         insert.bindValue(3, row.total);
         insert.bindValue(4, offlineOrderSyncStatusName(interrupted ? OfflineOrderSyncStatus::failed : row.status));
         insert.bindValue(5, payloadJson);
@@ -358,50 +403,59 @@ bool OfflineDatabase::mergeAttachedSharedStore(qint64 tenant, OfflineSharedStore
         exec(insert);
         merge.orders.append({row.displayLabel(), label});
     }
+}
 
-    // Emergency prices: this file's own win for the same material and table.
-    const auto sharedMeta = [this](const QString &key) -> std::optional<QString> {
-        QSqlQuery q = prepare(QStringLiteral("SELECT value FROM shared_store.offline_meta WHERE key = ? LIMIT 1"));
-        q.addBindValue(key);
-        exec(q);
-        return q.next() ? std::optional<QString>(q.value(0).toString()) : std::nullopt;
-    };
+std::optional<QString> OfflineDatabase::sharedMeta(const QString &key) {
+    QSqlQuery q = prepare(QStringLiteral("SELECT value FROM shared_store.offline_meta WHERE key = ? LIMIT 1"));
+    q.addBindValue(key);
+    exec(q);
+    return q.next() ? std::optional<QString>(q.value(0).toString()) : std::nullopt;
+}
+
+// Emergency prices: this file's own win for the same material and table.
+void OfflineDatabase::takeSharedOverrides(const QMap<qint64, qint64> &materialIds) {
     const QJsonArray theirs = overrideEntries(sharedMeta(kOverridesKey));
-    if (!theirs.isEmpty()) {
-        QJsonArray entries = overrideEntries(getMeta(kOverridesKey));
-        QSet<QString> held;
-        for (const QJsonValue &entry : entries) {
-            held.insert(QString::number(overrideMaterialId(entry.toObject())) + u'|' + overrideTableKey(entry.toObject()));
-        }
-        for (const QJsonValue &value : theirs) {
-            QJsonObject entry = value.toObject();
-            const qint64 id = overrideMaterialId(entry);
-            entry.remove(QStringLiteral("materialId"));
-            entry.insert(QStringLiteral("material_id"), materialIds.value(id, id));
-            const QString key = QString::number(materialIds.value(id, id)) + u'|' + overrideTableKey(entry);
-            if (!held.contains(key)) {
-                held.insert(key);
-                entries.append(entry);
-            }
-        }
-        setMeta(kOverridesKey, dbEncode(QJsonObject{{QStringLiteral("entries"), entries}}));
+    if (theirs.isEmpty()) {
+        return;
     }
-
-    // The unfinished purchase, when this file has none.
-    if (!getMeta(kDraftKey)) {
-        if (const auto stored = sharedMeta(kDraftKey)) {
-            if (auto draft = dbDecodeObject(*stored)) {
-                remapDraft(*draft, materialIds, supplierIds, payeeIds);
-                const QString editing = draft->value(QLatin1String("editingOrderUuid")).toString();
-                if (newNumbers.contains(editing)) {
-                    draft->insert(QStringLiteral("editingOrderLocalNumber"), newNumbers.value(editing));
-                }
-                setMeta(kDraftKey, draftText(*draft));
-            }
+    QJsonArray entries = overrideEntries(getMeta(kOverridesKey));
+    QSet<QString> held;
+    for (const QJsonValue &entry : entries) {
+        held.insert(QString::number(overrideMaterialId(entry.toObject())) + u'|' + overrideTableKey(entry.toObject()));
+    }
+    for (const QJsonValue &value : theirs) {
+        QJsonObject entry = value.toObject();
+        const qint64 id = overrideMaterialId(entry);
+        entry.remove(QStringLiteral("materialId"));
+        entry.insert(QStringLiteral("material_id"), materialIds.value(id, id));
+        const QString key = QString::number(materialIds.value(id, id)) + u'|' + overrideTableKey(entry);
+        if (!held.contains(key)) {
+            held.insert(key);
+            entries.append(entry);
         }
     }
+    setMeta(kOverridesKey, dbEncode(QJsonObject{{QStringLiteral("entries"), entries}}));
+}
 
-    // Told after the next online login.
+// The unfinished purchase, when this file has none.
+void OfflineDatabase::takeSharedDraft(const SharedMergeIds &ids) {
+    if (getMeta(kDraftKey)) {
+        return;
+    }
+    if (const auto stored = sharedMeta(kDraftKey)) {
+        if (auto draft = dbDecodeObject(*stored)) {
+            remapDraft(*draft, ids.materials, ids.suppliers, ids.payees);
+            const QString editing = draft->value(QLatin1String("editingOrderUuid")).toString();
+            if (ids.orderNumbers.contains(editing)) {
+                draft->insert(QStringLiteral("editingOrderLocalNumber"), ids.orderNumbers.value(editing));
+            }
+            setMeta(kDraftKey, draftText(*draft));
+        }
+    }
+}
+
+// Told after the next online login.
+void OfflineDatabase::recordSharedMerge(const OfflineSharedStoreMerge &merge) {
     QJsonObject told = dbDecodeObject(getMeta(kSharedMergeKey).value_or(QString())).value_or(QJsonObject());
     QJsonArray list = told.value(QLatin1String("orders")).toArray();
     for (const OfflineSharedStoreMerge::Order &order : merge.orders) {
@@ -412,7 +466,6 @@ bool OfflineDatabase::mergeAttachedSharedStore(qint64 tenant, OfflineSharedStore
     setMeta(kSharedMergeKey, dbEncode(told));
     dbLog().info(QStringLiteral("Pedidos do arquivo offline compartilhado juntados aos da unidade: ") +
                  QString::number(merge.orders.size()));
-    return true;
 }
 
 void OfflineDatabase::rewriteDraftIds(const QString &kind, qint64 oldId, qint64 newId) {

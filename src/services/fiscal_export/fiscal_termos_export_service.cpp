@@ -352,6 +352,62 @@ QCoro::Task<> pauseFor(std::chrono::milliseconds pause) {
     }
 }
 
+void reportProgress(const FiscalTermosExportService::Progress &progress, const QString &message,
+                    std::optional<double> fraction) {
+    if (progress) {
+        progress(message, fraction);
+    }
+}
+
+// The export's folder, made new under base. An earlier export of the same
+// second keeps its folder: this one takes a suffix. The folder is made new,
+// never reused, so nothing planted at a foreseeable name in a shared
+// temporary folder holds the export.
+QString makeExportFolder(const QString &base, const QDateTime &started) {
+    const QString stem = QDir(base).filePath(u"Quarvex_ExportFiscal_"_s + started.toString(u"yyyyMMdd_HHmmss"_s));
+    QDir().mkpath(base);
+    QString folder = stem;
+    for (int n = 2;; ++n) {
+        if (!QFileInfo::exists(folder + u".zip"_s) && !QFileInfo(folder + u".zip"_s).isSymLink() &&
+            makeNewPrivateDir(folder)) {
+            break;
+        }
+        if (n > 1000) {
+            throw UserFacingException(u"Não foi possível criar a pasta "_s + QDir::toNativeSeparators(stem) + u"."_s);
+        }
+        folder = stem + u"_"_s + QString::number(n);
+    }
+    return folder;
+}
+
+QString readmeText(const QDateTime &started, int total, int days) {
+    return u"Export fiscal Quarvex — termos + itens (fase 1)\n"_s + u"Gerado em: "_s +
+           started.toString(u"dd/MM/yyyy HH:mm"_s) + u"\n"_s + u"Pedidos de compra no filtro: "_s +
+           QString::number(total) + u"\n"_s + u"Dias: "_s + QString::number(days) + u"\n"_s +
+           u"\n"
+           u"Estrutura: uma pasta por dia → pedidos/{numero}/\n"
+           u"  · termo.pdf (quando houver anexo tipo=termo)\n"
+           u"  · pedido.pdf com cabeçalho + itens (sempre quando não há termo;\n"
+           u"    também gerado se o download do termo falhar)\n"
+           u"  · itens.csv com as linhas do pedido (sempre)\n"
+           u"Fotos não são incluídas nesta fase.\n"_s;
+}
+
+// The order's lines as the items CSV.
+QString itemsCsvText(const OrderSummary &order, const QList<QJsonObject> &items) {
+    QString itemsCsv = u"pedido;material;quantidade;unitario;subtotal\n"_s;
+    if (items.isEmpty()) {
+        itemsCsv += csvName(order.orderNumber) + u";(sem itens);0;0;0\n"_s;
+    }
+    for (const QJsonObject &item : items) {
+        itemsCsv += csvName(order.orderNumber) + u";"_s + csvName(resolveMarkedPdfMaterialName(item)) + u";"_s +
+                    decimalComma(resolveMarkedPdfQuantity(item), 3) + u";"_s +
+                    decimalComma(resolveMarkedPdfUnitPrice(item), 2) + u";"_s +
+                    decimalComma(resolveMarkedPdfLineTotal(item), 2) + u"\n"_s;
+    }
+    return itemsCsv;
+}
+
 }  // namespace
 
 FiscalTermosExportService::FiscalTermosExportService(SalesLocalDataSource &client) : m_client(client) {}
@@ -376,30 +432,8 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
     if (orders.isEmpty()) {
         throw UserFacingException(kEmpty);
     }
-    const auto report = [&progress](const QString &message, std::optional<double> fraction) {
-        if (progress) {
-            progress(message, fraction);
-        }
-    };
-
     const QDateTime started = QDateTime::currentDateTime();
-    const QString base = either(m_baseDir.isEmpty(), tempDir(), m_baseDir);
-    const QString stem = QDir(base).filePath(u"Quarvex_ExportFiscal_"_s + started.toString(u"yyyyMMdd_HHmmss"_s));
-    // An earlier export of the same second keeps its folder: this one takes a
-    // suffix. The folder is made new, never reused, so nothing planted at a
-    // foreseeable name in a shared temporary folder holds the export.
-    QDir().mkpath(base);
-    QString folder = stem;
-    for (int n = 2;; ++n) {
-        if (!QFileInfo::exists(folder + u".zip"_s) && !QFileInfo(folder + u".zip"_s).isSymLink() &&
-            makeNewPrivateDir(folder)) {
-            break;
-        }
-        if (n > 1000) {
-            throw UserFacingException(u"Não foi possível criar a pasta "_s + QDir::toNativeSeparators(stem) + u"."_s);
-        }
-        folder = stem + u"_"_s + QString::number(n);
-    }
+    const QString folder = makeExportFolder(either(m_baseDir.isEmpty(), tempDir(), m_baseDir), started);
     const QDir root(folder);
 
     QMap<QString, QList<OrderSummary>> byDay;
@@ -407,158 +441,30 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
         byDay[dayKey(order)].append(order);
     }
     const int total = static_cast<int>(orders.size());
+    writeText(root.filePath(u"README_LEIA-ME.txt"_s), readmeText(started, total, static_cast<int>(byDay.size())));
 
-    writeText(root.filePath(u"README_LEIA-ME.txt"_s),
-              u"Export fiscal Quarvex — termos + itens (fase 1)\n"_s + u"Gerado em: "_s +
-                  started.toString(u"dd/MM/yyyy HH:mm"_s) + u"\n"_s + u"Pedidos de compra no filtro: "_s +
-                  QString::number(total) + u"\n"_s + u"Dias: "_s + QString::number(byDay.size()) + u"\n"_s +
-                  u"\n"
-                  u"Estrutura: uma pasta por dia → pedidos/{numero}/\n"
-                  u"  · termo.pdf (quando houver anexo tipo=termo)\n"
-                  u"  · pedido.pdf com cabeçalho + itens (sempre quando não há termo;\n"
-                  u"    também gerado se o download do termo falhar)\n"
-                  u"  · itens.csv com as linhas do pedido (sempre)\n"
-                  u"Fotos não são incluídas nesta fase.\n"_s);
-
-    int processed = 0;
-    int withTerm = 0;
-    int withoutTerm = 0;
-    int generatedPdfs = 0;
+    ExportCounts counts;
     for (auto day = byDay.begin(); day != byDay.end(); ++day) {
-        const QString &key = day.key();
         QList<OrderSummary> &dayOrders = day.value();
         std::stable_sort(dayOrders.begin(), dayOrders.end(), earlierInDay);
-        report(u"Carregando itens do dia "_s + key + u"..."_s, static_cast<double>(processed) / total);
-        QStringList numbers;
-        for (const OrderSummary &order : dayOrders) {
-            numbers.append(order.orderNumber);
-        }
-        QCoro::Task<QMap<QString, QList<QJsonObject>>> fetchingItems = m_client.fetchOrderItemsBatch(numbers);
-        const QMap<QString, QList<QJsonObject>> itemsByOrder = co_await std::move(fetchingItems);
-        QCoro::Task<> pausingAfterItems = pauseFor(m_pause);
-        co_await std::move(pausingAfterItems);
-
-        const QString dayFolder = root.filePath(key);
-        makeFolder(dayFolder);
-        const QString ordersFolder = QDir(dayFolder).filePath(u"pedidos"_s);
-        makeFolder(ordersFolder);
-
-        QString manifest = u"numero_pedido;data_hora;cliente;total;qtd_itens;tem_termo;arquivo_principal;arquivo_itens\n"_s;
-        QStringList rows;
-        QSet<QString> usedFolders;
-        for (const OrderSummary &order : dayOrders) {
-            ++processed;
-            report(u"Dia "_s + key + u" · pedido "_s + order.orderNumber + u" ("_s + QString::number(processed) +
-                       u"/"_s + QString::number(total) + u")"_s,
-                   static_cast<double>(processed) / total);
-            // Numbers that the folder rule makes equal ("A/1", "A:1") keep folders of their own.
-            const QString orderFolderName = uniqueName(safeName(order.orderNumber), usedFolders);
-            const QString orderFolder = QDir(ordersFolder).filePath(orderFolderName);
-            makeFolder(orderFolder);
-
-            QList<QJsonObject> items;
-            if (itemsByOrder.contains(order.orderNumber)) {
-                items = itemsByOrder.value(order.orderNumber);
-            } else if (itemsByOrder.contains(order.orderNumber.trimmed())) {
-                items = itemsByOrder.value(order.orderNumber.trimmed());
-            }
-
-            QString itemsCsv = u"pedido;material;quantidade;unitario;subtotal\n"_s;
-            if (items.isEmpty()) {
-                itemsCsv += csvName(order.orderNumber) + u";(sem itens);0;0;0\n"_s;
-            }
-            for (const QJsonObject &item : items) {
-                itemsCsv += csvName(order.orderNumber) + u";"_s + csvName(resolveMarkedPdfMaterialName(item)) + u";"_s +
-                            decimalComma(resolveMarkedPdfQuantity(item), 3) + u";"_s +
-                            decimalComma(resolveMarkedPdfUnitPrice(item), 2) + u";"_s +
-                            decimalComma(resolveMarkedPdfLineTotal(item), 2) + u"\n"_s;
-            }
-            writeText(QDir(orderFolder).filePath(u"itens.csv"_s), itemsCsv);
-
-            QCoro::Task<QList<QJsonObject>> fetchingAttachments = m_client.fetchOrderAttachments(order.orderNumber);
-            const QList<QJsonObject> attachments = co_await std::move(fetchingAttachments);
-            QCoro::Task<> pausingAfterAttachments = pauseFor(m_pause);
-            co_await std::move(pausingAfterAttachments);
-
-            std::optional<QJsonObject> term;
-            for (const QJsonObject &attachment : attachments) {
-                const QString type = attachmentType(attachment);
-                if (type.compare(u"termo"_s, Qt::CaseInsensitive) == 0) {
-                    term = attachment;
-                    break;
-                }
-            }
-            QString mainFile;
-            bool termSaved = false;
-            if (term) {
-                const QString name = termName(*term);
-                const QString link = termLink(*term);
-                std::optional<QString> linkOrNone;
-                if (!link.isEmpty()) {
-                    linkOrNone = link;
-                }
-                QCoro::Task<std::optional<QByteArray>> downloading = m_client.fetchOrderAttachmentImageBytes(
-                    either(name.isEmpty(), u"termo.pdf"_s, name), linkOrNone, order.orderNumber);
-                const std::optional<QByteArray> bytes = co_await std::move(downloading);
-                QCoro::Task<> pausingAfterTerm = pauseFor(m_pause);
-                co_await std::move(pausingAfterTerm);
-                if (bytes && !bytes->isEmpty()) {
-                    QString fileName = name;
-                    if (!fileName.endsWith(u".pdf"_s, Qt::CaseInsensitive)) {
-                        fileName += u".pdf"_s;
-                    }
-                    fileName = safeName(fileName);
-                    if (fileName == u"itens.csv"_s) {
-                        fileName = u"termo.pdf"_s;
-                    }
-                    writeFile(QDir(orderFolder).filePath(fileName), *bytes);
-                    mainFile = u"pedidos/"_s + orderFolderName + u"/"_s + fileName;
-                    termSaved = true;
-                    ++withTerm;
-                }
-            }
-            if (!termSaved) {
-                QCoro::Task<QByteArray> building = buildOrderPdf(order, items);
-                const QByteArray pdf = co_await std::move(building);
-                writeFile(QDir(orderFolder).filePath(u"pedido.pdf"_s), pdf);
-                mainFile = u"pedidos/"_s + orderFolderName + u"/pedido.pdf"_s;
-                ++withoutTerm;
-                ++generatedPdfs;
-            }
-            const QString itemsPath = u"pedidos/"_s + orderFolderName + u"/itens.csv"_s;
-            QString when;
-            if (order.timestamp && order.timestamp->isValid()) {
-                when = order.timestamp->toString(u"dd/MM/yyyy HH:mm"_s);
-            }
-            manifest += csvName(order.orderNumber) + u";"_s + when + u";"_s + csvName(order.clientName) + u";"_s +
-                        decimalComma(order.total, 2) + u";"_s + QString::number(items.size()) + u";"_s +
-                        either(termSaved, u"sim"_s, u"nao"_s) + u";"_s + csvName(mainFile) + u";"_s +
-                        csvName(itemsPath) + u"\n"_s;
-            rows.append(u"<tr><td>"_s + html(order.orderNumber) + u"</td><td>"_s + html(when) + u"</td><td>"_s +
-                        html(order.clientName) + u"</td><td style=\"text-align:right\">"_s +
-                        html(decimalComma(order.total, 2)) + u"</td><td style=\"text-align:right\">"_s +
-                        QString::number(items.size()) + u"</td><td>"_s +
-                        either(termSaved, u"Sim"_s, u"Não → PDF do pedido"_s) + u"</td><td><a href=\""_s + html(mainFile) +
-                        u"\">"_s + html(mainFile) + u"</a></td><td><a href=\""_s + html(itemsPath) +
-                        u"\">itens.csv</a><br>"_s + htmlItems(items) + u"</td></tr>"_s);
-        }
-        writeText(QDir(dayFolder).filePath(u"manifesto.csv"_s), manifest);
-        writeText(QDir(dayFolder).filePath(u"indice.html"_s), htmlDay(key, static_cast<int>(dayOrders.size()), rows));
+        QCoro::Task<> exporting = exportDay(progress, root, day.key(), dayOrders, total, counts);
+        co_await std::move(exporting);
     }
 
     writeText(root.filePath(u"resumo.txt"_s),
               u"Pedidos processados: "_s + QString::number(total) + u"\n"_s + u"Com termo baixado: "_s +
-                  QString::number(withTerm) + u"\n"_s + u"Sem termo (PDF do pedido gerado): "_s +
-                  QString::number(withoutTerm) + u"\n"_s + u"PDFs de pedido gerados: "_s +
-                  QString::number(generatedPdfs) + u"\n"_s + u"Pastas por dia: "_s + QString::number(byDay.size()) +
-                  u"\n"_s + u"Cada pasta de pedido contém itens.csv com as linhas do pedido.\n"_s);
+                  QString::number(counts.withTerm) + u"\n"_s + u"Sem termo (PDF do pedido gerado): "_s +
+                  QString::number(counts.withoutTerm) + u"\n"_s + u"PDFs de pedido gerados: "_s +
+                  QString::number(counts.generatedPdfs) + u"\n"_s + u"Pastas por dia: "_s +
+                  QString::number(byDay.size()) + u"\n"_s +
+                  u"Cada pasta de pedido contém itens.csv com as linhas do pedido.\n"_s);
 
-    report(u"Compactando pacote..."_s, 0.98);
+    reportProgress(progress, u"Compactando pacote..."_s, 0.98);
     const QString zipPath = folder + u".zip"_s;
     QFuture<bool> zipping = QtConcurrent::run(
         [folder, zipPath, observer = m_archiveObserver] { return zipFolder(folder, zipPath, observer); });
     const bool zipped = co_await zipping;
-    report(u"Concluído"_s, 1.0);
+    reportProgress(progress, u"Concluído"_s, 1.0);
 
     FiscalTermosExportResult result;
     result.pastaPath = folder;
@@ -566,10 +472,135 @@ QCoro::Task<FiscalTermosExportResult> FiscalTermosExportService::exportarCompras
         result.zipPath = zipPath;
     }
     result.totalPedidos = total;
-    result.comTermo = withTerm;
-    result.semTermo = withoutTerm;
+    result.comTermo = counts.withTerm;
+    result.semTermo = counts.withoutTerm;
     result.totalDias = static_cast<int>(byDay.size());
     co_return result;
+}
+
+// One day's folder: its orders' items read in one request, then each order's
+// folder, the day's manifest and its index page.
+QCoro::Task<> FiscalTermosExportService::exportDay(const Progress &progress, const QDir &root, const QString &key,
+                                                   const QList<OrderSummary> &dayOrders, int total,
+                                                   ExportCounts &counts) {
+    reportProgress(progress, u"Carregando itens do dia "_s + key + u"..."_s,
+                   static_cast<double>(counts.processed) / total);
+    QStringList numbers;
+    for (const OrderSummary &order : dayOrders) {
+        numbers.append(order.orderNumber);
+    }
+    QCoro::Task<QMap<QString, QList<QJsonObject>>> fetchingItems = m_client.fetchOrderItemsBatch(numbers);
+    const QMap<QString, QList<QJsonObject>> itemsByOrder = co_await std::move(fetchingItems);
+    QCoro::Task<> pausingAfterItems = pauseFor(m_pause);
+    co_await std::move(pausingAfterItems);
+
+    const QString dayFolder = root.filePath(key);
+    makeFolder(dayFolder);
+    const QString ordersFolder = QDir(dayFolder).filePath(u"pedidos"_s);
+    makeFolder(ordersFolder);
+
+    QString manifest = u"numero_pedido;data_hora;cliente;total;qtd_itens;tem_termo;arquivo_principal;arquivo_itens\n"_s;
+    QStringList rows;
+    QSet<QString> usedFolders;
+    for (const OrderSummary &order : dayOrders) {
+        ++counts.processed;
+        reportProgress(progress,
+                       u"Dia "_s + key + u" · pedido "_s + order.orderNumber + u" ("_s +
+                           QString::number(counts.processed) + u"/"_s + QString::number(total) + u")"_s,
+                       static_cast<double>(counts.processed) / total);
+        // Numbers that the folder rule makes equal ("A/1", "A:1") keep folders of their own.
+        const QString orderFolderName = uniqueName(safeName(order.orderNumber), usedFolders);
+        const QString orderFolder = QDir(ordersFolder).filePath(orderFolderName);
+        makeFolder(orderFolder);
+
+        QList<QJsonObject> items;
+        if (itemsByOrder.contains(order.orderNumber)) {
+            items = itemsByOrder.value(order.orderNumber);
+        } else if (itemsByOrder.contains(order.orderNumber.trimmed())) {
+            items = itemsByOrder.value(order.orderNumber.trimmed());
+        }
+        writeText(QDir(orderFolder).filePath(u"itens.csv"_s), itemsCsvText(order, items));
+
+        QCoro::Task<std::optional<QString>> savingTerm = saveOrderTerm(order, orderFolder);
+        const std::optional<QString> termFile = co_await std::move(savingTerm);
+        const bool termSaved = termFile.has_value();
+        QString mainFile;
+        if (termSaved) {
+            mainFile = u"pedidos/"_s + orderFolderName + u"/"_s + *termFile;
+            ++counts.withTerm;
+        } else {
+            QCoro::Task<QByteArray> building = buildOrderPdf(order, items);
+            const QByteArray pdf = co_await std::move(building);
+            writeFile(QDir(orderFolder).filePath(u"pedido.pdf"_s), pdf);
+            mainFile = u"pedidos/"_s + orderFolderName + u"/pedido.pdf"_s;
+            ++counts.withoutTerm;
+            ++counts.generatedPdfs;
+        }
+        const QString itemsPath = u"pedidos/"_s + orderFolderName + u"/itens.csv"_s;
+        QString when;
+        if (order.timestamp && order.timestamp->isValid()) {
+            when = order.timestamp->toString(u"dd/MM/yyyy HH:mm"_s);
+        }
+        manifest += csvName(order.orderNumber) + u";"_s + when + u";"_s + csvName(order.clientName) + u";"_s +
+                    decimalComma(order.total, 2) + u";"_s + QString::number(items.size()) + u";"_s +
+                    either(termSaved, u"sim"_s, u"nao"_s) + u";"_s + csvName(mainFile) + u";"_s +
+                    csvName(itemsPath) + u"\n"_s;
+        rows.append(u"<tr><td>"_s + html(order.orderNumber) + u"</td><td>"_s + html(when) + u"</td><td>"_s +
+                    html(order.clientName) + u"</td><td style=\"text-align:right\">"_s +
+                    html(decimalComma(order.total, 2)) + u"</td><td style=\"text-align:right\">"_s +
+                    QString::number(items.size()) + u"</td><td>"_s +
+                    either(termSaved, u"Sim"_s, u"Não → PDF do pedido"_s) + u"</td><td><a href=\""_s + html(mainFile) +
+                    u"\">"_s + html(mainFile) + u"</a></td><td><a href=\""_s + html(itemsPath) +
+                    u"\">itens.csv</a><br>"_s + htmlItems(items) + u"</td></tr>"_s);
+    }
+    writeText(QDir(dayFolder).filePath(u"manifesto.csv"_s), manifest);
+    writeText(QDir(dayFolder).filePath(u"indice.html"_s), htmlDay(key, static_cast<int>(dayOrders.size()), rows));
+}
+
+// The order's term, when it has one that downloads: written to the order's
+// folder under its own name; the file's name, or nothing.
+QCoro::Task<std::optional<QString>> FiscalTermosExportService::saveOrderTerm(const OrderSummary &order,
+                                                                             const QString &orderFolder) {
+    QCoro::Task<QList<QJsonObject>> fetchingAttachments = m_client.fetchOrderAttachments(order.orderNumber);
+    const QList<QJsonObject> attachments = co_await std::move(fetchingAttachments);
+    QCoro::Task<> pausingAfterAttachments = pauseFor(m_pause);
+    co_await std::move(pausingAfterAttachments);
+
+    std::optional<QJsonObject> term;
+    for (const QJsonObject &attachment : attachments) {
+        const QString type = attachmentType(attachment);
+        if (type.compare(u"termo"_s, Qt::CaseInsensitive) == 0) {
+            term = attachment;
+            break;
+        }
+    }
+    if (!term) {
+        co_return std::nullopt;
+    }
+    const QString name = termName(*term);
+    const QString link = termLink(*term);
+    std::optional<QString> linkOrNone;
+    if (!link.isEmpty()) {
+        linkOrNone = link;
+    }
+    QCoro::Task<std::optional<QByteArray>> downloading = m_client.fetchOrderAttachmentImageBytes(
+        either(name.isEmpty(), u"termo.pdf"_s, name), linkOrNone, order.orderNumber);
+    const std::optional<QByteArray> bytes = co_await std::move(downloading);
+    QCoro::Task<> pausingAfterTerm = pauseFor(m_pause);
+    co_await std::move(pausingAfterTerm);
+    if (!bytes || bytes->isEmpty()) {
+        co_return std::nullopt;
+    }
+    QString fileName = name;
+    if (!fileName.endsWith(u".pdf"_s, Qt::CaseInsensitive)) {
+        fileName += u".pdf"_s;
+    }
+    fileName = safeName(fileName);
+    if (fileName == u"itens.csv"_s) {
+        fileName = u"termo.pdf"_s;
+    }
+    writeFile(QDir(orderFolder).filePath(fileName), *bytes);
+    co_return fileName;
 }
 
 }  // namespace qv

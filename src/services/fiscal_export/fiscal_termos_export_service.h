@@ -11,6 +11,7 @@
 
 #include "domain/entities/order_summary.h"
 
+#include <QDir>
 #include <QList>
 #include <QString>
 
@@ -60,6 +61,17 @@ public:
     static QString safeName(const QString &text);
 
 private:
+    // What an export has done so far.
+    struct ExportCounts {
+        int processed = 0;
+        int withTerm = 0;
+        int withoutTerm = 0;
+        int generatedPdfs = 0;
+    };
+    QCoro::Task<> exportDay(const Progress &progress, const QDir &root, const QString &key,
+                            const QList<OrderSummary> &dayOrders, int total, ExportCounts &counts);
+    QCoro::Task<std::optional<QString>> saveOrderTerm(const OrderSummary &order, const QString &orderFolder);
+
     SalesLocalDataSource &m_client;
     QString m_baseDir;
     std::chrono::milliseconds m_pause{120};

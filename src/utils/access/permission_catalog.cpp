@@ -23,9 +23,9 @@ struct GroupRows {
     QList<Row> rows;
 };
 
-// The catalogue, group by group, in catalogue order.
-const QList<GroupRows> &catalogueTable() {
-    static const QList<GroupRows> table = {
+// The menus, the field collections and the operations.
+QList<GroupRows> menuAndFieldGroups() {
+    return {
         {u"nav",
          {
              {kNavOperacoes, u"Exibir menu Operações", u"Abre Compra, Venda e Sócio no menu principal."},
@@ -77,6 +77,12 @@ const QList<GroupRows> &catalogueTable() {
              {kOperacoesVendaEditarPreco, u"Alterar preço unitário na venda"},
              {kOperacoesSocioAcessar, u"Acessar aba Sócio"},
          }},
+    };
+}
+
+// Orders, cash desk, clients, materials, stock and finance.
+QList<GroupRows> ordersToFinanceGroups() {
+    return {
         {u"pedidos",
          {
              {kPedidosListar, u"Listar pedidos"},
@@ -139,6 +145,12 @@ const QList<GroupRows> &catalogueTable() {
              {kFinanceiroAcessar, u"Acessar financeiro"},
              {kFinanceiroRelatorioFiscal, u"Exportar relatório fiscal PDF"},
          }},
+    };
+}
+
+// Staff, supplies, recovered products, weighing, payments, organisation, administration, settings and system.
+QList<GroupRows> otherGroups() {
+    return {
         {u"funcionarios", {{kFuncionariosGerenciar, u"Gerenciar RH e pagamentos"}}},
         {u"suprimentos", {{kSuprimentosGerenciar, u"Gerenciar suprimentos"}}},
         {u"recuperados",
@@ -197,6 +209,11 @@ const QList<GroupRows> &catalogueTable() {
               u"Windows). Sem esta opção: sem sino e sem notificações."},
          }},
     };
+}
+
+// The catalogue, group by group, in catalogue order.
+const QList<GroupRows> &catalogueTable() {
+    static const QList<GroupRows> table = menuAndFieldGroups() + ordersToFinanceGroups() + otherGroups();
     return table;
 }
 

@@ -451,52 +451,58 @@ struct StreetPair {
     QString uf;
 };
 
-}  // namespace
+// Where the query places the street: the state, the city and the street's
+// words, read from the text and, when it names no city, from the hints.
+struct SearchPlace {
+    QString state;
+    QString city;
+    QString street;
+    std::optional<BrMunicipioMatch> mun;
+    bool hintApplied = false;
+};
 
-QCoro::Task<QList<ViaCepResult>> searchAddressByText(QString query, std::optional<QString> cityHint,
-                                                     std::optional<QString> ufHint) {
-    const QString q = collapsedBlanks(query);
-    if (q.size() < 3) {
-        co_return QList<ViaCepResult>{};
-    }
-    const QString hintCity = cityHint.value_or(QString());
+SearchPlace placeOfQuery(const QString &q, const QString &hintCity, const QString &hu) {
     const QString hc = stripAccents(hintCity.trimmed().toLower());
-    const QString hu = ufHint.value_or(QString()).trimmed().toUpper();
     const bool hintStateCounts = hu.size() == 2;
-
-    QString state = stateCodeInText(q);
-    if (state.isEmpty()) {
-        state = hintStateCounts ? hu : QStringLiteral("PR");
+    SearchPlace place;
+    place.state = stateCodeInText(q);
+    if (place.state.isEmpty()) {
+        place.state = hintStateCounts ? hu : QStringLiteral("PR");
     }
-    const std::optional<BrMunicipioMatch> mun = guessBrMunicipality(q, state);
+    place.mun = guessBrMunicipality(q, place.state);
     const std::pair<QString, QString> split = splitStreetAndCity(q.split(QLatin1Char(' ')));
     const QString cityPart = split.first;
     const QString streetPart = split.second;
-    QString street = streetPart.isEmpty() ? q : streetPart;
-    QString city;
-    if (mun) {
-        state = mun->uf;
-        city = mun->name;
+    place.street = streetPart.isEmpty() ? q : streetPart;
+    if (place.mun) {
+        place.state = place.mun->uf;
+        place.city = place.mun->name;
         const QStringList words = addressQueryTokens(q);
-        if (streetPart.isEmpty() && words.size() > mun->wordCount) {
-            street = words.mid(0, words.size() - mun->wordCount).join(QLatin1Char(' '));
+        if (streetPart.isEmpty() && words.size() > place.mun->wordCount) {
+            place.street = words.mid(0, words.size() - place.mun->wordCount).join(QLatin1Char(' '));
         }
     } else {
-        city = cityPart;
+        place.city = cityPart;
     }
-    const bool hintApplied = city.trimmed().isEmpty() && !mun && hc.size() >= 2 && hintStateCounts;
-    if (hintApplied) {
+    place.hintApplied = place.city.trimmed().isEmpty() && !place.mun && hc.size() >= 2 && hintStateCounts;
+    if (place.hintApplied) {
         const std::optional<BrMunicipioMatch> m2 = guessBrMunicipality(hintCity + QLatin1Char(' ') + hu, hu);
         if (m2) {
-            city = m2->name;
-            state = m2->uf;
+            place.city = m2->name;
+            place.state = m2->uf;
         } else {
-            city = hintCity.trimmed();
-            state = hu;
+            place.city = hintCity.trimmed();
+            place.state = hu;
         }
-        street = q;
+        place.street = q;
     }
+    return place;
+}
 
+// The municipalities the street may be in, the hinted one first.
+QList<BrMunicipioMatch> municipioCandidates(const SearchPlace &place, const QString &hintCity, const QString &hu) {
+    const QString hc = stripAccents(hintCity.trimmed().toLower());
+    const bool hintStateCounts = hu.size() == 2;
     QList<BrMunicipioMatch> candidates;
     QSet<QString> seenKeys;
     const auto addCandidate = [&candidates, &seenKeys](const BrMunicipioMatch &m) {
@@ -505,15 +511,15 @@ QCoro::Task<QList<ViaCepResult>> searchAddressByText(QString query, std::optiona
             candidates.append(m);
         }
     };
-    if (mun) {
-        addCandidate(*mun);
+    if (place.mun) {
+        addCandidate(*place.mun);
     }
-    if (hintApplied && !city.isEmpty()) {
-        const int pieces = static_cast<int>(city.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
-        addCandidate(BrMunicipioMatch{city, state, std::clamp(pieces, 1, 5)});
+    if (place.hintApplied && !place.city.isEmpty()) {
+        const int pieces = static_cast<int>(place.city.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+        addCandidate(BrMunicipioMatch{place.city, place.state, std::clamp(pieces, 1, 5)});
     }
-    if (!city.isEmpty() && (!mun || mun->wordCount == 1)) {
-        for (const BrMunicipioMatch &m : guessBrMunicipalitiesPartial(city, state)) {
+    if (!place.city.isEmpty() && (!place.mun || place.mun->wordCount == 1)) {
+        for (const BrMunicipioMatch &m : guessBrMunicipalitiesPartial(place.city, place.state)) {
             addCandidate(m);
         }
     }
@@ -522,8 +528,11 @@ QCoro::Task<QList<ViaCepResult>> searchAddressByText(QString query, std::optiona
         candidates.removeIf([&hintKey](const BrMunicipioMatch &m) { return municipioKey(m.uf, m.name) == hintKey; });
         candidates.prepend(BrMunicipioMatch{hintCity.trimmed(), hu, 1});
     }
+    return candidates;
+}
 
-    // Street names worth asking for.
+// Street names worth asking for.
+QStringList streetNameCandidates(const QString &street) {
     QStringList base;
     {
         const QString trimmed = street.trimmed();
@@ -565,7 +574,11 @@ QCoro::Task<QList<ViaCepResult>> searchAddressByText(QString query, std::optiona
             addUnique(streetCandidates, s);
         }
     }
+    return streetCandidates;
+}
 
+// The cities the street is asked in: the first candidates, or the city read.
+std::vector<StreetPair> streetSearchPairs(const QList<BrMunicipioMatch> &candidates, const SearchPlace &place) {
     QStringList cityNames;
     const auto addCityName = [&cityNames](const QString &name) {
         if (name.trimmed().size() >= 2) {
@@ -576,14 +589,10 @@ QCoro::Task<QList<ViaCepResult>> searchAddressByText(QString query, std::optiona
         addCityName(m.name);
         addCityName(stripAccents(m.name));
     }
-    if (candidates.isEmpty() && !city.isEmpty()) {
-        addCityName(city);
-        addCityName(stripAccents(city));
+    if (candidates.isEmpty() && !place.city.isEmpty()) {
+        addCityName(place.city);
+        addCityName(stripAccents(place.city));
     }
-
-    const QString l = !candidates.isEmpty() ? candidates.first().name : city.trimmed();
-    const QString m = !candidates.isEmpty() ? candidates.first().uf : state;
-    const QString o = stripStreetTypePrefix(street).trimmed();
 
     std::vector<StreetPair> pairs;
     if (!candidates.isEmpty()) {
@@ -592,69 +601,73 @@ QCoro::Task<QList<ViaCepResult>> searchAddressByText(QString query, std::optiona
         }
     } else {
         for (qsizetype i = 0; i < cityNames.size() && i < 2; ++i) {
-            pairs.push_back({stripAccents(cityNames.at(i)), state});
+            pairs.push_back({stripAccents(cityNames.at(i)), place.state});
         }
     }
+    return pairs;
+}
 
-    const HttpClient client = searchClient();
+// The postal service's street search, city by city, within its request limit.
+QCoro::Task<QList<ViaCepResult>> searchStreetsByCity(HttpClient client, std::vector<StreetPair> pairs,
+                                                     QStringList streetCandidates) {
     QList<ViaCepResult> results;
     int requests = 0;
-    bool streetPhaseDone = false;
     for (const StreetPair &pair : pairs) {
         for (qsizetype i = 0; i < streetCandidates.size() && i < 16; ++i) {
             if (requests >= 16) {
-                streetPhaseDone = true;
-                break;
+                co_return results;
             }
             const QString candidate = stripAccents(streetCandidates.at(i));
             const QList<ViaCepResult> found = co_await viaCepStreetSearch(pair.city, client, candidate, pair.uf);
             results.append(found);
             ++requests;
             if (results.size() >= 6) {
-                streetPhaseDone = true;
-                break;
+                co_return results;
             }
         }
-        if (streetPhaseDone) {
-            break;
-        }
     }
+    co_return results;
+}
 
-    if (results.isEmpty()) {
-        QStringList queries;
-        addUnique(queries, q);
-        if (!l.isEmpty() && !o.isEmpty()) {
-            addUnique(queries, o + QStringLiteral(", ") + l + QStringLiteral(", ") + m + QStringLiteral(", Brasil"));
-        }
-        if (!l.isEmpty() && !street.trimmed().isEmpty()) {
-            addUnique(queries, street.trimmed() + QLatin1Char(' ') + l + QLatin1Char(' ') + m);
-        }
-        if (!l.isEmpty() && !o.isEmpty()) {
-            addUnique(queries, o + QLatin1Char(' ') + l);
-        }
-        const QStringList variants = queryVariants(q);
-        for (qsizetype i = 0; i < variants.size() && i < 4; ++i) {
-            addUnique(queries, variants.at(i));
-        }
-        // All requests start at once (tasks run until their first suspension);
-        // their answers are then taken query by query: Google, Photon, Nominatim.
-        std::vector<QCoro::Task<QList<ViaCepResult>>> running;
-        for (qsizetype i = 0; i < queries.size() && i < 5; ++i) {
-            const QString text = queries.at(i);
-            running.push_back(googleGeocodeSearch(client, text));
-            running.push_back(photonSearch(client, text));
-            running.push_back(nominatimSearch(client, text));
-        }
-        for (auto &task : running) {
-            const QList<ViaCepResult> found = co_await std::move(task);
-            results.append(found);
-        }
+// The geocoders, asked with the query and its variants.
+QCoro::Task<QList<ViaCepResult>> searchGeocoders(HttpClient client, QString q, QString street, QString l, QString m,
+                                                 QString o) {
+    QStringList queries;
+    addUnique(queries, q);
+    if (!l.isEmpty() && !o.isEmpty()) {
+        addUnique(queries, o + QStringLiteral(", ") + l + QStringLiteral(", ") + m + QStringLiteral(", Brasil"));
     }
+    if (!l.isEmpty() && !street.trimmed().isEmpty()) {
+        addUnique(queries, street.trimmed() + QLatin1Char(' ') + l + QLatin1Char(' ') + m);
+    }
+    if (!l.isEmpty() && !o.isEmpty()) {
+        addUnique(queries, o + QLatin1Char(' ') + l);
+    }
+    const QStringList variants = address::queryVariants(q);
+    for (qsizetype i = 0; i < variants.size() && i < 4; ++i) {
+        addUnique(queries, variants.at(i));
+    }
+    // All requests start at once (tasks run until their first suspension);
+    // their answers are then taken query by query: Google, Photon, Nominatim.
+    std::vector<QCoro::Task<QList<ViaCepResult>>> running;
+    for (qsizetype i = 0; i < queries.size() && i < 5; ++i) {
+        const QString text = queries.at(i);
+        running.push_back(googleGeocodeSearch(client, text));
+        running.push_back(photonSearch(client, text));
+        running.push_back(nominatimSearch(client, text));
+    }
+    QList<ViaCepResult> results;
+    for (auto &task : running) {
+        const QList<ViaCepResult> found = co_await std::move(task);
+        results.append(found);
+    }
+    co_return results;
+}
 
-    // Completion of answers without a postal code.
+// Completion of answers without a postal code.
+QCoro::Task<QList<ViaCepResult>> completeWithoutCep(HttpClient client, QList<ViaCepResult> soFar, QString m) {
     QList<ViaCepResult> completions;
     QSet<QString> keys;
-    const QList<ViaCepResult> soFar = results;
     for (const ViaCepResult &r : soFar) {
         const QString rStreet = r.street.trimmed();
         const QString rCity = r.city.trimmed();
@@ -675,9 +688,12 @@ QCoro::Task<QList<ViaCepResult>> searchAddressByText(QString query, std::optiona
         const QList<ViaCepResult> found = co_await viaCepStreetSearch(stripAccents(rCity), client, streetName, uf);
         completions.append(found);
     }
-    results.append(completions);
+    co_return completions;
+}
 
-    // Duplicates out, best first.
+// Duplicates out, best first.
+QList<ViaCepResult> bestDistinctResults(const QList<ViaCepResult> &results, const QString &q,
+                                        const std::optional<QString> &cityHint, const QString &hu) {
     QList<ViaCepResult> unique;
     QSet<QString> seen;
     for (const ViaCepResult &r : results) {
@@ -715,7 +731,36 @@ QCoro::Task<QList<ViaCepResult>> searchAddressByText(QString query, std::optiona
             }
         }
     }
-    co_return out;
+    return out;
+}
+
+}  // namespace
+
+QCoro::Task<QList<ViaCepResult>> searchAddressByText(QString query, std::optional<QString> cityHint,
+                                                     std::optional<QString> ufHint) {
+    const QString q = collapsedBlanks(query);
+    if (q.size() < 3) {
+        co_return QList<ViaCepResult>{};
+    }
+    const QString hintCity = cityHint.value_or(QString());
+    const QString hu = ufHint.value_or(QString()).trimmed().toUpper();
+    const SearchPlace place = placeOfQuery(q, hintCity, hu);
+    const QList<BrMunicipioMatch> candidates = municipioCandidates(place, hintCity, hu);
+    const QStringList streetCandidates = streetNameCandidates(place.street);
+    const std::vector<StreetPair> pairs = streetSearchPairs(candidates, place);
+
+    const QString l = !candidates.isEmpty() ? candidates.first().name : place.city.trimmed();
+    const QString m = !candidates.isEmpty() ? candidates.first().uf : place.state;
+    const QString o = stripStreetTypePrefix(place.street).trimmed();
+
+    const HttpClient client = searchClient();
+    QList<ViaCepResult> results = co_await searchStreetsByCity(client, pairs, streetCandidates);
+    if (results.isEmpty()) {
+        results = co_await searchGeocoders(client, q, place.street, l, m, o);
+    }
+    const QList<ViaCepResult> completions = co_await completeWithoutCep(client, results, m);
+    results.append(completions);
+    co_return bestDistinctResults(results, q, cityHint, hu);
 }
 
 }  // namespace qv

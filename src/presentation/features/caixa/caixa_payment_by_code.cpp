@@ -314,11 +314,250 @@ QCoro::Task<> dismissActiveCaixaPaymentDialog() {
     }
 }
 
+namespace {
+
+// The steps before the confirmation dialog: a code already paid is told, a
+// purchase's price divergence is shown, a newer scan or a closed screen stops
+// the opening, and the dialog still open is closed. A result ends the flow.
+QCoro::Task<std::optional<PayResult>> prepareCaixaConfirmDialog(QPointer<QWidget> context,
+                                                                const CaixaPaymentLookup &lookup,
+                                                                const std::function<bool()> &isCurrent) {
+    if (lookup.blocked || lookup.alreadyPaid) {
+        const QString message = lookup.blockedMessage.isEmpty() ? PayTexts::kProcessed : lookup.blockedMessage;
+        auto showing = showCaixaAlreadyPaid(context, message, lookup.toJson());
+        co_await std::move(showing);
+        co_return PayResult::alreadyPaid;
+    }
+    if (!context) {
+        co_return PayResult::error;
+    }
+    if (lookup.isPurchase() && caixaPaymentHasPriceDivergence(lookup.toJson())) {
+        auto warning = showCaixaPriceDivergenceDialog(context, lookup.toJson());
+        co_await std::move(warning);
+        if (!context) {
+            co_return PayResult::error;
+        }
+    }
+    if (!isCurrent()) {
+        logCaixa(u"abertura supersedida por bip mais recente"_s);
+        co_return PayResult::cancelled;
+    }
+    {
+        auto dismissing = dismissActiveCaixaPaymentDialog();
+        co_await std::move(dismissing);
+    }
+    if (!context || !isCurrent()) {
+        co_return PayResult::cancelled;
+    }
+    co_return std::nullopt;
+}
+
+// What the confirmation dialog is opened with: the lookup, who may review a
+// restricted purchase and how, the order's photos.
+CaixaFinancialConfirmRequest caixaConfirmRequest(const QPointer<QWidget> &context, AppScope &scope,
+                                                 AccessControl &access, SalesLocalDataSource dataSource,
+                                                 CaixaPaymentLookup &lookup,
+                                                 const CaixaConfirmFlow &flow, const QString &orderNumber,
+                                                 const std::function<bool()> &isCurrent) {
+    const bool receivable = flow.receivableId > 0;
+    const std::optional<UserAccount> reviewer = caixaCurrentUser(scope);
+    const qint64 reviewerId = reviewer ? reviewer->userId : 0;
+    const std::optional<qint64> receivableId = receivable ? std::optional<qint64>(flow.receivableId) : std::nullopt;
+    CaixaFinancialConfirmRequest request;
+    request.lookup = lookup;
+    request.callerLookup = &lookup;
+    request.hasOpenSession = flow.hasOpenSession;
+    request.canReviewRestrictedPurchase = reviewer && access.canReviewRestrictedPurchase(*reviewer);
+    // A receivable is reviewed by its id alone.
+    const QString reviewCode = receivable ? QString() : flow.code;
+    request.reviewPurchase = [dataSource, reviewCode, receivableId, reviewerId](
+                                 QList<QJsonObject> items, QString reason, double expectedTotal,
+                                 QList<qint64> expectedItemIds, QString idempotencyKey) mutable {
+        SalesLocalDataSource::CashPurchaseReview review;
+        review.code = reviewCode;
+        review.paymentId = receivableId;
+        review.expectedItemIds = std::move(expectedItemIds);
+        review.items = std::move(items);
+        review.motivo = std::move(reason);
+        review.userId = reviewerId;
+        review.expectedTotal = expectedTotal;
+        review.idempotencyKey = idempotencyKey.isEmpty() ? IdempotencyKey::create() : idempotencyKey;
+        return dataSource.reviewCashPurchase(std::move(review));
+    };
+    if (!orderNumber.isEmpty()) {
+        request.showOrderPhotos = [context, dataSource, orderNumber]() -> QCoro::Task<> {
+            return mostrarImagensRemotasPedido(context, dataSource, orderNumber);
+        };
+    }
+    request.onRoute = [isCurrent](QuarvDialogRoute *route) {
+        if (isCurrent()) {
+            caixaOpenings().activeDialog = route;
+        }
+    };
+    return request;
+}
+
+SalesLocalDataSource::CashPaymentConfirmation caixaConfirmation(const CaixaConfirmFlow &flow,
+                                                                const CaixaFinancialConfirmPayload &payload,
+                                                                qint64 userId) {
+    SalesLocalDataSource::CashPaymentConfirmation confirmation;
+    confirmation.code = flow.code;
+    confirmation.paymentId = flow.receivableId > 0 ? std::optional<qint64>(flow.receivableId) : std::nullopt;
+    confirmation.creditoSolicitacaoId = payload.creditoSolicitacaoId;
+    confirmation.dataPagamento = payload.dataPagamento;
+    confirmation.motivoDesconto =
+        payload.motivoDesconto.isEmpty() ? std::nullopt : std::optional<QString>(payload.motivoDesconto);
+    confirmation.paymentParts = payload.paymentParts;
+    confirmation.abatimentoDivida = payload.abatimentoDivida;
+    confirmation.descontoComercial = payload.descontoComercial;
+    confirmation.valorCreditoUtilizado = payload.valorCreditoUtilizado;
+    confirmation.userId = userId;
+    confirmation.utilizarCredito = payload.utilizarCredito;
+    // One key for this confirmed payload: a repeat of it is the same payment.
+    confirmation.idempotencyKey = IdempotencyKey::create();
+    return confirmation;
+}
+
+// The service's answer was lost after the confirmation went: whether it went
+// through is asked again before anyone pays twice. False when it could not be
+// told (the cashier is told, and the screens read the order again).
+QCoro::Task<bool> caixaPaidDespiteLostAnswer(QPointer<QWidget> context, AppScope &scope,
+                                             SalesLocalDataSource dataSource, CaixaPaymentLookup lookup,
+                                             CaixaConfirmFlow flow, QString orderNumber) {
+    auto looking = caixaPaidOnSecondLook(dataSource, lookup, flow.code, flow.receivableId);
+    const std::optional<bool> paid = co_await std::move(looking);
+    if (!paid.value_or(false)) {
+        logCaixa(u"resposta da confirmacao perdida; pagamento nao verificado pedido="_s + orderNumber);
+        if (context) {
+            QuarvFeedback::showInfoSnack(context, PayTexts::kUnverified, PayTexts::kUnverifiedDuration);
+        }
+        // It may stand: the screens read it again.
+        announceOrderPaymentChanged(scope, orderNumber);
+        bumpAppDataRefresh(scope);
+        co_return false;
+    }
+    logCaixa(u"resposta da confirmacao perdida; pago na nova consulta pedido="_s + orderNumber);
+    co_return true;
+}
+
+// The service refused the confirmation with a message of its own.
+QCoro::Task<PayResult> reportCaixaRefusal(QPointer<QWidget> context, QString stateErrorText, bool receivable) {
+    if (!context) {
+        co_return PayResult::error;
+    }
+    const QString lower = stateErrorText.toLower();
+    if (!receivable && (lower.contains(u"já foi"_s) || lower.contains(u"processada"_s))) {
+        auto showing = showCaixaAlreadyPaid(context, stateErrorText, QJsonObject());
+        co_await std::move(showing);
+        co_return PayResult::alreadyPaid;
+    }
+    const QString fallback = receivable ? RecTexts::kConfirmFailed : PayTexts::kConfirmError;
+    caixaSnack(context, stateErrorText.isEmpty() ? fallback : stateErrorText);
+    co_return PayResult::error;
+}
+
+// After the confirmation: the credit request is linked to the client, the
+// balance left is kept on the lookup, and the pending proofs are sent. What
+// did not go through is returned.
+QCoro::Task<CaixaFollowUp> completeCaixaConfirmation(SalesLocalDataSource &dataSource, CaixaPaymentLookup &lookup,
+                                                     const CaixaConfirmFlow &flow, const QString &orderNumber,
+                                                     const CaixaFinancialConfirmPayload &payload,
+                                                     const QJsonObject &answer) {
+    const bool receivable = flow.receivableId > 0;
+    CaixaFollowUp followUp;
+    followUp.orderNumber = orderNumber;
+    followUp.receivable = receivable;
+    if (payload.creditoSolicitacaoId && *payload.creditoSolicitacaoId > 0) {
+        const QJsonObject lookupMap = lookup.toJson();
+        const std::optional<QString> key = CreditoConcessaoFlow::resolveClientKey(lookup.clientAccount, lookupMap);
+        if (key) {
+            bool linked = false;
+            try {
+                auto linking = CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(*key, answer, dataSource,
+                                                                                 payload.creditoSolicitacaoId);
+                linked = co_await std::move(linking);
+            } catch (...) {
+                logCaixa(u"vinculo de credito falhou: "_s + caixaFailureText(std::current_exception()));
+            }
+            followUp.creditFailed = !linked;
+            followUp.creditKey = *key;
+            followUp.answer = answer;
+            followUp.creditRequestId = payload.creditoSolicitacaoId;
+        }
+    }
+    const QJsonValue remaining = jsonFirstOf(answer, {"saldoDevedorRestante", "saldo_devedor_restante"});
+    if (!remaining.isUndefined()) {
+        lookup.saldoDevedorRestante = parseJsonDouble(remaining);
+    }
+    if (payload.abatimentoDivida > 0.009) {
+        lookup.abatimentoDivida = payload.abatimentoDivida;
+    }
+    const qint64 paymentId = receivable ? flow.receivableId : truncatedInteger(lookup.paymentId).value_or(0);
+    const int partsCount = static_cast<int>(payload.paymentParts.size());
+    followUp.paymentId = paymentId;
+    followUp.partsCount = partsCount;
+    const bool sendsProofs = receivable ? true : (!lookup.isPurchase() && !orderNumber.isEmpty());
+    if (sendsProofs && paymentId > 0 && !payload.pendingProofs.isEmpty()) {
+        try {
+            auto uploading = CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
+                &dataSource, orderNumber, paymentId, partsCount, payload.pendingProofs);
+            const CaixaComprovanteUploadResult result = co_await std::move(uploading);
+            followUp.proofs = caixaProofsLeft(payload.pendingProofs, partsCount, result);
+        } catch (...) {
+            // The receivable could not be read: every proof is still to send.
+            logCaixa(u"envio de comprovantes falhou: "_s + caixaFailureText(std::current_exception()));
+            for (qsizetype i = 0; i < payload.pendingProofs.size(); ++i) {
+                followUp.proofs.append({payload.pendingProofs.at(i), partsCount});
+            }
+        }
+    }
+    co_return followUp;
+}
+
+// The success line, or for a purchase the offer to print its receipt.
+QCoro::Task<> announceCaixaConfirmed(QPointer<QWidget> context, SalesLocalDataSource dataSource,
+                                     CaixaPaymentLookup lookup, CaixaFinancialConfirmPayload payload,
+                                     QString orderNumber, QString confirmedBy, bool receivable) {
+    const QString kind = (lookup.kind.isEmpty() ? QString() : lookup.kind).toLower();
+    const bool offersReceipt = kind == u"compra"_s || kind == u"c"_s;
+    // A purchase's success line goes with the receipt offer, whose
+    // question would cover a message shown now.
+    if (!offersReceipt) {
+        QuarvFeedback::showSuccessSnack(context, receivable ? RecTexts::kConfirmed : PayTexts::kConfirmed);
+        co_return;
+    }
+    try {
+        CaixaPaymentReceiptInput receipt;
+        receipt.operatorName = confirmedBy;
+        receipt.paymentDate = payload.dataPagamento;
+        receipt.discountReason = payload.motivoDesconto;
+        receipt.orderNumber = orderNumber;
+        receipt.abatement = payload.abatimentoDivida;
+        receipt.discount = payload.descontoComercial;
+        receipt.lookup = lookup;
+        receipt.paymentParts = payload.paymentParts;
+        const QString confirmedLine = receivable ? RecTexts::kConfirmed : PayTexts::kConfirmed;
+        auto offering = offerPaymentReceiptPrint(context, std::move(receipt), dataSource, confirmedLine);
+        co_await std::move(offering);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        const QString text = caixaFailureText(failure);
+        logCaixa(u"impressao pos-pagamento falhou: "_s + text);
+        debugPrint(u"_offerPaymentReceiptPrint outer: "_s + text + u"\n"_s);
+        if (context) {
+            const QString confirmedLine = receivable ? RecTexts::kConfirmed : PayTexts::kConfirmed;
+            caixaSnack(context, confirmedLine + u". "_s + userFacingError(failure, PayTexts::kReceiptFailed));
+        }
+    }
+}
+
+}  // namespace
+
 QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> context, AppScope &scope,
                                                          SalesLocalDataSource dataSource, CaixaPaymentLookup lookup,
                                                          CaixaConfirmFlow flow) {
     const bool receivable = flow.receivableId > 0;
-    auto isCurrent = [&flow] { return !flow.isCurrent || flow.isCurrent(); };
+    const std::function<bool()> isCurrent = [&flow] { return !flow.isCurrent || flow.isCurrent(); };
     const QString paymentCode = flow.code;
     AccessControl &access = accessControlProvider(scope);
     std::optional<CaixaFinancialConfirmPayload> payload;
@@ -329,74 +568,16 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
     bool sent = false;
     bool answerLost = false;
     try {
-        if (lookup.blocked || lookup.alreadyPaid) {
-            const QString message = lookup.blockedMessage.isEmpty() ? PayTexts::kProcessed : lookup.blockedMessage;
-            auto showing = showCaixaAlreadyPaid(context, message, lookup.toJson());
-            co_await std::move(showing);
-            co_return PayResult::alreadyPaid;
-        }
-        if (!context) {
-            co_return PayResult::error;
-        }
-        if (lookup.isPurchase() && caixaPaymentHasPriceDivergence(lookup.toJson())) {
-            auto warning = showCaixaPriceDivergenceDialog(context, lookup.toJson());
-            co_await std::move(warning);
-            if (!context) {
-                co_return PayResult::error;
-            }
-        }
-        if (!isCurrent()) {
-            logCaixa(u"abertura supersedida por bip mais recente"_s);
-            co_return PayResult::cancelled;
-        }
-        {
-            auto dismissing = dismissActiveCaixaPaymentDialog();
-            co_await std::move(dismissing);
-        }
-        if (!context || !isCurrent()) {
-            co_return PayResult::cancelled;
+        auto preparing = prepareCaixaConfirmDialog(context, lookup, isCurrent);
+        if (const std::optional<PayResult> ended = co_await std::move(preparing)) {
+            co_return *ended;
         }
         if (flow.onDialogOpening) {
             flow.onDialogOpening();
         }
         orderNumber = lookup.number.trimmed();
-
-        const std::optional<UserAccount> reviewer = caixaCurrentUser(scope);
-        const qint64 reviewerId = reviewer ? reviewer->userId : 0;
-        const std::optional<qint64> receivableId =
-            receivable ? std::optional<qint64>(flow.receivableId) : std::nullopt;
-        CaixaFinancialConfirmRequest request;
-        request.lookup = lookup;
-        request.callerLookup = &lookup;
-        request.hasOpenSession = flow.hasOpenSession;
-        request.canReviewRestrictedPurchase = reviewer && access.canReviewRestrictedPurchase(*reviewer);
-        // A receivable is reviewed by its id alone.
-        const QString reviewCode = receivable ? QString() : paymentCode;
-        request.reviewPurchase = [dataSource, reviewCode, receivableId, reviewerId](
-                                     QList<QJsonObject> items, QString reason, double expectedTotal,
-                                     QList<qint64> expectedItemIds, QString idempotencyKey) mutable {
-            SalesLocalDataSource::CashPurchaseReview review;
-            review.code = reviewCode;
-            review.paymentId = receivableId;
-            review.expectedItemIds = std::move(expectedItemIds);
-            review.items = std::move(items);
-            review.motivo = std::move(reason);
-            review.userId = reviewerId;
-            review.expectedTotal = expectedTotal;
-            review.idempotencyKey = idempotencyKey.isEmpty() ? IdempotencyKey::create() : idempotencyKey;
-            return dataSource.reviewCashPurchase(std::move(review));
-        };
-        if (!orderNumber.isEmpty()) {
-            request.showOrderPhotos = [context, dataSource, orderNumber]() -> QCoro::Task<> {
-                return mostrarImagensRemotasPedido(context, dataSource, orderNumber);
-            };
-        }
-        request.onRoute = [isCurrent](QuarvDialogRoute *route) {
-            if (isCurrent()) {
-                caixaOpenings().activeDialog = route;
-            }
-        };
-        auto confirming = showCaixaFinancialConfirmationDialog(context, std::move(request));
+        auto confirming = showCaixaFinancialConfirmationDialog(
+            context, caixaConfirmRequest(context, scope, access, dataSource, lookup, flow, orderNumber, isCurrent));
         payload = co_await std::move(confirming);
         if (isCurrent()) {
             caixaOpenings().activeDialog.clear();
@@ -417,22 +598,7 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
         if (flow.onSending) {
             flow.onSending();
         }
-        SalesLocalDataSource::CashPaymentConfirmation confirmation;
-        confirmation.code = paymentCode;
-        confirmation.paymentId = receivableId;
-        confirmation.creditoSolicitacaoId = payload->creditoSolicitacaoId;
-        confirmation.dataPagamento = payload->dataPagamento;
-        confirmation.motivoDesconto =
-            payload->motivoDesconto.isEmpty() ? std::nullopt : std::optional<QString>(payload->motivoDesconto);
-        confirmation.paymentParts = payload->paymentParts;
-        confirmation.abatimentoDivida = payload->abatimentoDivida;
-        confirmation.descontoComercial = payload->descontoComercial;
-        confirmation.valorCreditoUtilizado = payload->valorCreditoUtilizado;
-        confirmation.userId = confirmer->userId;
-        confirmation.utilizarCredito = payload->utilizarCredito;
-        // One key for this confirmed payload: a repeat of it is the same payment.
-        confirmation.idempotencyKey = IdempotencyKey::create();
-        auto sending = dataSource.confirmCashPayment(std::move(confirmation));
+        auto sending = dataSource.confirmCashPayment(caixaConfirmation(flow, *payload, confirmer->userId));
         sent = true;
         answer = co_await std::move(sending);
     } catch (const MessageError &error) {
@@ -450,86 +616,21 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
         }
     }
     if (answerLost) {
-        // Whether it went through is asked again before anyone pays twice.
-        auto looking = caixaPaidOnSecondLook(dataSource, lookup, paymentCode, flow.receivableId);
-        const std::optional<bool> paid = co_await std::move(looking);
-        if (!paid.value_or(false)) {
-            logCaixa(u"resposta da confirmacao perdida; pagamento nao verificado pedido="_s + orderNumber);
-            if (context) {
-                QuarvFeedback::showInfoSnack(context, PayTexts::kUnverified, PayTexts::kUnverifiedDuration);
-            }
-            // It may stand: the screens read it again.
-            announceOrderPaymentChanged(scope, orderNumber);
-            bumpAppDataRefresh(scope);
+        auto looking = caixaPaidDespiteLostAnswer(context, scope, dataSource, lookup, flow, orderNumber);
+        if (!co_await std::move(looking)) {
             co_return PayResult::unverified;
         }
-        logCaixa(u"resposta da confirmacao perdida; pago na nova consulta pedido="_s + orderNumber);
         answer = QJsonObject();
     }
     if (failed) {
-        if (!context) {
-            co_return PayResult::error;
-        }
-        const QString lower = stateErrorText.toLower();
-        if (!receivable && (lower.contains(u"já foi"_s) || lower.contains(u"processada"_s))) {
-            auto showing = showCaixaAlreadyPaid(context, stateErrorText, QJsonObject());
-            co_await std::move(showing);
-            co_return PayResult::alreadyPaid;
-        }
-        const QString fallback = receivable ? RecTexts::kConfirmFailed : PayTexts::kConfirmError;
-        caixaSnack(context, stateErrorText.isEmpty() ? fallback : stateErrorText);
-        co_return PayResult::error;
+        auto reporting = reportCaixaRefusal(context, stateErrorText, receivable);
+        co_return co_await std::move(reporting);
     }
 
     // The service confirmed the payment: from here on it stands, and what
     // fails after it is told apart and can be sent again.
-    CaixaFollowUp followUp;
-    followUp.orderNumber = orderNumber;
-    followUp.receivable = receivable;
-    if (payload->creditoSolicitacaoId && *payload->creditoSolicitacaoId > 0) {
-        const QJsonObject lookupMap = lookup.toJson();
-        const std::optional<QString> key = CreditoConcessaoFlow::resolveClientKey(lookup.clientAccount, lookupMap);
-        if (key) {
-            bool linked = false;
-            try {
-                auto linking = CreditoConcessaoFlow::vincularAposConfirmacaoCaixa(*key, answer, dataSource,
-                                                                                 payload->creditoSolicitacaoId);
-                linked = co_await std::move(linking);
-            } catch (...) {
-                logCaixa(u"vinculo de credito falhou: "_s + caixaFailureText(std::current_exception()));
-            }
-            followUp.creditFailed = !linked;
-            followUp.creditKey = *key;
-            followUp.answer = answer;
-            followUp.creditRequestId = payload->creditoSolicitacaoId;
-        }
-    }
-    const QJsonValue remaining = jsonFirstOf(answer, {"saldoDevedorRestante", "saldo_devedor_restante"});
-    if (!remaining.isUndefined()) {
-        lookup.saldoDevedorRestante = parseJsonDouble(remaining);
-    }
-    if (payload->abatimentoDivida > 0.009) {
-        lookup.abatimentoDivida = payload->abatimentoDivida;
-    }
-    const qint64 paymentId = receivable ? flow.receivableId : truncatedInteger(lookup.paymentId).value_or(0);
-    const int partsCount = static_cast<int>(payload->paymentParts.size());
-    followUp.paymentId = paymentId;
-    followUp.partsCount = partsCount;
-    const bool sendsProofs = receivable ? true : (!lookup.isPurchase() && !orderNumber.isEmpty());
-    if (sendsProofs && paymentId > 0 && !payload->pendingProofs.isEmpty()) {
-        try {
-            auto uploading = CaixaRecebimentoComprovante::uploadPendingAfterConfirm(
-                &dataSource, orderNumber, paymentId, partsCount, payload->pendingProofs);
-            const CaixaComprovanteUploadResult result = co_await std::move(uploading);
-            followUp.proofs = caixaProofsLeft(payload->pendingProofs, partsCount, result);
-        } catch (...) {
-            // The receivable could not be read: every proof is still to send.
-            logCaixa(u"envio de comprovantes falhou: "_s + caixaFailureText(std::current_exception()));
-            for (qsizetype i = 0; i < payload->pendingProofs.size(); ++i) {
-                followUp.proofs.append({payload->pendingProofs.at(i), partsCount});
-            }
-        }
-    }
+    auto completing = completeCaixaConfirmation(dataSource, lookup, flow, orderNumber, *payload, answer);
+    CaixaFollowUp followUp = co_await std::move(completing);
 
     const QString confirmedBy = [&scope] {
         const std::optional<UserAccount> user = caixaCurrentUser(scope);
@@ -545,38 +646,9 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
     if (!context) {
         logCaixa(u"contexto desmontado apos confirm — impressao de cupom ignorada"_s);
     } else {
-        const QString kind = (lookup.kind.isEmpty() ? QString() : lookup.kind).toLower();
-        const bool offersReceipt = kind == u"compra"_s || kind == u"c"_s;
-        // A purchase's success line goes with the receipt offer, whose
-        // question would cover a message shown now.
-        if (!offersReceipt) {
-            QuarvFeedback::showSuccessSnack(context, receivable ? RecTexts::kConfirmed : PayTexts::kConfirmed);
-        }
-        if (offersReceipt) {
-            try {
-                CaixaPaymentReceiptInput receipt;
-                receipt.operatorName = confirmedBy;
-                receipt.paymentDate = payload->dataPagamento;
-                receipt.discountReason = payload->motivoDesconto;
-                receipt.orderNumber = orderNumber;
-                receipt.abatement = payload->abatimentoDivida;
-                receipt.discount = payload->descontoComercial;
-                receipt.lookup = lookup;
-                receipt.paymentParts = payload->paymentParts;
-                const QString confirmedLine = receivable ? RecTexts::kConfirmed : PayTexts::kConfirmed;
-                auto offering = offerPaymentReceiptPrint(context, std::move(receipt), dataSource, confirmedLine);
-                co_await std::move(offering);
-            } catch (...) {
-                const std::exception_ptr failure = std::current_exception();
-                const QString text = caixaFailureText(failure);
-                logCaixa(u"impressao pos-pagamento falhou: "_s + text);
-                debugPrint(u"_offerPaymentReceiptPrint outer: "_s + text + u"\n"_s);
-                if (context) {
-                    const QString confirmedLine = receivable ? RecTexts::kConfirmed : PayTexts::kConfirmed;
-                    caixaSnack(context, confirmedLine + u". "_s + userFacingError(failure, PayTexts::kReceiptFailed));
-                }
-            }
-        }
+        auto announcing =
+            announceCaixaConfirmed(context, dataSource, lookup, *payload, orderNumber, confirmedBy, receivable);
+        co_await std::move(announcing);
     }
     announceOrderPaymentChanged(scope, orderNumber);
     bumpAppDataRefresh(scope);

@@ -118,39 +118,41 @@ AuditDetailSummary AuditRecordDetail::resumo(const QJsonObject &record) {
     return summary;
 }
 
-QList<AuditDetailLine> AuditRecordDetail::linhasDetalheAmigavel(const QJsonObject &record) {
-    QList<AuditDetailLine> linhas;
-    const auto addLinha = [&linhas](const QString &label, const QString &value) {
-        const QString trimmed = value.trimmed();
-        if (trimmed.isEmpty() || trimmed == u"-"_s) {
-            return;
-        }
-        linhas.append({label, value});
-    };
-    const QJsonObject antigos = AuditTexts::dadosAntigos(record);
-    const QJsonObject novos = AuditTexts::dadosNovos(record);
-    const QString evento = AuditTexts::eventoDe(record);
+namespace {
 
-    // The order's amounts.
+void addLinhaDetalhe(QList<AuditDetailLine> &linhas, const QString &label, const QString &value) {
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty() || trimmed == u"-"_s) {
+        return;
+    }
+    linhas.append({label, value});
+}
+
+// The order's amounts.
+void linhasValoresPedido(QList<AuditDetailLine> &linhas,
+                         const QJsonObject &antigos, const QJsonObject &novos, const QString &evento) {
     const QJsonValue totalAntigo = antigos.value(u"total"_s);
     const QJsonValue totalNovo = novos.value(u"total"_s);
     if (evento == u"edicao_pedido"_s || evento == u"criacao_pedido"_s || evento == u"exclusao_pedido"_s ||
         AuditTexts::present(totalAntigo) || AuditTexts::present(totalNovo)) {
         if (AuditTexts::present(totalAntigo) && AuditTexts::present(totalNovo) && AuditTexts::valueText(totalAntigo) != AuditTexts::valueText(totalNovo)) {
-            addLinha(u"Valor total"_s,
+            addLinhaDetalhe(linhas, u"Valor total"_s,
                      u"De "_s + AuditTexts::formatarValor(totalAntigo) + u" para "_s + AuditTexts::formatarValor(totalNovo));
         } else if (AuditTexts::present(totalNovo)) {
-            addLinha(u"Valor total"_s, AuditTexts::formatarValor(totalNovo));
+            addLinhaDetalhe(linhas, u"Valor total"_s, AuditTexts::formatarValor(totalNovo));
         } else if (AuditTexts::present(totalAntigo)) {
-            addLinha(u"Valor total"_s, AuditTexts::formatarValor(totalAntigo));
+            addLinhaDetalhe(linhas, u"Valor total"_s, AuditTexts::formatarValor(totalAntigo));
         }
-        const QString tipo = rotuloTipoPedido(AuditTexts::firstPresent({novos.value(u"tipo"_s), antigos.value(u"tipo"_s)}));
+        const QString tipo = AuditRecordDetail::rotuloTipoPedido(AuditTexts::firstPresent({novos.value(u"tipo"_s), antigos.value(u"tipo"_s)}));
         if (!tipo.isEmpty()) {
-            addLinha(u"Tipo do pedido"_s, tipo);
+            addLinhaDetalhe(linhas, u"Tipo do pedido"_s, tipo);
         }
     }
+}
 
-    // The material lines.
+// The material lines.
+void linhasItensPedido(QList<AuditDetailLine> &linhas,
+                       const QJsonObject &antigos, const QJsonObject &novos, const QString &evento) {
     const QJsonValue itensAntigos = antigos.value(u"itens"_s);
     const QJsonValue itensNovos = novos.value(u"itens"_s);
     const QJsonArray antigas = itensAntigos.isArray() ? itensAntigos.toArray() : QJsonArray();
@@ -158,81 +160,89 @@ QList<AuditDetailLine> AuditRecordDetail::linhasDetalheAmigavel(const QJsonObjec
     if (!antigas.isEmpty() || !novas.isEmpty()) {
         const QString lista = AuditTexts::listaItensAmigavel(novas.isEmpty() ? antigas : novas);
         if (!lista.isEmpty()) {
-            addLinha(u"Materiais do pedido"_s, lista);
+            addLinhaDetalhe(linhas, u"Materiais do pedido"_s, lista);
         } else {
-            addLinha(u"Materiais / itens"_s, resumoMudancaItens(antigas, novas));
+            addLinhaDetalhe(linhas, u"Materiais / itens"_s, AuditRecordDetail::resumoMudancaItens(antigas, novas));
         }
     } else if (evento == u"criacao_pedido"_s) {
         const qint64 count = AuditTexts::integerFromText(AuditTexts::valueText(novos.value(u"itemCount"_s))).value_or(0);
         if (count == 1) {
-            addLinha(u"Itens"_s, u"1 item"_s);
+            addLinhaDetalhe(linhas, u"Itens"_s, u"1 item"_s);
         } else if (count > 1) {
-            addLinha(u"Itens"_s, QString::number(count) + u" itens"_s);
+            addLinhaDetalhe(linhas, u"Itens"_s, QString::number(count) + u" itens"_s);
         }
     }
+}
 
-    // A payment at the cash desk.
+// A payment at the cash desk.
+void linhasPagamentoCaixa(QList<AuditDetailLine> &linhas,
+                          const QJsonObject &antigos, const QJsonObject &novos, const QString &evento) {
     if (evento == u"pagamento_caixa_compra"_s || evento == u"recebimento_caixa_venda"_s) {
         const bool venda = evento == u"recebimento_caixa_venda"_s;
         const QString de = AuditTexts::statusAntigoRotulo(antigos, venda);
         const QString para = AuditTexts::statusNovoRotulo(novos, venda);
         if (!de.isEmpty() && !para.isEmpty()) {
-            addLinha(u"Situação"_s, u"De "_s + de + u" para "_s + para);
+            addLinhaDetalhe(linhas, u"Situação"_s, u"De "_s + de + u" para "_s + para);
         }
         const QJsonValue original = AuditTexts::firstPresent({novos.value(u"valorOriginal"_s), antigos.value(u"valorOriginal"_s)});
         if (AuditTexts::present(original)) {
-            addLinha(u"Valor original"_s, AuditTexts::formatarValor(original));
+            addLinhaDetalhe(linhas, u"Valor original"_s, AuditTexts::formatarValor(original));
         }
         const QJsonValue pago = novos.value(u"valorFinal"_s);
         if (!venda && AuditTexts::present(pago)) {
-            addLinha(u"Valor pago"_s, AuditTexts::formatarValor(pago));
+            addLinhaDetalhe(linhas, u"Valor pago"_s, AuditTexts::formatarValor(pago));
         }
         const QJsonValue recebido = novos.value(u"valorRecebido"_s);
         if (venda && AuditTexts::present(recebido)) {
-            addLinha(u"Valor recebido"_s, AuditTexts::formatarValor(recebido));
+            addLinhaDetalhe(linhas, u"Valor recebido"_s, AuditTexts::formatarValor(recebido));
         }
         const QJsonValue pendente = novos.value(u"valorPendente"_s);
         if (venda && AuditTexts::present(pendente)) {
-            addLinha(u"Ainda pendente"_s, AuditTexts::formatarValor(pendente));
+            addLinhaDetalhe(linhas, u"Ainda pendente"_s, AuditTexts::formatarValor(pendente));
         }
         const QJsonValue desconto = novos.value(u"valorDesconto"_s);
         if (AuditTexts::present(desconto) && !auditZeroText(AuditTexts::valueText(desconto))) {
-            addLinha(u"Desconto"_s, AuditTexts::formatarValor(desconto));
+            addLinhaDetalhe(linhas, u"Desconto"_s, AuditTexts::formatarValor(desconto));
         }
         const QJsonValue abatimento = novos.value(u"abatimentoDivida"_s);
         if (AuditTexts::present(abatimento) && !auditZeroText(AuditTexts::valueText(abatimento))) {
-            addLinha(u"Abatimento de dívida"_s, AuditTexts::formatarValor(abatimento));
+            addLinhaDetalhe(linhas, u"Abatimento de dívida"_s, AuditTexts::formatarValor(abatimento));
         }
-        const QString formas = textoFormasPagamento(novos.value(u"formasPagamento"_s));
+        const QString formas = AuditRecordDetail::textoFormasPagamento(novos.value(u"formasPagamento"_s));
         if (!formas.isEmpty()) {
-            addLinha(u"Formas de pagamento"_s, formas);
+            addLinhaDetalhe(linhas, u"Formas de pagamento"_s, formas);
         }
     }
+}
 
-    // The material concerned and its quantity.
+// The material concerned and its quantity.
+void linhasMaterialEMotivo(QList<AuditDetailLine> &linhas,
+                           const QJsonObject &record, const QJsonObject &antigos, const QJsonObject &novos) {
     const QJsonValue material = AuditTexts::firstPresent({novos.value(u"material"_s), antigos.value(u"material"_s),
                                               novos.value(u"nome_material"_s), antigos.value(u"nome_material"_s)});
     const QString nomeMaterial = AuditTexts::valueText(material).trimmed();
     if (!nomeMaterial.isEmpty()) {
-        addLinha(u"Material"_s, nomeMaterial);
+        addLinhaDetalhe(linhas, u"Material"_s, nomeMaterial);
     }
     const QJsonValue qtdAntiga =
         AuditTexts::firstPresent({antigos.value(u"quantidade"_s), antigos.value(u"saldo"_s), antigos.value(u"qtd"_s)});
     const QJsonValue qtdNova = AuditTexts::firstPresent({novos.value(u"quantidade"_s), novos.value(u"saldo"_s), novos.value(u"qtd"_s)});
     if (AuditTexts::present(qtdAntiga) && AuditTexts::present(qtdNova) && AuditTexts::valueText(qtdAntiga) != AuditTexts::valueText(qtdNova)) {
-        addLinha(u"Quantidade"_s,
+        addLinhaDetalhe(linhas, u"Quantidade"_s,
                  u"Anterior: "_s + AuditTexts::fmtQtdValor(qtdAntiga) + u"  →  Nova: "_s + AuditTexts::fmtQtdValor(qtdNova));
     } else if (AuditTexts::present(qtdNova) && AuditTexts::present(material)) {
-        addLinha(u"Quantidade"_s, AuditTexts::fmtQtdValor(qtdNova));
+        addLinhaDetalhe(linhas, u"Quantidade"_s, AuditTexts::fmtQtdValor(qtdNova));
     }
 
     const QString motivo = AuditTexts::valueText(record.value(u"motivo"_s)).trimmed();
     if (!motivo.isEmpty()) {
-        addLinha(u"Motivo"_s, motivo);
+        addLinhaDetalhe(linhas, u"Motivo"_s, motivo);
     }
+}
 
-    // The changed fields the service listed.
-    QSet<QString> mostrados{u"total"_s, u"tipo"_s, u"itens"_s, u"itemCount"_s, u"material"_s, u"quantidade"_s};
+// The changed fields the service listed.
+void linhasCamposAlterados(QList<AuditDetailLine> &linhas,
+                           const QJsonObject &record, QSet<QString> &mostrados) {
     const QJsonValue camposValue = record.value(u"camposAlterados"_s);
     if (camposValue.isObject()) {
         const QJsonObject campos = camposValue.toObject();
@@ -241,7 +251,7 @@ QList<AuditDetailLine> AuditRecordDetail::linhasDetalheAmigavel(const QJsonObjec
             if (auditIgnoredChangedFields().contains(key) || mostrados.contains(key)) {
                 continue;
             }
-            const QString label = rotuloCampo(key);
+            const QString label = AuditRecordDetail::rotuloCampo(key);
             if (label.isEmpty()) {
                 continue;
             }
@@ -253,15 +263,18 @@ QList<AuditDetailLine> AuditRecordDetail::linhasDetalheAmigavel(const QJsonObjec
                 novo = par.value(u"novo"_s);
             }
             if (AuditTexts::present(antigo) && AuditTexts::present(novo) && AuditTexts::valueText(antigo) != AuditTexts::valueText(novo)) {
-                addLinha(label, u"De "_s + formatarCampoValor(key, antigo) + u" para "_s + formatarCampoValor(key, novo));
+                addLinhaDetalhe(linhas, label, u"De "_s + AuditRecordDetail::formatarCampoValor(key, antigo) + u" para "_s + AuditRecordDetail::formatarCampoValor(key, novo));
             } else if (AuditTexts::present(novo)) {
-                addLinha(label, formatarCampoValor(key, novo));
+                addLinhaDetalhe(linhas, label, AuditRecordDetail::formatarCampoValor(key, novo));
             }
             mostrados.insert(key);
         }
     }
+}
 
-    // Known fields of the data that the changed fields did not show.
+// Known fields of the data that the changed fields did not show.
+void linhasCamposConhecidos(QList<AuditDetailLine> &linhas,
+                            const QJsonObject &antigos, const QJsonObject &novos, const QSet<QString> &mostrados) {
     for (const QString &key : {u"status"_s, u"statusPagamento"_s, u"status_pagamento"_s, u"cliente_nome"_s,
                                u"nome_cliente"_s, u"usuario"_s}) {
         if (mostrados.contains(key)) {
@@ -269,17 +282,32 @@ QList<AuditDetailLine> AuditRecordDetail::linhasDetalheAmigavel(const QJsonObjec
         }
         const QJsonValue antigo = antigos.value(key);
         const QJsonValue novo = novos.value(key);
-        const QString label = rotuloCampo(key);
+        const QString label = AuditRecordDetail::rotuloCampo(key);
         if ((!AuditTexts::present(antigo) && !AuditTexts::present(novo)) || label.isEmpty()) {
             continue;
         }
         if (AuditTexts::present(antigo) && AuditTexts::present(novo) && AuditTexts::valueText(antigo) != AuditTexts::valueText(novo)) {
-            addLinha(label, u"De "_s + formatarCampoValor(key, antigo) + u" para "_s + formatarCampoValor(key, novo));
+            addLinhaDetalhe(linhas, label, u"De "_s + AuditRecordDetail::formatarCampoValor(key, antigo) + u" para "_s + AuditRecordDetail::formatarCampoValor(key, novo));
         } else if (AuditTexts::present(novo)) {
-            addLinha(label, formatarCampoValor(key, novo));
+            addLinhaDetalhe(linhas, label, AuditRecordDetail::formatarCampoValor(key, novo));
         }
     }
+}
 
+}  // namespace
+
+QList<AuditDetailLine> AuditRecordDetail::linhasDetalheAmigavel(const QJsonObject &record) {
+    QList<AuditDetailLine> linhas;
+    const QJsonObject antigos = AuditTexts::dadosAntigos(record);
+    const QJsonObject novos = AuditTexts::dadosNovos(record);
+    const QString evento = AuditTexts::eventoDe(record);
+    linhasValoresPedido(linhas, antigos, novos, evento);
+    linhasItensPedido(linhas, antigos, novos, evento);
+    linhasPagamentoCaixa(linhas, antigos, novos, evento);
+    linhasMaterialEMotivo(linhas, record, antigos, novos);
+    QSet<QString> mostrados{u"total"_s, u"tipo"_s, u"itens"_s, u"itemCount"_s, u"material"_s, u"quantidade"_s};
+    linhasCamposAlterados(linhas, record, mostrados);
+    linhasCamposConhecidos(linhas, antigos, novos, mostrados);
     if (linhas.isEmpty()) {
         linhas.append({u"Resumo"_s, kResumoFixo});
     }

@@ -200,64 +200,9 @@ LoginScreenMobile::LoginScreenMobile(OfflineEntryHooks offlineEntry, QWidget *pa
     m_checkingRing = new QuarvProgressRing(28, authpalette::kBrightGreen, frame);
     card->addWidget(m_checkingRing, 0, Qt::AlignHCenter);
 
-    m_formArea = new QWidget(frame);
-    auto *form = new QVBoxLayout(m_formArea);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(4);
-    form->addWidget(floatingLabel(kUserLabel, m_formArea));
-    m_userField = decoracaoCampoLogin(new QLineEdit(), kUserLabel, QuarvGlyph::person);
-    m_userField->setObjectName(u"loginUserField"_s);
-    form->addWidget(new AnimatedFieldContainer(m_userField, m_formArea));
-    m_userError = fieldMessage(m_formArea);
-    m_userError->setObjectName(u"loginUserError"_s);
-    form->addWidget(m_userError);
-    form->addSpacing(6);
-    form->addWidget(floatingLabel(kPasswordLabel, m_formArea));
-    m_passField = decoracaoCampoLogin(new QLineEdit(), kPasswordLabel, QuarvGlyph::lock);
-    m_passField->setObjectName(u"loginPasswordField"_s);
-    m_passField->setEchoMode(QLineEdit::Password);
-    form->addWidget(new AnimatedFieldContainer(m_passField, m_formArea));
-    m_passError = fieldMessage(m_formArea);
-    m_passError->setObjectName(u"loginPasswordError"_s);
-    form->addWidget(m_passError);
-    form->addSpacing(4);
-    m_rememberBox = new QCheckBox(kRememberLabel, m_formArea);
-    m_rememberBox->setObjectName(u"loginRememberBox"_s);
-    m_rememberBox->setStyleSheet(u"QCheckBox { color: #FFFFFF; }"_s);
-    form->addWidget(m_rememberBox);
-    card->addWidget(m_formArea);
+    card->addWidget(buildFormArea(frame));
 
-    m_banner = new QWidget(frame);
-    m_banner->setObjectName(u"loginConnectivityBanner"_s);
-    m_banner->setAttribute(Qt::WA_StyledBackground);
-    auto *banner = new QVBoxLayout(m_banner);
-    banner->setContentsMargins(14, 12, 14, 10);
-    auto *bannerTop = new QHBoxLayout();
-    m_bannerIcon = new QLabel(m_banner);
-    m_bannerIcon->setObjectName(u"loginBannerIcon"_s);
-    m_bannerIcon->setAlignment(Qt::AlignTop);
-    bannerTop->addWidget(m_bannerIcon, 0, Qt::AlignTop);
-    auto *bannerTexts = new QVBoxLayout();
-    m_bannerTitle = new QLabel(m_banner);
-    m_bannerTitle->setTextFormat(Qt::PlainText);
-    m_bannerTitle->setObjectName(u"loginBannerTitle"_s);
-    m_bannerTitle->setStyleSheet(u"color: #FFFFFF; font-weight: 700; font-size: 14px;"_s);
-    m_bannerTitle->setWordWrap(true);
-    bannerTexts->addWidget(m_bannerTitle);
-    m_bannerMessage = new QLabel(m_banner);
-    m_bannerMessage->setTextFormat(Qt::PlainText);
-    m_bannerMessage->setObjectName(u"loginBannerMessage"_s);
-    m_bannerMessage->setStyleSheet(u"color: rgba(255,255,255,0.7); font-size: 12px;"_s);
-    m_bannerMessage->setWordWrap(true);
-    bannerTexts->addWidget(m_bannerMessage);
-    bannerTop->addLayout(bannerTexts, 1);
-    banner->addLayout(bannerTop);
-    m_bannerOfflineButton = makeAuthTextButton(kOfflineLabel, m_banner);
-    m_bannerOfflineButton->setObjectName(u"loginBannerOfflineButton"_s);
-    m_bannerOfflineButton->setIcon(QuarvIcon(QuarvGlyph::cloudOff).toQIcon(18, authpalette::kBrightGreen));
-    connect(m_bannerOfflineButton, &QPushButton::clicked, this, [this] { showOfflineAccessDialog(); });
-    banner->addWidget(m_bannerOfflineButton, 0, Qt::AlignRight);
-    card->addWidget(m_banner);
+    card->addWidget(buildBanner(frame));
 
     // The service's own texts land here: shown as written, never as markup.
     m_errorLabel = new QLabel(frame);
@@ -298,6 +243,90 @@ LoginScreenMobile::LoginScreenMobile(OfflineEntryHooks offlineEntry, QWidget *pa
     connect(m_offlineCornerButton, &QToolButton::clicked, this, [this] { showOfflineAccessDialog(); });
     m_offlineCornerButton->setVisible(m_offlineEntry.canEnter());
 
+    connectFormKeys();
+
+    m_recheckTimer = new ClockTimer(this);
+    m_recheckTimer->setInterval(std::chrono::seconds(kRecheckSeconds));
+    connect(m_recheckTimer, &ClockTimer::timeout, this, [this] { spawn(recheckConnectivity()); });
+
+    updateView();
+
+    QTimer::singleShot(0, this, [this] {
+        spawn(refreshConnectivity());
+        const AuthState &session = AppScope::root().get<AuthController>().state();
+        if (session.errorMessage && !session.errorMessage->isEmpty()) {
+            setErrorText(session.errorMessage);
+        }
+        fillRememberedLogin();
+    });
+}
+
+// The user and password fields with their messages, and "remember me".
+QWidget *LoginScreenMobile::buildFormArea(QWidget *frame) {
+    m_formArea = new QWidget(frame);
+    auto *form = new QVBoxLayout(m_formArea);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(4);
+    form->addWidget(floatingLabel(kUserLabel, m_formArea));
+    m_userField = decoracaoCampoLogin(new QLineEdit(), kUserLabel, QuarvGlyph::person);
+    m_userField->setObjectName(u"loginUserField"_s);
+    form->addWidget(new AnimatedFieldContainer(m_userField, m_formArea));
+    m_userError = fieldMessage(m_formArea);
+    m_userError->setObjectName(u"loginUserError"_s);
+    form->addWidget(m_userError);
+    form->addSpacing(6);
+    form->addWidget(floatingLabel(kPasswordLabel, m_formArea));
+    m_passField = decoracaoCampoLogin(new QLineEdit(), kPasswordLabel, QuarvGlyph::lock);
+    m_passField->setObjectName(u"loginPasswordField"_s);
+    m_passField->setEchoMode(QLineEdit::Password);
+    form->addWidget(new AnimatedFieldContainer(m_passField, m_formArea));
+    m_passError = fieldMessage(m_formArea);
+    m_passError->setObjectName(u"loginPasswordError"_s);
+    form->addWidget(m_passError);
+    form->addSpacing(4);
+    m_rememberBox = new QCheckBox(kRememberLabel, m_formArea);
+    m_rememberBox->setObjectName(u"loginRememberBox"_s);
+    m_rememberBox->setStyleSheet(u"QCheckBox { color: #FFFFFF; }"_s);
+    form->addWidget(m_rememberBox);
+    return m_formArea;
+}
+
+// The connectivity banner: its icon, title and message, and the offline entry.
+QWidget *LoginScreenMobile::buildBanner(QWidget *frame) {
+    m_banner = new QWidget(frame);
+    m_banner->setObjectName(u"loginConnectivityBanner"_s);
+    m_banner->setAttribute(Qt::WA_StyledBackground);
+    auto *banner = new QVBoxLayout(m_banner);
+    banner->setContentsMargins(14, 12, 14, 10);
+    auto *bannerTop = new QHBoxLayout();
+    m_bannerIcon = new QLabel(m_banner);
+    m_bannerIcon->setObjectName(u"loginBannerIcon"_s);
+    m_bannerIcon->setAlignment(Qt::AlignTop);
+    bannerTop->addWidget(m_bannerIcon, 0, Qt::AlignTop);
+    auto *bannerTexts = new QVBoxLayout();
+    m_bannerTitle = new QLabel(m_banner);
+    m_bannerTitle->setTextFormat(Qt::PlainText);
+    m_bannerTitle->setObjectName(u"loginBannerTitle"_s);
+    m_bannerTitle->setStyleSheet(u"color: #FFFFFF; font-weight: 700; font-size: 14px;"_s);
+    m_bannerTitle->setWordWrap(true);
+    bannerTexts->addWidget(m_bannerTitle);
+    m_bannerMessage = new QLabel(m_banner);
+    m_bannerMessage->setTextFormat(Qt::PlainText);
+    m_bannerMessage->setObjectName(u"loginBannerMessage"_s);
+    m_bannerMessage->setStyleSheet(u"color: rgba(255,255,255,0.7); font-size: 12px;"_s);
+    m_bannerMessage->setWordWrap(true);
+    bannerTexts->addWidget(m_bannerMessage);
+    bannerTop->addLayout(bannerTexts, 1);
+    banner->addLayout(bannerTop);
+    m_bannerOfflineButton = makeAuthTextButton(kOfflineLabel, m_banner);
+    m_bannerOfflineButton->setObjectName(u"loginBannerOfflineButton"_s);
+    m_bannerOfflineButton->setIcon(QuarvIcon(QuarvGlyph::cloudOff).toQIcon(18, authpalette::kBrightGreen));
+    connect(m_bannerOfflineButton, &QPushButton::clicked, this, [this] { showOfflineAccessDialog(); });
+    banner->addWidget(m_bannerOfflineButton, 0, Qt::AlignRight);
+    return m_banner;
+}
+
+void LoginScreenMobile::connectFormKeys() {
     // The next-field key moves on to the password; the done key submits.
     QWidget::setTabOrder(m_userField, m_passField);
     connect(m_userField, &QLineEdit::returnPressed, this, [this] { m_passField->setFocus(Qt::TabFocusReason); });
@@ -313,21 +342,6 @@ LoginScreenMobile::LoginScreenMobile(OfflineEntryHooks offlineEntry, QWidget *pa
             AuthPreferences::setRememberMe(checked);
         } catch (...) {
         }
-    });
-
-    m_recheckTimer = new ClockTimer(this);
-    m_recheckTimer->setInterval(std::chrono::seconds(kRecheckSeconds));
-    connect(m_recheckTimer, &ClockTimer::timeout, this, [this] { spawn(recheckConnectivity()); });
-
-    updateView();
-
-    QTimer::singleShot(0, this, [this] {
-        spawn(refreshConnectivity());
-        const AuthState &session = AppScope::root().get<AuthController>().state();
-        if (session.errorMessage && !session.errorMessage->isEmpty()) {
-            setErrorText(session.errorMessage);
-        }
-        fillRememberedLogin();
     });
 }
 

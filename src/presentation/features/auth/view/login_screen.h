@@ -74,6 +74,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QWidget *buildFormArea(QWidget *frame);
+    QWidget *buildBanner(QWidget *frame);
+    void connectFormKeys();
     QCoro::Task<> submit(bool skipBiometricGate = false);
     QCoro::Task<> refreshConnectivity();
     QCoro::Task<> recheckConnectivity();

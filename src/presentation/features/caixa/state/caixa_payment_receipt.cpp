@@ -81,36 +81,14 @@ CouponFormat caixaPaymentReceiptFormat(CouponFormat preferred) {
     return preferred == CouponFormat::mm58 ? CouponFormat::mm58 : CouponFormat::mm80;
 }
 
-CaixaPaymentReceipt buildCaixaPaymentReceipt(const CaixaPaymentReceiptInput &input) {
-    const QJsonObject lookup = caixaPaymentLookupKeys(input.lookup);
-    const QString &orderNumber = input.orderNumber;
-    CaixaPaymentReceipt out;
-    QJsonObject &header = out.header;
+namespace {
 
-    if (input.order) {
-        header = QJsonObject::fromVariantMap(input.order->header);
-        out.items = input.order->items;
-    }
-    if (header.isEmpty()) {
-        const QString client = receiptFirstText(lookup, {"name", "clientName"});
-        header.insert(u"orderNumber"_s, orderNumber);
-        header.insert(u"clientName"_s, client);
-        header.insert(u"total"_s, receiptFirstPresent(lookup, {"valorFinal", "value", "total"}));
-        const QString kind = receiptText(lookup.value(u"kind"_s));
-        header.insert(u"type"_s, kind.isEmpty() ? u"pedido"_s : kind);
-        if (header.value(u"total"_s).isUndefined()) {
-            header.remove(u"total"_s);
-        }
-    }
-    if (out.items.isEmpty()) {
-        out.items = jsonObjects(lookup.value(u"items"_s));
-    }
-
-    // Paid marks.
+// Paid marks.
+void putReceiptPaidMarks(QJsonObject &header, const QJsonObject &lookup, const CaixaPaymentReceiptInput &input) {
     header.insert(u"alreadyPaid"_s, true);
     receiptPutAll(header, {"status_pagamento", "statusPagamento", "paymentStatus", "status"}, u"pago"_s);
     if (!jsonIsPresent(header.value(u"orderNumber"_s))) {
-        header.insert(u"orderNumber"_s, orderNumber);
+        header.insert(u"orderNumber"_s, input.orderNumber);
     }
     if (receiptText(header.value(u"type"_s)).isEmpty()) {
         const QString kind = receiptText(lookup.value(u"kind"_s));
@@ -128,8 +106,10 @@ CaixaPaymentReceipt buildCaixaPaymentReceipt(const CaixaPaymentReceiptInput &inp
     if (!input.operatorName.isEmpty()) {
         receiptPutAll(header, {"operatorName", "operador", "usuario", "nome"}, input.operatorName);
     }
+}
 
-    // Payment methods, at most four.
+// Payment methods, at most four.
+void putReceiptPaymentMethods(QJsonObject &header, const QJsonObject &lookup, const CaixaPaymentReceiptInput &input) {
     QStringList methods;
     for (const QJsonObject &part : input.paymentParts) {
         const QString method = receiptFirstText(part, {"method", "forma", "forma_pagamento", "paymentMethod"});
@@ -150,7 +130,11 @@ CaixaPaymentReceipt buildCaixaPaymentReceipt(const CaixaPaymentReceiptInput &inp
             header.insert(QLatin1String(later[i - 1]), methods.at(i));
         }
     }
+}
 
+// The payment's date and amounts: paid, discount and its reason, original
+// value, debt abatement and the debt left.
+void putReceiptAmounts(QJsonObject &header, const QJsonObject &lookup, const CaixaPaymentReceiptInput &input) {
     const QString paidAt = input.paymentDate.toString(u"yyyy-MM-dd HH:mm:ss"_s);
     receiptPutAll(header, {"dataPagamento", "data_pagamento", "lastPaymentDate", "dataConfirmacao"}, paidAt);
 
@@ -225,8 +209,10 @@ CaixaPaymentReceipt buildCaixaPaymentReceipt(const CaixaPaymentReceiptInput &inp
     if (remaining) {
         receiptPutAll(header, {"saldoDevedorRestante", "saldo_devedor_restante"}, *remaining);
     }
+}
 
-    // The payee's data: what the order says wins; the lookup fills the blanks.
+// The payee's data: what the order says wins; the lookup fills the blanks.
+void fillReceiptPayee(QJsonObject &header, const QJsonObject &lookup) {
     struct Fill {
         const char *key;
         std::initializer_list<const char *> from;
@@ -250,6 +236,39 @@ CaixaPaymentReceipt buildCaixaPaymentReceipt(const CaixaPaymentReceiptInput &inp
             header.insert(key, value);
         }
     }
+}
+
+}  // namespace
+
+CaixaPaymentReceipt buildCaixaPaymentReceipt(const CaixaPaymentReceiptInput &input) {
+    const QJsonObject lookup = caixaPaymentLookupKeys(input.lookup);
+    const QString &orderNumber = input.orderNumber;
+    CaixaPaymentReceipt out;
+    QJsonObject &header = out.header;
+
+    if (input.order) {
+        header = QJsonObject::fromVariantMap(input.order->header);
+        out.items = input.order->items;
+    }
+    if (header.isEmpty()) {
+        const QString client = receiptFirstText(lookup, {"name", "clientName"});
+        header.insert(u"orderNumber"_s, orderNumber);
+        header.insert(u"clientName"_s, client);
+        header.insert(u"total"_s, receiptFirstPresent(lookup, {"valorFinal", "value", "total"}));
+        const QString kind = receiptText(lookup.value(u"kind"_s));
+        header.insert(u"type"_s, kind.isEmpty() ? u"pedido"_s : kind);
+        if (header.value(u"total"_s).isUndefined()) {
+            header.remove(u"total"_s);
+        }
+    }
+    if (out.items.isEmpty()) {
+        out.items = jsonObjects(lookup.value(u"items"_s));
+    }
+
+    putReceiptPaidMarks(header, lookup, input);
+    putReceiptPaymentMethods(header, lookup, input);
+    putReceiptAmounts(header, lookup, input);
+    fillReceiptPayee(header, lookup);
 
     if (input.pixIncludeAmount && input.pixIncludeOrderTxid) {
         receiptPutAll(header, {"pix_include_amount_in_qr", "pixIncludeAmountInQr"}, *input.pixIncludeAmount);

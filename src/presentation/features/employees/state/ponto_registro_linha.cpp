@@ -32,28 +32,9 @@ PontoBadge linhaBadgeTipo(TipoBatidaPonto tipo) {
     return {PontoBadgeTipo::modo, QStringLiteral("?"), QString()};
 }
 
-}  // namespace
-
-QString pontoHoraTextoBruto(const QString &bruto) {
-    if (bruto.isEmpty()) {
-        return T::kSemValor;
-    }
-    return bruto.size() < 16 ? bruto : bruto.mid(11).trimmed();
-}
-
-QString pontoDataTextoBruto(const QString &bruto) { return bruto.size() < 10 ? bruto : bruto.left(10); }
-
-PontoRegistroLinha montarLinhaRegistro(const QJsonObject &registro, const PontoRegistroLinhaContexto &ctx) {
-    using Status = PontoRegistroStatusHelper;
-    PontoRegistroLinha linha;
-    linha.detalheColaborador = ctx.detalheColaborador;
-    linha.exibirIdentidadeColaborador = ctx.exibirIdentidadeColaborador;
-    linha.id = PontoRegistro::id(registro);
-
-    const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(PontoRegistro::dataHora(registro));
-    const QString bruto = PontoRegistro::texto(registro, ponto_registro_chaves::kDataHora);
-
-    // Who and when.
+// Who and when.
+void preencherQuemQuando(PontoRegistroLinha &linha, const QJsonObject &registro, const PontoRegistroLinhaContexto &ctx,
+                         const std::optional<QDateTime> &quando, const QString &bruto) {
     const QString ref = refRegistro(registro);
     const std::optional<QString> nome = resolverNomeRegistro(registro, ctx.nomesPorRef);
     linha.temNome = nome && !nome->isEmpty();
@@ -75,70 +56,90 @@ PontoRegistroLinha montarLinhaRegistro(const QJsonObject &registro, const PontoR
     }
     principal.append(linha.dataHoraTexto);
     linha.textoCompacto = linhaJuntar(principal);
+}
 
-    // What the tab knows of the punch.
+// What the tab knows of the punch.
+struct ConhecidoDaBatida {
     std::optional<BatidaClassificada> classificada;
     std::optional<PontoRegistroMetadados> metadados;
     std::optional<DesvioBatida> desvio;
-    if (linha.id) {
-        if (auto it = ctx.classificacao.constFind(*linha.id); it != ctx.classificacao.cend()) {
-            classificada = *it;
+};
+
+ConhecidoDaBatida conhecidoDaBatida(std::optional<qint64> id, const PontoRegistroLinhaContexto &ctx) {
+    ConhecidoDaBatida conhecido;
+    if (id) {
+        if (auto it = ctx.classificacao.constFind(*id); it != ctx.classificacao.cend()) {
+            conhecido.classificada = *it;
         }
-        if (auto it = ctx.metadados.constFind(*linha.id); it != ctx.metadados.cend()) {
-            metadados = *it;
+        if (auto it = ctx.metadados.constFind(*id); it != ctx.metadados.cend()) {
+            conhecido.metadados = *it;
         }
-        if (auto it = ctx.desvios.constFind(*linha.id); it != ctx.desvios.cend()) {
-            desvio = *it;
+        if (auto it = ctx.desvios.constFind(*id); it != ctx.desvios.cend()) {
+            conhecido.desvio = *it;
         }
     }
-    linha.duplicata = metadados && metadados->duplicata;
-    const std::optional<PontoModoIdentificacao> modo = metadados ? metadados->modoIdentificacao : std::nullopt;
-    // The tab measures only active punches, so an invalidated one has no
-    // metadata: the record itself still tells a punch entered by hand.
-    linha.manual = modo == PontoModoIdentificacao::manual || (!metadados && Status::inseridoManualmente(registro));
-    const std::optional<QString> rotuloModo =
-        modo ? std::optional<QString>(pontoModoIdentificacaoRotulo(*modo)) : std::nullopt;
+    return conhecido;
+}
 
-    // Status.
-    linha.invalidada = Status::isInvalidado(registro);
-    const bool pendente = linha.invalidada && Status::pendenteConfirmacaoRh(registro);
-    const bool confirmada = linha.invalidada && Status::justificativaConfirmada(registro);
-    const std::optional<QString> categoria = Status::categoriaInvalidacaoRotulo(registro);
-    const std::optional<QString> motivoInvalidacao = Status::motivoInvalidacao(registro);
-    const std::optional<QString> invalidadoPor = Status::usuarioInvalidacaoLogin(registro);
-    const std::optional<QString> confirmadoPor = Status::usuarioConfirmacaoLogin(registro);
-    const std::optional<QString> incluidoPor = Status::usuarioInclusaoLogin(registro);
-    const std::optional<QString> motivoManual = Status::motivoManual(registro);
+// Status.
+struct StatusDaBatida {
+    bool pendente = false;
+    bool confirmada = false;
+    std::optional<QString> categoria;
+    std::optional<QString> motivoInvalidacao;
+    std::optional<QString> invalidadoPor;
+    std::optional<QString> confirmadoPor;
+    std::optional<QString> incluidoPor;
+    std::optional<QString> motivoManual;
+};
 
-    // Badges.
+StatusDaBatida statusDaBatida(const QJsonObject &registro, bool invalidada) {
+    using Status = PontoRegistroStatusHelper;
+    StatusDaBatida status;
+    status.pendente = invalidada && Status::pendenteConfirmacaoRh(registro);
+    status.confirmada = invalidada && Status::justificativaConfirmada(registro);
+    status.categoria = Status::categoriaInvalidacaoRotulo(registro);
+    status.motivoInvalidacao = Status::motivoInvalidacao(registro);
+    status.invalidadoPor = Status::usuarioInvalidacaoLogin(registro);
+    status.confirmadoPor = Status::usuarioConfirmacaoLogin(registro);
+    status.incluidoPor = Status::usuarioInclusaoLogin(registro);
+    status.motivoManual = Status::motivoManual(registro);
+    return status;
+}
+
+// Badges.
+void preencherBadges(PontoRegistroLinha &linha, const StatusDaBatida &status, const ConhecidoDaBatida &conhecido,
+                     const std::optional<QString> &rotuloModo, const std::optional<QDateTime> &quando) {
     QList<PontoBadge> statusCompacto;
     QList<PontoBadge> statusCartao;
     if (linha.invalidada) {
         statusCompacto.append({PontoBadgeTipo::invalidada, T::kInvalidada, QString()});
-        statusCartao.append({PontoBadgeTipo::invalidada, T::kInvalidada, categoria.value_or(T::kBatidaInvalidada)});
-        if (categoria) {
-            const PontoBadge badge{PontoBadgeTipo::categoria, *categoria, QString()};
+        statusCartao.append(
+            {PontoBadgeTipo::invalidada, T::kInvalidada, status.categoria.value_or(T::kBatidaInvalidada)});
+        if (status.categoria) {
+            const PontoBadge badge{PontoBadgeTipo::categoria, *status.categoria, QString()};
             statusCompacto.append(badge);
             statusCartao.append(badge);
         }
-        if (pendente) {
+        if (status.pendente) {
             const PontoBadge badge{PontoBadgeTipo::pendenteRh, T::kPendenteRh, QString()};
             statusCompacto.append(badge);
             statusCartao.append(badge);
-        } else if (confirmada) {
+        } else if (status.confirmada) {
             statusCompacto.append({PontoBadgeTipo::confirmadaRh, T::kConfirmadaRh, QString()});
             statusCartao.append({PontoBadgeTipo::confirmadaRh, T::kConfirmadaRh,
-                                 confirmadoPor ? T::kConfirmadoPor + *confirmadoPor : T::kConfirmadoPeloRh});
+                                 status.confirmadoPor ? T::kConfirmadoPor + *status.confirmadoPor
+                                                      : T::kConfirmadoPeloRh});
         }
     }
     std::optional<PontoBadge> manual;
     if (linha.manual) {
         QStringList partes{T::kIncluidoManualmente};
-        if (incluidoPor) {
-            partes.append(T::kPor + *incluidoPor);
+        if (status.incluidoPor) {
+            partes.append(T::kPor + *status.incluidoPor);
         }
-        if (motivoManual) {
-            partes.append(T::kMotivo + *motivoManual);
+        if (status.motivoManual) {
+            partes.append(T::kMotivo + *status.motivoManual);
         }
         manual = PontoBadge{PontoBadgeTipo::manual, T::kManual, linhaJuntar(partes)};
     }
@@ -147,16 +148,17 @@ PontoRegistroLinha montarLinhaRegistro(const QJsonObject &registro, const PontoR
         badgeModo = PontoBadge{PontoBadgeTipo::modo, *rotuloModo, QString()};
     }
     std::optional<PontoBadge> badgeTipo;
-    if (classificada && !linha.invalidada) {
+    if (conhecido.classificada && !linha.invalidada) {
         if (linha.duplicata) {
-            const std::optional<QString> base = metadados->duplicataBaseFmt();
+            const std::optional<QString> base = conhecido.metadados->duplicataBaseFmt();
             badgeTipo = PontoBadge{PontoBadgeTipo::duplicada, T::kDuplicada,
                                    T::kDuplicadaTooltip + base.value_or(T::kSemValor) + QLatin1Char(')')};
         } else {
-            badgeTipo = linhaBadgeTipo(classificada->tipo);
+            badgeTipo = linhaBadgeTipo(conhecido.classificada->tipo);
         }
     }
     std::optional<PontoBadge> badgeDesvio;
+    const std::optional<DesvioBatida> &desvio = conhecido.desvio;
     if (desvio && desvio->status != DesvioTolerancia::ok && desvio->minutosForaTolerancia > 0) {
         badgeDesvio = PontoBadge{PontoBadgeTipo::desvio, desvio->rotuloCurto() + QLatin1Char(' ') + desvio->detalheCurto(),
                                  desvio->tooltip(quando ? quando->toString(kPontoFormatoHora) : T::kSemValor)};
@@ -182,40 +184,46 @@ PontoRegistroLinha montarLinhaRegistro(const QJsonObject &registro, const PontoR
             linha.badgesCartao.append(*badge);
         }
     }
+}
 
-    // Notes.
-    if (linha.invalidada && (categoria || motivoInvalidacao || invalidadoPor || confirmadoPor || pendente)) {
+// Notes.
+void preencherNotas(PontoRegistroLinha &linha, const StatusDaBatida &status) {
+    if (linha.invalidada && (status.categoria || status.motivoInvalidacao || status.invalidadoPor ||
+                             status.confirmadoPor || status.pendente)) {
         QStringList partes;
-        if (invalidadoPor) {
-            partes.append(T::kInvalidadoPor + *invalidadoPor);
+        if (status.invalidadoPor) {
+            partes.append(T::kInvalidadoPor + *status.invalidadoPor);
         }
-        if (motivoInvalidacao) {
-            partes.append(*motivoInvalidacao);
+        if (status.motivoInvalidacao) {
+            partes.append(*status.motivoInvalidacao);
         }
-        if (confirmada && confirmadoPor) {
-            partes.append(T::kConfirmadoPor + *confirmadoPor);
+        if (status.confirmada && status.confirmadoPor) {
+            partes.append(T::kConfirmadoPor + *status.confirmadoPor);
         }
-        if (pendente) {
+        if (status.pendente) {
             partes.append(T::kAguardandoRh);
         }
         linha.notaInvalidacao = linhaJuntar(partes);
     }
-    if (linha.manual && (incluidoPor || motivoManual)) {
+    if (linha.manual && (status.incluidoPor || status.motivoManual)) {
         QStringList partes;
-        if (incluidoPor) {
-            partes.append(T::kIncluidoPor + *incluidoPor);
+        if (status.incluidoPor) {
+            partes.append(T::kIncluidoPor + *status.incluidoPor);
         }
-        if (motivoManual) {
-            partes.append(*motivoManual);
+        if (status.motivoManual) {
+            partes.append(*status.motivoManual);
         }
         linha.notaManual = linhaJuntar(partes);
     }
+}
 
-    // Actions.
+// Actions.
+void preencherAcoes(PontoRegistroLinha &linha, const PontoRegistroLinhaContexto &ctx,
+                    const std::optional<QDateTime> &quando, const QString &bruto, bool pendente) {
     linha.categoriaInicial =
         linha.duplicata ? PontoCategoriaInvalidacao::duplicata : PontoCategoriaInvalidacao::batidaIncorreta;
     if (!linha.id) {
-        return linha;
+        return;
     }
     if (quando) {
         linha.textoBatida = quando->toString(kPontoFormatoDataHora);
@@ -232,6 +240,45 @@ PontoRegistroLinha montarLinhaRegistro(const QJsonObject &registro, const PontoR
         linha.acoes.append(
             {PontoRegistroAcao::invalidar, linha.duplicata ? T::kInvalidarDuplicata : T::kInvalidarBatida});
     }
+}
+
+}  // namespace
+
+QString pontoHoraTextoBruto(const QString &bruto) {
+    if (bruto.isEmpty()) {
+        return T::kSemValor;
+    }
+    return bruto.size() < 16 ? bruto : bruto.mid(11).trimmed();
+}
+
+QString pontoDataTextoBruto(const QString &bruto) { return bruto.size() < 10 ? bruto : bruto.left(10); }
+
+PontoRegistroLinha montarLinhaRegistro(const QJsonObject &registro, const PontoRegistroLinhaContexto &ctx) {
+    using Status = PontoRegistroStatusHelper;
+    PontoRegistroLinha linha;
+    linha.detalheColaborador = ctx.detalheColaborador;
+    linha.exibirIdentidadeColaborador = ctx.exibirIdentidadeColaborador;
+    linha.id = PontoRegistro::id(registro);
+
+    const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(PontoRegistro::dataHora(registro));
+    const QString bruto = PontoRegistro::texto(registro, ponto_registro_chaves::kDataHora);
+    preencherQuemQuando(linha, registro, ctx, quando, bruto);
+
+    const ConhecidoDaBatida conhecido = conhecidoDaBatida(linha.id, ctx);
+    const std::optional<PontoRegistroMetadados> &metadados = conhecido.metadados;
+    linha.duplicata = metadados && metadados->duplicata;
+    const std::optional<PontoModoIdentificacao> modo = metadados ? metadados->modoIdentificacao : std::nullopt;
+    // The tab measures only active punches, so an invalidated one has no
+    // metadata: the record itself still tells a punch entered by hand.
+    linha.manual = modo == PontoModoIdentificacao::manual || (!metadados && Status::inseridoManualmente(registro));
+    const std::optional<QString> rotuloModo =
+        modo ? std::optional<QString>(pontoModoIdentificacaoRotulo(*modo)) : std::nullopt;
+
+    linha.invalidada = Status::isInvalidado(registro);
+    const StatusDaBatida status = statusDaBatida(registro, linha.invalidada);
+    preencherBadges(linha, status, conhecido, rotuloModo, quando);
+    preencherNotas(linha, status);
+    preencherAcoes(linha, ctx, quando, bruto, status.pendente);
     return linha;
 }
 

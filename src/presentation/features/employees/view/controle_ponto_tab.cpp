@@ -222,14 +222,9 @@ ControlePontoTab::Layout ControlePontoTab::layoutPelaLargura() const {
     return largura < kLarguraMobile ? Layout::mobile : Layout::media;
 }
 
-void ControlePontoTab::buildConteudo() {
+// The header: the title, the report, the status refresh and the devices.
+QHBoxLayout *ControlePontoTab::buildCabecalho(QWidget *conteudo) {
     const AppColors &colors = AppColors::current();
-    auto *conteudo = new QWidget(m_pilha);
-    auto *coluna = new QVBoxLayout(conteudo);
-    coluna->setContentsMargins(16, 16, 16, 16);
-    coluna->setSpacing(8);
-
-    // The header.
     auto *cabecalho = new QHBoxLayout;
     cabecalho->setSpacing(4);
     QLabel *titulo = plainTextLabel(PontoTabTexts::kTitulo, conteudo);
@@ -262,9 +257,12 @@ void ControlePontoTab::buildConteudo() {
                                         conteudo);
     connect(m_dispositivos, &QPushButton::clicked, this, [this] { spawn(abrirConfiguracoes()); });
     cabecalho->addWidget(m_dispositivos);
-    coluna->addLayout(cabecalho);
+    return cabecalho;
+}
 
-    // The period: three presets and the dates chip.
+// The period: three presets and the dates chip.
+void ControlePontoTab::buildPeriodo(QWidget *conteudo, QVBoxLayout *coluna) {
+    const AppColors &colors = AppColors::current();
     m_periodo = new QWidget(conteudo);
     auto *periodoLayout = new QuarvFlowLayout(8, m_periodo);
     periodoLayout->setContentsMargins(0, 0, 0, 0);
@@ -288,8 +286,11 @@ void ControlePontoTab::buildConteudo() {
     connect(m_datas, &QPushButton::clicked, this, [this] { spawn(m_controller->escolherPeriodoPersonalizado()); });
     periodoLayout->addWidget(m_datas);
     coluna->addWidget(m_periodo);
+}
 
-    // The narrow window's employee field.
+// The narrow window's employee field.
+void ControlePontoTab::buildSeletorMobile(QWidget *conteudo, QVBoxLayout *coluna) {
+    const AppColors &colors = AppColors::current();
     m_seletorMobileBox = new QWidget(conteudo);
     auto *seletorLayout = new QHBoxLayout(m_seletorMobileBox);
     seletorLayout->setContentsMargins(0, 0, 0, 0);
@@ -311,6 +312,20 @@ void ControlePontoTab::buildConteudo() {
     m_seletorMobileVazio->setObjectName(u"controlePontoSeletorMobileVazio"_s);
     seletorLayout->addWidget(m_seletorMobileVazio, 1);
     coluna->addWidget(m_seletorMobileBox);
+}
+
+void ControlePontoTab::buildConteudo() {
+    const AppColors &colors = AppColors::current();
+    auto *conteudo = new QWidget(m_pilha);
+    auto *coluna = new QVBoxLayout(conteudo);
+    coluna->setContentsMargins(16, 16, 16, 16);
+    coluna->setSpacing(8);
+
+    coluna->addLayout(buildCabecalho(conteudo));
+
+    buildPeriodo(conteudo, coluna);
+
+    buildSeletorMobile(conteudo, coluna);
 
     // The button bar: the employee selector, the actions and the devices, in
     // one row that scrolls sideways.

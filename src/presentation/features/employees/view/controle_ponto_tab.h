@@ -138,6 +138,9 @@ protected:
 private:
     bool naTela() const;
     void buildConteudo();
+    QHBoxLayout *buildCabecalho(QWidget *conteudo);
+    void buildPeriodo(QWidget *conteudo, QVBoxLayout *coluna);
+    void buildSeletorMobile(QWidget *conteudo, QVBoxLayout *coluna);
     void render();
     void renderBarra();
     void renderPainelRh();

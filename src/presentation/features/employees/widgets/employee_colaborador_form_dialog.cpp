@@ -129,6 +129,13 @@ private:
     std::function<void()> m_onTap;
 };
 
+FormTextField *colaboradorCampo(QWidget *body, const QString &nome, FormTextField::Config config, const QString &texto) {
+    auto *field = new FormTextField(std::move(config), body);
+    field->setObjectName(nome);
+    field->setText(texto);
+    return field;
+}
+
 }  // namespace
 
 EmployeeColaboradorFormDialog::EmployeeColaboradorFormDialog(std::optional<Employee> existente,
@@ -178,10 +185,7 @@ QWidget *EmployeeColaboradorFormDialog::buildForm(const EmployeeColaboradorFormV
     layout->setContentsMargins(0, 0, 8, 0);
     layout->setSpacing(12);
     auto campo = [body](const QString &nome, FormTextField::Config config, const QString &texto) {
-        auto *field = new FormTextField(std::move(config), body);
-        field->setObjectName(nome);
-        field->setText(texto);
-        return field;
+        return colaboradorCampo(body, nome, std::move(config), texto);
     };
 
     if (temRep()) {
@@ -248,6 +252,21 @@ QWidget *EmployeeColaboradorFormDialog::buildForm(const EmployeeColaboradorFormV
     m_ctps = campo(u"colaboradorCtps"_s, {.label = ColaboradorFormTexts::kCtps}, inicio.ctps);
     layout->addWidget(m_ctps);
 
+    addSecaoPagamento(body, layout, inicio);
+    if (temRep()) {
+        addSecaoRep(body, layout, inicio);
+    }
+    layout->addStretch(1);
+    return body;
+}
+
+// The payment: the salary, its periodicity and the payment day.
+void EmployeeColaboradorFormDialog::addSecaoPagamento(QWidget *body, QVBoxLayout *layout,
+                                                      const EmployeeColaboradorFormValues &inicio) {
+    auto campo = [body](const QString &nome, FormTextField::Config config, const QString &texto) {
+        return colaboradorCampo(body, nome, std::move(config), texto);
+    };
+
     layout->addWidget(colaboradorSectionTitle(ColaboradorFormTexts::kSecaoPagamento, body));
     m_salario = campo(u"colaboradorSalario"_s,
                       {.validator = [](const QString &t) { return employeeFormSalarioError(t); },
@@ -291,45 +310,50 @@ QWidget *EmployeeColaboradorFormDialog::buildForm(const EmployeeColaboradorFormV
     m_diaPagamento = campo(u"colaboradorDiaPagamento"_s, {.inputHints = Qt::ImhDigitsOnly}, inicio.diaPagamento);
     diaLayout->addWidget(colaboradorCaptioned(m_diaLabel, QString(), m_diaPagamento, m_diaBloco));
     layout->addWidget(m_diaBloco);
+}
 
-    if (temRep()) {
-        layout->addWidget(colaboradorSectionTitle(ColaboradorFormTexts::kSecaoRep, body));
-        m_matricula = campo(u"colaboradorMatriculaRep"_s,
-                            {.label = ColaboradorFormTexts::kMatriculaRep, .helper = ColaboradorFormTexts::kMatriculaRepAjuda,
-                             .inputHints = Qt::ImhDigitsOnly},
-                            inicio.matriculaPonto);
-        m_matricula->lineEdit()->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(u"\\d*"_s), m_matricula));
-        layout->addWidget(m_matricula);
+// The time clock: the clock's registration number, whether to send the
+// employee to it, and which device.
+void EmployeeColaboradorFormDialog::addSecaoRep(QWidget *body, QVBoxLayout *layout,
+                                                const EmployeeColaboradorFormValues &inicio) {
+    auto campo = [body](const QString &nome, FormTextField::Config config, const QString &texto) {
+        return colaboradorCampo(body, nome, std::move(config), texto);
+    };
 
-        m_enviarRepSwitch = new QCheckBox(ColaboradorFormTexts::kEnviarRep, body);
-        m_enviarRepSwitch->setObjectName(u"colaboradorEnviarRep"_s);
-        m_enviarRepSwitch->setChecked(m_enviarRep);
-        connect(m_enviarRepSwitch, &QCheckBox::toggled, this, [this](bool on) {
-            m_enviarRep = on;
-            renderEstado();
-        });
-        layout->addWidget(m_enviarRepSwitch);
-        layout->addWidget(colaboradorSmallText(ColaboradorFormTexts::kEnviarRepAjuda, body));
+    layout->addWidget(colaboradorSectionTitle(ColaboradorFormTexts::kSecaoRep, body));
+    m_matricula = campo(u"colaboradorMatriculaRep"_s,
+                        {.label = ColaboradorFormTexts::kMatriculaRep, .helper = ColaboradorFormTexts::kMatriculaRepAjuda,
+                         .inputHints = Qt::ImhDigitsOnly},
+                        inicio.matriculaPonto);
+    m_matricula->lineEdit()->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"\\d*"_s), m_matricula));
+    layout->addWidget(m_matricula);
 
-        m_dispositivoCombo = new QComboBox(body);
-        m_dispositivoCombo->setObjectName(u"colaboradorDispositivo"_s);
-        for (const PontoDispositivoConfig &dispositivo : std::as_const(m_dispositivos)) {
-            m_dispositivoCombo->addItem(dispositivo.nome + u" ("_s + dispositivo.rotuloConexao() + u')',
-                                        dispositivo.id);
-        }
-        m_dispositivoCombo->setCurrentIndex(m_dispositivoCombo->findData(m_idDispositivo.value_or(QString())));
-        connect(m_dispositivoCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
-            if (index >= 0) {
-                m_idDispositivo = m_dispositivoCombo->itemData(index).toString();
-                Q_EMIT estadoMudou();
-            }
-        });
-        m_dispositivoBloco = campoRotulado(ColaboradorFormTexts::kDispositivo, m_dispositivoCombo);
-        layout->addWidget(m_dispositivoBloco);
+    m_enviarRepSwitch = new QCheckBox(ColaboradorFormTexts::kEnviarRep, body);
+    m_enviarRepSwitch->setObjectName(u"colaboradorEnviarRep"_s);
+    m_enviarRepSwitch->setChecked(m_enviarRep);
+    connect(m_enviarRepSwitch, &QCheckBox::toggled, this, [this](bool on) {
+        m_enviarRep = on;
+        renderEstado();
+    });
+    layout->addWidget(m_enviarRepSwitch);
+    layout->addWidget(colaboradorSmallText(ColaboradorFormTexts::kEnviarRepAjuda, body));
+
+    m_dispositivoCombo = new QComboBox(body);
+    m_dispositivoCombo->setObjectName(u"colaboradorDispositivo"_s);
+    for (const PontoDispositivoConfig &dispositivo : std::as_const(m_dispositivos)) {
+        m_dispositivoCombo->addItem(dispositivo.nome + u" ("_s + dispositivo.rotuloConexao() + u')',
+                                    dispositivo.id);
     }
-    layout->addStretch(1);
-    return body;
+    m_dispositivoCombo->setCurrentIndex(m_dispositivoCombo->findData(m_idDispositivo.value_or(QString())));
+    connect(m_dispositivoCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) {
+            m_idDispositivo = m_dispositivoCombo->itemData(index).toString();
+            Q_EMIT estadoMudou();
+        }
+    });
+    m_dispositivoBloco = campoRotulado(ColaboradorFormTexts::kDispositivo, m_dispositivoCombo);
+    layout->addWidget(m_dispositivoBloco);
 }
 
 void EmployeeColaboradorFormDialog::showEvent(QShowEvent *event) {

@@ -17,6 +17,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace qv {
 
@@ -58,6 +59,8 @@ protected:
 
 private:
     QWidget *buildForm(const EmployeeColaboradorFormValues &inicio);
+    void addSecaoPagamento(QWidget *body, QVBoxLayout *layout, const EmployeeColaboradorFormValues &inicio);
+    void addSecaoRep(QWidget *body, QVBoxLayout *layout, const EmployeeColaboradorFormValues &inicio);
     void renderPeriodicidade();
     void renderDatas();
     void renderEstado();

@@ -268,32 +268,42 @@ int PontoRegistroRowDelegate::larguraBadge(const QString &texto) const {
     return largura;
 }
 
-PontoRegistroRowDelegate::Plano PontoRegistroRowDelegate::montarPlano(const PontoRegistroLinha &linha,
-                                                                     int largura) const {
-    Plano p;
-    const int interno = std::max(largura - 2 * kPaddingH, 80);
-    const int topo = kGapEntreLinhas / 2 + kPaddingV;
-    const QFontMetrics badgeMetrics(m_badge);
-    const int alturaBadge = badgeMetrics.height() + 2 * kBadgePaddingV;
+// One plan being laid out: the room inside the row and the ways its texts,
+// badges and actions are measured and placed.
+struct PontoRegistroRowDelegate::Montagem {
+    const PontoRegistroRowDelegate &d;
+    Plano &p;
+    const int interno;
+    const int topo;
+    const QFontMetrics badgeMetrics;
+    const int alturaBadge;
 
-    auto tamanhoBadge = [&](const PontoBadge &badge) {
-        return QSize(larguraBadge(badge.texto) + 2 * kBadgePaddingH, alturaBadge);
-    };
-    auto badgeNoLugar = [&](const PontoBadge &badge, QRect rect) {
+    Montagem(const PontoRegistroRowDelegate &delegate, Plano &plano, int largura)
+        : d(delegate),
+          p(plano),
+          interno(std::max(largura - 2 * kPaddingH, 80)),
+          topo(kGapEntreLinhas / 2 + kPaddingV),
+          badgeMetrics(delegate.m_badge),
+          alturaBadge(badgeMetrics.height() + 2 * kBadgePaddingV) {}
+
+    QSize tamanhoBadge(const PontoBadge &badge) const {
+        return QSize(d.larguraBadge(badge.texto) + 2 * kBadgePaddingH, alturaBadge);
+    }
+    void badgeNoLugar(const PontoBadge &badge, QRect rect) {
         QString texto = badge.texto;
         const int espaco = rect.width() - 2 * kBadgePaddingH;
-        if (larguraBadge(texto) > espaco) {
+        if (d.larguraBadge(texto) > espaco) {
             texto = badgeMetrics.elidedText(texto, Qt::ElideRight, std::max(espaco, 1));
         }
         p.badges.append({badge, rect, rowTextoEstatico(texto)});
-    };
+    }
     // The text broken into at most maxLinhas lines of the room.
-    auto quebrar = [&](const QString &texto, Plano::Fonte qual, int espaco, int maxLinhas) {
+    QStringList quebrar(const QString &texto, Plano::Fonte qual, int espaco, int maxLinhas) const {
         QStringList linhas;
         if (texto.isEmpty()) {
             return linhas;
         }
-        const QFont &f = fonte(qual);
+        const QFont &f = d.fonte(qual);
         const QFontMetrics metrics(f);
         if (maxLinhas <= 1 || metrics.horizontalAdvance(texto) <= espaco) {
             linhas.append(metrics.elidedText(texto, Qt::ElideRight, espaco));
@@ -301,157 +311,178 @@ PontoRegistroRowDelegate::Plano PontoRegistroRowDelegate::montarPlano(const Pont
             linhas = wrapTextLines(texto, f, espaco, maxLinhas);
         }
         return linhas;
-    };
-    auto alturaDe = [&](const QStringList &linhas, Plano::Fonte qual) {
-        return static_cast<int>(linhas.size()) * QFontMetrics(fonte(qual)).lineSpacing();
-    };
+    }
+    int alturaDe(const QStringList &linhas, Plano::Fonte qual) const {
+        return static_cast<int>(linhas.size()) * QFontMetrics(d.fonte(qual)).lineSpacing();
+    }
     // Lines at x, from y down; answers the height they take.
-    auto colocar = [&](const QStringList &linhas, Plano::Fonte qual, int x, int y, int espaco, bool apagado, bool riscado) {
-        const int passo = QFontMetrics(fonte(qual)).lineSpacing();
+    int colocar(const QStringList &linhas, Plano::Fonte qual, int x, int y, int espaco, bool apagado, bool riscado) {
+        const int passo = QFontMetrics(d.fonte(qual)).lineSpacing();
         for (int i = 0; i < linhas.size(); ++i) {
             p.textos.append({QRect(x, y + i * passo, espaco, passo), rowTextoEstatico(linhas.at(i)), qual, apagado,
                              riscado});
         }
         return static_cast<int>(linhas.size()) * passo;
-    };
-    auto linhasDeTexto = [&](const QString &texto, Plano::Fonte qual, int x, int y, int espaco, int maxLinhas,
-                             bool apagado, bool riscado) {
+    }
+    int linhasDeTexto(const QString &texto, Plano::Fonte qual, int x, int y, int espaco, int maxLinhas, bool apagado,
+                      bool riscado) {
         return colocar(quebrar(texto, qual, espaco, maxLinhas), qual, x, y, espaco, apagado, riscado);
-    };
+    }
 
-    int conteudo = 0;
-    if (m_modo == Modo::compacto) {
-        // Right: the badges before the actions, the actions, the badges after.
-        QList<QSize> itens;
-        for (const PontoBadge &badge : linha.badgesAntesAcoes) {
-            itens.append(tamanhoBadge(badge));
-        }
-        for (const PontoRegistroAcaoItem &acao : linha.acoes) {
-            itens.append(QSize(rowLadoAcao(acao.acao), rowLadoAcao(acao.acao)));
-        }
-        for (const PontoBadge &badge : linha.badgesDepoisAcoes) {
-            itens.append(tamanhoBadge(badge));
-        }
-        const int minimoTexto = std::min(kRowLadoMinimoTexto, interno / 2);
-        const int disponivel = std::max(interno - minimoTexto - kRowGapColunas, 60);
-        for (QSize &item : itens) {
-            item.setWidth(std::min(item.width(), disponivel));
-        }
+    int compacto(const PontoRegistroLinha &linha);
+    QSize ladoDoCartao(const PontoRegistroLinha &linha, bool detalheAmplo, QList<QSize> &itens,
+                       QList<QPoint> &lugares) const;
+    int cartao(const PontoRegistroLinha &linha);
+};
+
+// A compact row; answers the height of its contents.
+int PontoRegistroRowDelegate::Montagem::compacto(const PontoRegistroLinha &linha) {
+    // Right: the badges before the actions, the actions, the badges after.
+    QList<QSize> itens;
+    for (const PontoBadge &badge : linha.badgesAntesAcoes) {
+        itens.append(tamanhoBadge(badge));
+    }
+    for (const PontoRegistroAcaoItem &acao : linha.acoes) {
+        itens.append(QSize(rowLadoAcao(acao.acao), rowLadoAcao(acao.acao)));
+    }
+    for (const PontoBadge &badge : linha.badgesDepoisAcoes) {
+        itens.append(tamanhoBadge(badge));
+    }
+    const int minimoTexto = std::min(kRowLadoMinimoTexto, interno / 2);
+    const int disponivel = std::max(interno - minimoTexto - kRowGapColunas, 60);
+    for (QSize &item : itens) {
+        item.setWidth(std::min(item.width(), disponivel));
+    }
+    QSize lado;
+    const QList<QPoint> lugares = rowFluxoAoFim(itens, disponivel, &lado);
+    const int larguraTextos = interno - lado.width() - (lado.width() > 0 ? kRowGapColunas : 0);
+
+    // Left: the main text, and the manual note under it.
+    const QStringList principal = quebrar(linha.textoCompacto, Plano::Fonte::principal, larguraTextos, 2);
+    const QStringList nota = quebrar(linha.notaManual, Plano::Fonte::pequena, larguraTextos, 2);
+    const int alturaEsquerda =
+        alturaDe(principal, Plano::Fonte::principal) + (nota.isEmpty() ? 0 : 2 + alturaDe(nota, Plano::Fonte::pequena));
+    const int conteudo = std::max({alturaEsquerda, lado.height(), kAcaoHistorico});
+    int y = topo + (conteudo - alturaEsquerda) / 2;
+    y += colocar(principal, Plano::Fonte::principal, kPaddingH, y, larguraTextos, false, false);
+    if (!nota.isEmpty()) {
+        colocar(nota, Plano::Fonte::pequena, kPaddingH, y + 2, larguraTextos, true, false);
+    }
+
+    const QPoint origem(kPaddingH + interno - lado.width(), topo + (conteudo - lado.height()) / 2);
+    int i = 0;
+    for (const PontoBadge &badge : linha.badgesAntesAcoes) {
+        badgeNoLugar(badge, QRect(origem + lugares.at(i), itens.at(i)));
+        ++i;
+    }
+    for (const PontoRegistroAcaoItem &acao : linha.acoes) {
+        p.acoes.append({acao, QRect(origem + lugares.at(i), itens.at(i))});
+        ++i;
+    }
+    for (const PontoBadge &badge : linha.badgesDepoisAcoes) {
+        badgeNoLugar(badge, QRect(origem + lugares.at(i), itens.at(i)));
+        ++i;
+    }
+    return conteudo;
+}
+
+// Side: the actions, then the badges; wrapped in the wide employee-detail
+// list, else one badge under the other. Answers the side's size.
+QSize PontoRegistroRowDelegate::Montagem::ladoDoCartao(const PontoRegistroLinha &linha, bool detalheAmplo,
+                                                       QList<QSize> &itens, QList<QPoint> &lugares) const {
+    const int disponivel = std::max(interno * 55 / 100, 80);
+    for (const PontoRegistroAcaoItem &acao : linha.acoes) {
+        itens.append(QSize(rowLadoAcao(acao.acao), rowLadoAcao(acao.acao)));
+    }
+    for (const PontoBadge &badge : linha.badgesCartao) {
+        QSize tamanho = tamanhoBadge(badge);
+        tamanho.setWidth(std::min(tamanho.width(), disponivel));
+        itens.append(tamanho);
+    }
+    if (detalheAmplo) {
         QSize lado;
-        const QList<QPoint> lugares = rowFluxoAoFim(itens, disponivel, &lado);
-        const int larguraTextos = interno - lado.width() - (lado.width() > 0 ? kRowGapColunas : 0);
+        lugares = rowFluxoAoFim(itens, disponivel, &lado);
+        return lado;
+    }
+    int larguraAcoes = 0;
+    int alturaAcoes = 0;
+    for (int i = 0; i < linha.acoes.size(); ++i) {
+        larguraAcoes += (i > 0 ? kRowGapItens : 0) + itens.at(i).width();
+        alturaAcoes = std::max(alturaAcoes, itens.at(i).height());
+    }
+    int larguraLado = larguraAcoes;
+    for (qsizetype i = linha.acoes.size(); i < itens.size(); ++i) {
+        larguraLado = std::max(larguraLado, itens.at(i).width());
+    }
+    int x = larguraLado - larguraAcoes;
+    for (qsizetype i = 0; i < linha.acoes.size(); ++i) {
+        lugares.append(QPoint(x, (alturaAcoes - itens.at(i).height()) / 2));
+        x += itens.at(i).width() + kRowGapItens;
+    }
+    int y = alturaAcoes;
+    for (qsizetype i = linha.acoes.size(); i < itens.size(); ++i) {
+        if (y > 0) {
+            y += kRowGapLinhas;
+        }
+        lugares.append(QPoint(larguraLado - itens.at(i).width(), y));
+        y += itens.at(i).height();
+    }
+    return QSize(larguraLado, y);
+}
 
-        // Left: the main text, and the manual note under it.
-        const QStringList principal = quebrar(linha.textoCompacto, Plano::Fonte::principal, larguraTextos, 2);
-        const QStringList nota = quebrar(linha.notaManual, Plano::Fonte::pequena, larguraTextos, 2);
-        const int alturaEsquerda =
-            alturaDe(principal, Plano::Fonte::principal) + (nota.isEmpty() ? 0 : 2 + alturaDe(nota, Plano::Fonte::pequena));
-        conteudo = std::max({alturaEsquerda, lado.height(), kAcaoHistorico});
-        int y = topo + (conteudo - alturaEsquerda) / 2;
-        y += colocar(principal, Plano::Fonte::principal, kPaddingH, y, larguraTextos, false, false);
-        if (!nota.isEmpty()) {
-            colocar(nota, Plano::Fonte::pequena, kPaddingH, y + 2, larguraTextos, true, false);
-        }
+// A card; answers the height of its contents.
+int PontoRegistroRowDelegate::Montagem::cartao(const PontoRegistroLinha &linha) {
+    const bool detalheAmplo = linha.detalheColaborador && d.amplo();
+    QList<QSize> itens;
+    QList<QPoint> lugares;
+    const QSize lado = ladoDoCartao(linha, detalheAmplo, itens, lugares);
+    const int larguraTextos = interno - lado.width() - (lado.width() > 0 ? kRowGapColunas : 0);
 
-        const QPoint origem(kPaddingH + interno - lado.width(), topo + (conteudo - lado.height()) / 2);
-        int i = 0;
-        for (const PontoBadge &badge : linha.badgesAntesAcoes) {
-            badgeNoLugar(badge, QRect(origem + lugares.at(i), itens.at(i)));
-            ++i;
+    // Main column.
+    int y = topo;
+    if (linha.exibirIdentidadeColaborador && !linha.detalheColaborador) {
+        y += linhasDeTexto(linha.titulo, Plano::Fonte::titulo, kPaddingH, y, larguraTextos, 2, false, linha.invalidada);
+        if (linha.temNome && linha.referenciaFmt != PontoRegistroLinhaTexts::kSemValor) {
+            y += linhasDeTexto(linha.referenciaFmt, Plano::Fonte::pequena, kPaddingH, y, larguraTextos, 1, true, false);
         }
-        for (const PontoRegistroAcaoItem &acao : linha.acoes) {
-            p.acoes.append({acao, QRect(origem + lugares.at(i), itens.at(i))});
-            ++i;
-        }
-        for (const PontoBadge &badge : linha.badgesDepoisAcoes) {
-            badgeNoLugar(badge, QRect(origem + lugares.at(i), itens.at(i)));
-            ++i;
-        }
+        y += linhasDeTexto(linha.dataHoraTexto, Plano::Fonte::pequena, kPaddingH, y, larguraTextos, 1, true, false);
+    } else if (detalheAmplo) {
+        // One line beside a wrap of icons: level with the first of them.
+        const int passo = QFontMetrics(d.m_principal).lineSpacing();
+        y += std::max((std::min(lado.height(), kAcaoOutras) - passo) / 2, 0);
+        y += linhasDeTexto(linha.dataHoraTexto, Plano::Fonte::principal, kPaddingH, y, larguraTextos, 1, false, false);
     } else {
-        const bool detalheAmplo = linha.detalheColaborador && amplo();
-        const int disponivel = std::max(interno * 55 / 100, 80);
+        y += linhasDeTexto(linha.horaTexto, Plano::Fonte::horaGrande, kPaddingH, y, larguraTextos, 1, false, false);
+        y += linhasDeTexto(linha.dataTexto, Plano::Fonte::pequena, kPaddingH, y, larguraTextos, 1, true, false);
+    }
+    int conteudo = std::max(y - topo, lado.height());
 
-        // Side: the actions, then the badges; wrapped in the wide
-        // employee-detail list, else one badge under the other.
-        QSize lado;
-        QList<QSize> itens;
-        QList<QPoint> lugares;
-        for (const PontoRegistroAcaoItem &acao : linha.acoes) {
-            itens.append(QSize(rowLadoAcao(acao.acao), rowLadoAcao(acao.acao)));
-        }
-        for (const PontoBadge &badge : linha.badgesCartao) {
-            QSize tamanho = tamanhoBadge(badge);
-            tamanho.setWidth(std::min(tamanho.width(), disponivel));
-            itens.append(tamanho);
-        }
-        if (detalheAmplo) {
-            lugares = rowFluxoAoFim(itens, disponivel, &lado);
+    const QPoint origem(kPaddingH + interno - lado.width(), topo);
+    for (qsizetype i = 0; i < itens.size(); ++i) {
+        const QRect rect(origem + lugares.at(i), itens.at(i));
+        if (i < linha.acoes.size()) {
+            p.acoes.append({linha.acoes.at(i), rect});
         } else {
-            int larguraAcoes = 0;
-            int alturaAcoes = 0;
-            for (int i = 0; i < linha.acoes.size(); ++i) {
-                larguraAcoes += (i > 0 ? kRowGapItens : 0) + itens.at(i).width();
-                alturaAcoes = std::max(alturaAcoes, itens.at(i).height());
-            }
-            int larguraLado = larguraAcoes;
-            for (qsizetype i = linha.acoes.size(); i < itens.size(); ++i) {
-                larguraLado = std::max(larguraLado, itens.at(i).width());
-            }
-            int x = larguraLado - larguraAcoes;
-            for (qsizetype i = 0; i < linha.acoes.size(); ++i) {
-                lugares.append(QPoint(x, (alturaAcoes - itens.at(i).height()) / 2));
-                x += itens.at(i).width() + kRowGapItens;
-            }
-            int y = alturaAcoes;
-            for (qsizetype i = linha.acoes.size(); i < itens.size(); ++i) {
-                if (y > 0) {
-                    y += kRowGapLinhas;
-                }
-                lugares.append(QPoint(larguraLado - itens.at(i).width(), y));
-                y += itens.at(i).height();
-            }
-            lado = QSize(larguraLado, y);
-        }
-        const int larguraTextos = interno - lado.width() - (lado.width() > 0 ? kRowGapColunas : 0);
-
-        // Main column.
-        int y = topo;
-        if (linha.exibirIdentidadeColaborador && !linha.detalheColaborador) {
-            y += linhasDeTexto(linha.titulo, Plano::Fonte::titulo, kPaddingH, y, larguraTextos, 2, false, linha.invalidada);
-            if (linha.temNome && linha.referenciaFmt != PontoRegistroLinhaTexts::kSemValor) {
-                y += linhasDeTexto(linha.referenciaFmt, Plano::Fonte::pequena, kPaddingH, y, larguraTextos, 1, true, false);
-            }
-            y += linhasDeTexto(linha.dataHoraTexto, Plano::Fonte::pequena, kPaddingH, y, larguraTextos, 1, true, false);
-        } else if (detalheAmplo) {
-            // One line beside a wrap of icons: level with the first of them.
-            const int passo = QFontMetrics(m_principal).lineSpacing();
-            y += std::max((std::min(lado.height(), kAcaoOutras) - passo) / 2, 0);
-            y += linhasDeTexto(linha.dataHoraTexto, Plano::Fonte::principal, kPaddingH, y, larguraTextos, 1, false, false);
-        } else {
-            y += linhasDeTexto(linha.horaTexto, Plano::Fonte::horaGrande, kPaddingH, y, larguraTextos, 1, false, false);
-            y += linhasDeTexto(linha.dataTexto, Plano::Fonte::pequena, kPaddingH, y, larguraTextos, 1, true, false);
-        }
-        conteudo = std::max(y - topo, lado.height());
-
-        const QPoint origem(kPaddingH + interno - lado.width(), topo);
-        for (qsizetype i = 0; i < itens.size(); ++i) {
-            const QRect rect(origem + lugares.at(i), itens.at(i));
-            if (i < linha.acoes.size()) {
-                p.acoes.append({linha.acoes.at(i), rect});
-            } else {
-                badgeNoLugar(linha.badgesCartao.at(i - linha.acoes.size()), rect);
-            }
-        }
-
-        // Under the row: the invalidation note, then the manual one.
-        if (!linha.notaInvalidacao.isEmpty() || !linha.notaManual.isEmpty()) {
-            int notas = topo + conteudo + kRowGapNotas;
-            notas += linhasDeTexto(linha.notaInvalidacao, Plano::Fonte::pequena, kPaddingH, notas, interno, 2, true, false);
-            notas += linhasDeTexto(linha.notaManual, Plano::Fonte::pequena, kPaddingH, notas, interno, 1, true, false);
-            conteudo = notas - topo;
+            badgeNoLugar(linha.badgesCartao.at(i - linha.acoes.size()), rect);
         }
     }
-    p.altura = topo + conteudo + kPaddingV + kGapEntreLinhas / 2;
+
+    // Under the row: the invalidation note, then the manual one.
+    if (!linha.notaInvalidacao.isEmpty() || !linha.notaManual.isEmpty()) {
+        int notas = topo + conteudo + kRowGapNotas;
+        notas += linhasDeTexto(linha.notaInvalidacao, Plano::Fonte::pequena, kPaddingH, notas, interno, 2, true, false);
+        notas += linhasDeTexto(linha.notaManual, Plano::Fonte::pequena, kPaddingH, notas, interno, 1, true, false);
+        conteudo = notas - topo;
+    }
+    return conteudo;
+}
+
+PontoRegistroRowDelegate::Plano PontoRegistroRowDelegate::montarPlano(const PontoRegistroLinha &linha,
+                                                                     int largura) const {
+    Plano p;
+    Montagem montagem(*this, p, largura);
+    const int conteudo = m_modo == Modo::compacto ? montagem.compacto(linha) : montagem.cartao(linha);
+    p.altura = montagem.topo + conteudo + kPaddingV + kGapEntreLinhas / 2;
     p.cartao = QRect(0, kGapEntreLinhas / 2, largura, p.altura - kGapEntreLinhas);
     return p;
 }

@@ -147,6 +147,7 @@ Q_SIGNALS:
                       qv::PontoCategoriaInvalidacao inicial);
 
 private:
+    struct Montagem;
     bool amplo() const { return m_larguraTela >= kLarguraAmpla; }
     const QFont &fonte(Plano::Fonte fonte) const;
     int larguraBadge(const QString &texto) const;

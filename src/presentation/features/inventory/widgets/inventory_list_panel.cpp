@@ -405,7 +405,51 @@ InventoryListPanel::InventoryListPanel(QWidget *parent) : QWidget(parent) {
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(8);
 
-    // The failure line: over the list, which stays as it was.
+    root->addWidget(buildErrorLine());
+
+    m_stack = new QStackedWidget(this);
+    root->addWidget(m_stack, 1);
+
+    // Loading.
+    auto *loadingPage = new QWidget(m_stack);
+    auto *loadingLayout = new QVBoxLayout(loadingPage);
+    m_ring = new QuarvProgressRing(36, {}, loadingPage);
+    loadingLayout->addWidget(m_ring, 0, Qt::AlignCenter);
+    m_stack->addWidget(loadingPage);
+
+    // No stock at all.
+    m_emptyStock = new QLabel(kListNoStock, m_stack);
+    m_emptyStock->setAlignment(Qt::AlignCenter);
+    m_emptyStock->setWordWrap(true);
+    setTextColor(m_emptyStock, palette.textMuted);
+    m_stack->addWidget(m_emptyStock);
+
+    m_stack->addWidget(buildCard());
+
+    // Nothing to show under the failure line.
+    m_stack->addWidget(new QWidget(m_stack));
+
+    connect(m_filter, &FormTextField::textChanged, this, [this] { refreshRows(); });
+    connect(m_sort, &FormDropdownField::chosen, this, [this](const QString &label) {
+        for (int i = 0; i < inventory::kInventorySortOptionCount; ++i) {
+            const auto option = static_cast<inventory::InventorySortOption>(i);
+            if (inventory::inventorySortLabel(option) == label) {
+                m_option = option;
+                refreshRows();
+                return;
+            }
+        }
+    });
+    connect(m_delegate, &InventoryRowDelegate::buttonClicked, this,
+            [this](int row, InventoryRowDelegate::Button button) { runButton(row, button); });
+
+    setCompact(false);
+    refreshState();
+}
+
+// The failure line: over the list, which stays as it was.
+QWidget *InventoryListPanel::buildErrorLine() {
+    const AppColors colors = MaterialsInventorySurface::current();
     m_errorLine = new QWidget(this);
     m_errorLine->setObjectName(QStringLiteral("inventoryListErrorLine"));
     auto *errorRow = new QHBoxLayout(m_errorLine);
@@ -425,26 +469,14 @@ InventoryListPanel::InventoryListPanel(QWidget *parent) : QWidget(parent) {
     errorRow->addWidget(m_errorLabel, 1);
     errorRow->addWidget(m_retry, 0);
     m_errorLine->hide();
-    root->addWidget(m_errorLine);
+    return m_errorLine;
+}
 
-    m_stack = new QStackedWidget(this);
-    root->addWidget(m_stack, 1);
-
-    // Loading.
-    auto *loadingPage = new QWidget(m_stack);
-    auto *loadingLayout = new QVBoxLayout(loadingPage);
-    m_ring = new QuarvProgressRing(36, {}, loadingPage);
-    loadingLayout->addWidget(m_ring, 0, Qt::AlignCenter);
-    m_stack->addWidget(loadingPage);
-
-    // No stock at all.
-    m_emptyStock = new QLabel(kListNoStock, m_stack);
-    m_emptyStock->setAlignment(Qt::AlignCenter);
-    m_emptyStock->setWordWrap(true);
-    setTextColor(m_emptyStock, palette.textMuted);
-    m_stack->addWidget(m_emptyStock);
-
-    // The card with the list.
+// The card with the list: its title, filter and sort, the headings and the
+// list (or its no-match line).
+QWidget *InventoryListPanel::buildCard() {
+    const AppColors colors = MaterialsInventorySurface::current();
+    const FinancePalette palette = FinancePalette::fromTheme(colors);
     m_card = new QWidget(m_stack);
     m_card->setObjectName(QStringLiteral("inventoryListCard"));
     m_card->setAttribute(Qt::WA_StyledBackground, true);
@@ -524,27 +556,7 @@ InventoryListPanel::InventoryListPanel(QWidget *parent) : QWidget(parent) {
     m_view->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_body->addWidget(m_view);
     cardLayout->addWidget(m_body, 1);
-    m_stack->addWidget(m_card);
-
-    // Nothing to show under the failure line.
-    m_stack->addWidget(new QWidget(m_stack));
-
-    connect(m_filter, &FormTextField::textChanged, this, [this] { refreshRows(); });
-    connect(m_sort, &FormDropdownField::chosen, this, [this](const QString &label) {
-        for (int i = 0; i < inventory::kInventorySortOptionCount; ++i) {
-            const auto option = static_cast<inventory::InventorySortOption>(i);
-            if (inventory::inventorySortLabel(option) == label) {
-                m_option = option;
-                refreshRows();
-                return;
-            }
-        }
-    });
-    connect(m_delegate, &InventoryRowDelegate::buttonClicked, this,
-            [this](int row, InventoryRowDelegate::Button button) { runButton(row, button); });
-
-    setCompact(false);
-    refreshState();
+    return m_card;
 }
 
 void InventoryListPanel::setItems(QList<InventoryItem> items) {

@@ -171,6 +171,8 @@ public:
     bool showsErrorLine() const;
 
 private:
+    QWidget *buildErrorLine();
+    QWidget *buildCard();
     void refreshRows();
     void refreshState();
     void runButton(int row, InventoryRowDelegate::Button button);

@@ -329,55 +329,74 @@ QWidget *OrdersDetailsScreen::buildOrderCard(QWidget *parent) {
                              QStringLiteral("orderDetailsMethod")));
 
     if (sale && st.financialStatus) {
-        const QJsonObject &fs = *st.financialStatus;
-        auto *heading = detailsTextLine(DetailsTexts::kFinancialHeading, frame, QStringLiteral("orderDetailsFinancialHeading"));
-        heading->setFont(bold);
-        info->addWidget(heading);
-        info->addWidget(detailsTextLine(QStringLiteral("Status: ") + financialStatusLabel(fs.value(u"statusPagamento")),
-                                 frame, QStringLiteral("orderDetailsFinancialStatus")));
-        info->addWidget(detailsTextLine(QStringLiteral("Valor recebido: ") +
-                                     formatOrderMoney(orderDoubleValue(fs.value(u"valorRecebido"))),
-                                 frame));
-        info->addWidget(detailsTextLine(QStringLiteral("Valor pendente: ") +
-                                     formatOrderMoney(orderDoubleValue(fs.value(u"valorPendente"))),
-                                 frame));
-        info->addWidget(detailsTextLine(QStringLiteral("Última data de pagamento: ") +
-                                     formatFinancialDate(fs.value(u"lastPaymentDate")),
-                                 frame));
-        auto *caixa = new QPushButton(DetailsTexts::kOpenCaixa, frame);
-        caixa->setObjectName(QStringLiteral("orderDetailsOpenCaixa"));
-        connect(caixa, &QPushButton::clicked, this, &OrdersDetailsScreen::openCaixa);
-        info->addWidget(caixa, 0, Qt::AlignLeft);
+        addFinancialStatus(info, frame, *st.financialStatus, bold);
     }
 
     if (purchase) {
-        auto *buttons = new QWidget(frame);
-        auto *flow = new QuarvFlowLayout(8, buttons);
-        auto addButton = [&](const QString &text, const QString &name, auto slot) {
-            auto *button = new QPushButton(text, buttons);
-            button->setObjectName(name);
-            connect(button, &QPushButton::clicked, this, slot);
-            flow->addWidget(button);
-        };
-        const QString orderNumber = shownNumber;
-        if (payee.paidByPix()) {
-            addButton(DetailsTexts::kPix, QStringLiteral("orderDetailsPix"), [this] { showPixDialog(); });
-        }
-        if (payee.paidToBank()) {
-            addButton(DetailsTexts::kBank, QStringLiteral("orderDetailsBank"), [this] { showBankDialog(); });
-        }
-        if (payee.paidByPix() || payee.paidToBank()) {
-            addButton(DetailsTexts::kChangePayee, QStringLiteral("orderDetailsChangePayee"),
-                      [this, orderNumber] { spawn(selectAndApplyBeneficiary(orderNumber)); });
-        } else {
-            addButton(DetailsTexts::kSelectPayee, QStringLiteral("orderDetailsSelectPayee"),
-                      [this, orderNumber] { spawn(selectAndApplyBeneficiary(orderNumber)); });
-        }
-        info->addWidget(buttons);
+        addPayeeButtons(info, frame, payee.paidByPix(), payee.paidToBank(), shownNumber);
     }
     row->addLayout(info, 1);
 
-    // The QR column: the type chip and, with a code, the order QR.
+    row->addWidget(buildQrColumn(frame, header, typeLabel, shownNumber, bold));
+    column->addLayout(row);
+    return frame;
+}
+
+// The sale's financial status, with the way to the cash desk.
+void OrdersDetailsScreen::addFinancialStatus(QVBoxLayout *info, QFrame *frame, const QJsonObject &fs,
+                                             const QFont &bold) {
+    auto *heading = detailsTextLine(DetailsTexts::kFinancialHeading, frame, QStringLiteral("orderDetailsFinancialHeading"));
+    heading->setFont(bold);
+    info->addWidget(heading);
+    info->addWidget(detailsTextLine(QStringLiteral("Status: ") + financialStatusLabel(fs.value(u"statusPagamento")),
+                             frame, QStringLiteral("orderDetailsFinancialStatus")));
+    info->addWidget(detailsTextLine(QStringLiteral("Valor recebido: ") +
+                                 formatOrderMoney(orderDoubleValue(fs.value(u"valorRecebido"))),
+                             frame));
+    info->addWidget(detailsTextLine(QStringLiteral("Valor pendente: ") +
+                                 formatOrderMoney(orderDoubleValue(fs.value(u"valorPendente"))),
+                             frame));
+    info->addWidget(detailsTextLine(QStringLiteral("Última data de pagamento: ") +
+                                 formatFinancialDate(fs.value(u"lastPaymentDate")),
+                             frame));
+    auto *caixa = new QPushButton(DetailsTexts::kOpenCaixa, frame);
+    caixa->setObjectName(QStringLiteral("orderDetailsOpenCaixa"));
+    connect(caixa, &QPushButton::clicked, this, &OrdersDetailsScreen::openCaixa);
+    info->addWidget(caixa, 0, Qt::AlignLeft);
+}
+
+// The purchase's payee buttons: its PIX or bank data, and the payee's choice.
+void OrdersDetailsScreen::addPayeeButtons(QVBoxLayout *info, QFrame *frame, bool byPix, bool toBank,
+                                          const QString &orderNumber) {
+    auto *buttons = new QWidget(frame);
+    auto *flow = new QuarvFlowLayout(8, buttons);
+    auto addButton = [&](const QString &text, const QString &name, auto slot) {
+        auto *button = new QPushButton(text, buttons);
+        button->setObjectName(name);
+        connect(button, &QPushButton::clicked, this, slot);
+        flow->addWidget(button);
+    };
+    if (byPix) {
+        addButton(DetailsTexts::kPix, QStringLiteral("orderDetailsPix"), [this] { showPixDialog(); });
+    }
+    if (toBank) {
+        addButton(DetailsTexts::kBank, QStringLiteral("orderDetailsBank"), [this] { showBankDialog(); });
+    }
+    if (byPix || toBank) {
+        addButton(DetailsTexts::kChangePayee, QStringLiteral("orderDetailsChangePayee"),
+                  [this, orderNumber] { spawn(selectAndApplyBeneficiary(orderNumber)); });
+    } else {
+        addButton(DetailsTexts::kSelectPayee, QStringLiteral("orderDetailsSelectPayee"),
+                  [this, orderNumber] { spawn(selectAndApplyBeneficiary(orderNumber)); });
+    }
+    info->addWidget(buttons);
+}
+
+// The QR column: the type chip and, with a code, the order QR.
+QWidget *OrdersDetailsScreen::buildQrColumn(QFrame *frame, const QJsonObject &header, const QString &typeLabel,
+                                            const QString &shownNumber, const QFont &bold) {
+    const bool purchase = orderLabelIsPurchase(typeLabel);
+    const bool sale = orderLabelIsSale(typeLabel);
     auto *qrColumn = new QVBoxLayout;
     qrColumn->setContentsMargins(0, 0, 0, 0);
     qrColumn->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
@@ -443,9 +462,7 @@ QWidget *OrdersDetailsScreen::buildOrderCard(QWidget *parent) {
     qrBox->setObjectName(QStringLiteral("orderDetailsQrColumn"));
     qrBox->setMaximumWidth(kDetailsQrColumnWidth);
     qrBox->setLayout(qrColumn);
-    row->addWidget(qrBox);
-    column->addLayout(row);
-    return frame;
+    return qrBox;
 }
 
 QWidget *OrdersDetailsScreen::buildItemsCard(QWidget *parent) {

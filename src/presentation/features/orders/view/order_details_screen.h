@@ -20,6 +20,8 @@
 
 #include <optional>
 
+class QFont;
+class QFrame;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -97,6 +99,10 @@ private:
     void buildTitleBar();
     void render();
     QWidget *buildOrderCard(QWidget *parent);
+    void addFinancialStatus(QVBoxLayout *info, QFrame *frame, const QJsonObject &fs, const QFont &bold);
+    void addPayeeButtons(QVBoxLayout *info, QFrame *frame, bool byPix, bool toBank, const QString &orderNumber);
+    QWidget *buildQrColumn(QFrame *frame, const QJsonObject &header, const QString &typeLabel,
+                           const QString &shownNumber, const QFont &bold);
     QWidget *buildItemsCard(QWidget *parent);
     QWidget *buildSendImagesCard(QWidget *parent);
     void copyAuthenticationCode(const QString &code);

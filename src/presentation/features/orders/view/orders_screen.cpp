@@ -276,8 +276,17 @@ QWidget *OrdersScreen::buildListPage() {
     column->addWidget(hint);
     m_ui->markingHint = hint;
 
-    // The controls wrap onto a second line when the window is too narrow for
-    // one: the last of them ("Export fiscal") is always wholly in view.
+    column->addWidget(buildListControls(page));
+    column->addWidget(buildListArea(page), 1);
+
+    m_ui->listPage = page;
+    QTimer::singleShot(0, this, [this] { render(); });
+    return page;
+}
+
+// The controls wrap onto a second line when the window is too narrow for
+// one: the last of them ("Export fiscal") is always wholly in view.
+QWidget *OrdersScreen::buildListControls(QWidget *page) {
     auto *controls = new QWidget(page);
     controls->setObjectName(QStringLiteral("ordersControls"));
     auto *row = new QuarvFlowLayout(6, controls);
@@ -307,29 +316,7 @@ QWidget *OrdersScreen::buildListPage() {
     row->addWidget(search);
     m_ui->search = search;
 
-    auto *count = new QWidget(controls);
-    count->setObjectName(QStringLiteral("ordersCountBar"));
-    count->setMinimumWidth(210);
-    auto *countColumn = new QVBoxLayout(count);
-    countColumn->setContentsMargins(10, 6, 10, 6);
-    countColumn->setSpacing(0);
-    m_ui->countText = new QLabel(count);
-    QFont countFont = m_ui->countText->font();
-    countFont.setBold(true);
-    m_ui->countText->setFont(countFont);
-    m_ui->periodText = new QLabel(count);
-    countColumn->addWidget(m_ui->countText);
-    countColumn->addWidget(m_ui->periodText);
-    row->addWidget(count);
-    // Held down, the count opens the period's quantities (with the right).
-    auto *countPress = new LongPressGesture(count);
-    countPress->watch(count);
-    connect(countPress, &LongPressGesture::longPressed, this, [this, countPress](QWidget *, const QPoint &) {
-        if (accessControlProvider().canFilteredQuantity(ordersCurrentUser())) {
-            countPress->consumeRelease();
-            spawn(openFilteredQuantities());
-        }
-    });
+    addCountBar(controls, row);
 
     auto *types = new QButtonGroup(controls);
     types->setExclusive(true);
@@ -386,9 +373,38 @@ QWidget *OrdersScreen::buildListPage() {
     connect(m_ui->exportFiscal, &QPushButton::clicked, this,
             [this] { spawn(runAction(m_args.actions.exportFiscal)); });
     row->addWidget(m_ui->exportFiscal);
-    column->addWidget(controls);
+    return controls;
+}
 
-    // The list area.
+// The count of the orders shown and their period.
+void OrdersScreen::addCountBar(QWidget *controls, QuarvFlowLayout *row) {
+    auto *count = new QWidget(controls);
+    count->setObjectName(QStringLiteral("ordersCountBar"));
+    count->setMinimumWidth(210);
+    auto *countColumn = new QVBoxLayout(count);
+    countColumn->setContentsMargins(10, 6, 10, 6);
+    countColumn->setSpacing(0);
+    m_ui->countText = new QLabel(count);
+    QFont countFont = m_ui->countText->font();
+    countFont.setBold(true);
+    m_ui->countText->setFont(countFont);
+    m_ui->periodText = new QLabel(count);
+    countColumn->addWidget(m_ui->countText);
+    countColumn->addWidget(m_ui->periodText);
+    row->addWidget(count);
+    // Held down, the count opens the period's quantities (with the right).
+    auto *countPress = new LongPressGesture(count);
+    countPress->watch(count);
+    connect(countPress, &LongPressGesture::longPressed, this, [this, countPress](QWidget *, const QPoint &) {
+        if (accessControlProvider().canFilteredQuantity(ordersCurrentUser())) {
+            countPress->consumeRelease();
+            spawn(openFilteredQuantities());
+        }
+    });
+}
+
+// The list area: loading, empty, failure and the list's card.
+QWidget *OrdersScreen::buildListArea(QWidget *page) {
     auto *area = new QStackedWidget(page);
     m_ui->area = area;
 
@@ -425,6 +441,14 @@ QWidget *OrdersScreen::buildListPage() {
     m_ui->failurePage = failure;
     area->addWidget(failure);
 
+    QWidget *card = buildListCard(area);
+    m_ui->listCard = card;
+    area->addWidget(card);
+    return area;
+}
+
+// The header strip, the list and its footer.
+QWidget *OrdersScreen::buildListCard(QWidget *area) {
     auto *card = new QWidget(area);
     auto *cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(0, 0, 0, 0);
@@ -470,13 +494,7 @@ QWidget *OrdersScreen::buildListPage() {
     footerRow->addStretch(1);
     m_ui->footerFailure = footerFailure;
     cardColumn->addWidget(footerFailure);
-    m_ui->listCard = card;
-    area->addWidget(card);
-    column->addWidget(area, 1);
-
-    m_ui->listPage = page;
-    QTimer::singleShot(0, this, [this] { render(); });
-    return page;
+    return card;
 }
 
 // ---- actions --------------------------------------------------------------------

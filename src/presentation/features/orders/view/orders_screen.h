@@ -31,6 +31,7 @@ class QTimer;
 namespace qv {
 
 class AppScope;
+class QuarvFlowLayout;
 class OrdersController;
 
 // What the screen knows when an action starts: the user and its rights, and
@@ -178,6 +179,10 @@ private:
     struct Ui;
     void buildUi();
     QWidget *buildListPage();
+    QWidget *buildListControls(QWidget *page);
+    void addCountBar(QWidget *controls, QuarvFlowLayout *row);
+    QWidget *buildListArea(QWidget *page);
+    QWidget *buildListCard(QWidget *area);
     void render();
     void onSearchEdited(const QString &text);
     void onStateChanged();

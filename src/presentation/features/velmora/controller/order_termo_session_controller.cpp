@@ -207,6 +207,136 @@ QCoro::Task<> TermoSessionController::atualizar() {
     }
 }
 
+namespace {
+
+// The verification code and address reserved for a term bound to an order.
+struct VerificacaoTermo {
+    std::optional<QString> codigo;
+    std::optional<QString> url;
+};
+
+// Reserves them; none when the service gives no code (the term goes without).
+QCoro::Task<VerificacaoTermo> reservarVerificacaoTermo(SalesLocalDataSource source,
+                                                        std::shared_ptr<TermoDigitalSession> sessao, QString id) {
+    const TermoDigitalSession &s = *sessao;
+    const TermoDigitalPayload &p = s.payload;
+    VerificacaoTermo verificacao;
+    try {
+        auto reserving = source.reservarTermoVerificacao(p.orderNumber, p.nomeQuemTrouxe, p.nomeEmpresa, p.totalPedido,
+                                                         s.assinadoEm, s.aceitoEm, id);
+        const std::optional<QJsonObject> reserved = co_await std::move(reserving);
+        if (reserved) {
+            const QString c = termoText(reserved->value(u"codigo_validacao"_s)).trimmed();
+            const QString u = termoText(reserved->value(u"url_verificacao"_s)).trimmed();
+            verificacao.codigo = c.isEmpty() ? std::nullopt : std::optional<QString>(c);
+            verificacao.url = u.isEmpty() ? std::nullopt : std::optional<QString>(u);
+        } else {
+            debugPrint(u"Termo: falha ao reservar codigo de verificacao: resposta sem codigo"_s);
+        }
+    } catch (...) {
+        debugPrint(u"Termo: falha ao reservar codigo de verificacao: "_s + termoErrorText(std::current_exception()));
+    }
+    co_return verificacao;
+}
+
+// The names of the order's terms stored before this one.
+QStringList termosAnteriores(const QList<QJsonObject> &attachments) {
+    QStringList older;
+    for (const QJsonObject &record : attachments) {
+        if (termoText(record.value(u"tipo"_s)).trimmed().toLower() != u"termo"_s) {
+            continue;
+        }
+        QString name = termoText(record.value(u"name"_s));
+        if (name.isEmpty()) {
+            name = termoText(record.value(u"filename"_s));
+        }
+        if (!name.isEmpty()) {
+            older.append(name);
+        }
+    }
+    return older;
+}
+
+// The term stored with the order. The new term is stored first; the older
+// ones go only once it is, so a failed upload never leaves the order without
+// a signed term; then the reserved code is confirmed. False when the upload
+// failed; it stops wherever the controller is gone.
+QCoro::Task<bool> anexarTermoAoPedido(QPointer<TermoSessionController> self, SalesLocalDataSource source,
+                                      std::shared_ptr<TermoDigitalSession> sessao, TermoDigitalPdfResult pdf,
+                                      QString stamp, std::optional<QString> codigo) {
+    const TermoDigitalSession &s = *sessao;
+    const TermoDigitalPayload &p = s.payload;
+    const QString order = p.orderNumber;
+    auto listing = source.fetchOrderAttachments(order);
+    const QList<QJsonObject> attachments = co_await std::move(listing);
+    const QStringList older = termosAnteriores(attachments);
+    const QString fileName = u"termo_"_s + order + u"_"_s + stamp + u".pdf"_s;
+    auto uploading = source.uploadOrderAttachment(pdf.bytes, fileName, u"application/pdf"_s, order, u"termo"_s);
+    const std::optional<QJsonObject> answer = co_await std::move(uploading);
+    if (!self || !answer) {
+        co_return false;
+    }
+    const QJsonObject stored =
+        answer->value(u"attachment"_s).isObject() ? answer->value(u"attachment"_s).toObject() : *answer;
+    QString storedName = termoText(stored.value(u"name"_s));
+    if (storedName.isEmpty()) {
+        storedName = termoText(stored.value(u"id"_s));
+    }
+    if (storedName.isEmpty()) {
+        storedName = fileName;
+    }
+    for (const QString &name : older) {
+        if (name == storedName || name == fileName) {
+            continue;
+        }
+        auto deleting = source.deleteOrderAttachment(name, order);
+        co_await std::move(deleting);
+    }
+    if (!self || !codigo) {
+        co_return true;
+    }
+    try {
+        auto confirming = source.confirmarTermoVerificacao(order, *codigo, pdf.sha256Pdf, pdf.sha256Evidencia,
+                                                           storedName, p.nomeQuemTrouxe, p.nomeEmpresa,
+                                                           p.totalPedido, s.assinadoEm, s.aceitoEm);
+        co_await std::move(confirming);
+    } catch (...) {
+        debugPrint(u"Termo: falha ao confirmar codigo de verificacao: "_s + termoErrorText(std::current_exception()));
+    }
+    co_return true;
+}
+
+QCoro::Task<std::optional<QJsonObject>> enviarTermoDaCarga(SalesLocalDataSource source,
+                                                           std::shared_ptr<TermoDigitalSession> sessao,
+                                                           TermoDigitalPdfResult pdf, QString stamp) {
+    const TermoDigitalSession &s = *sessao;
+    const QString order = s.payload.orderNumber;
+    SalesLocalDataSource::SaidaCargaTermoUpload upload;
+    upload.bytes = pdf.bytes;
+    upload.codigoOperacao = order;
+    upload.fileName = u"termo_"_s + order + u"_"_s + stamp + u".pdf"_s;
+    upload.hashEvidencia = pdf.sha256Evidencia;
+    upload.hashSha256Pdf = pdf.sha256Pdf;
+    upload.operacaoGrupoId = s.operacaoGrupoId.trimmed();
+    auto uploading = source.uploadSaidaCargaTermo(upload);
+    co_return co_await std::move(uploading);
+}
+
+// What the operator is told of the accepted term.
+QString avisoTermoAceito(const TermoDigitalSession &s, const QString &hash, bool comQr) {
+    const QString order = s.payload.orderNumber;
+    if (s.vincularPedido) {
+        return u"Termo vinculado ao pedido "_s + order + u". SHA-256: "_s + hash +
+               (comQr ? u" QR de validacao embutido."_s : QString());
+    }
+    if (s.vincularSaidaCarga && !s.operacaoGrupoId.trimmed().isEmpty()) {
+        return u"Termo da carga "_s + order + u" gravado. SHA-256: "_s + hash;
+    }
+    return s.titulo + u" aceito ("_s + order + u"). SHA-256: "_s + hash;
+}
+
+}  // namespace
+
 QCoro::Task<> TermoSessionController::aceitar() {
     const QPointer<TermoSessionController> self(this);
     if (!podeDecidir() || m_aceitando || m_recusando || !m_sessaoId || m_ended) {
@@ -217,110 +347,34 @@ QCoro::Task<> TermoSessionController::aceitar() {
     pararLeitura();
     TermoDigitalSession &s = *m_session;
     const std::shared_ptr<TermoDigitalSession> keep = m_session;
-    const TermoDigitalPayload &p = s.payload;
     const QString id = *m_sessaoId;
-    const QString order = p.orderNumber;
     VelmoraRemoteClient client = m_client;
     SalesLocalDataSource source;
     try {
         s.aceitoEm = Clock::current().now();
-        std::optional<QString> codigo;
-        std::optional<QString> url;
+        VerificacaoTermo verificacao;
         if (s.vincularPedido) {
-            try {
-                auto reserving = source.reservarTermoVerificacao(order, p.nomeQuemTrouxe, p.nomeEmpresa, p.totalPedido,
-                                                                 s.assinadoEm, s.aceitoEm, id);
-                const std::optional<QJsonObject> reserved = co_await std::move(reserving);
-                if (reserved) {
-                    const QString c = termoText(reserved->value(u"codigo_validacao"_s)).trimmed();
-                    const QString u = termoText(reserved->value(u"url_verificacao"_s)).trimmed();
-                    codigo = c.isEmpty() ? std::nullopt : std::optional<QString>(c);
-                    url = u.isEmpty() ? std::nullopt : std::optional<QString>(u);
-                } else {
-                    debugPrint(u"Termo: falha ao reservar codigo de verificacao: resposta sem codigo"_s);
-                }
-            } catch (...) {
-                debugPrint(u"Termo: falha ao reservar codigo de verificacao: "_s + termoErrorText(std::current_exception()));
-            }
+            auto reserving = reservarVerificacaoTermo(source, keep, id);
+            verificacao = co_await std::move(reserving);
             if (!self) {
                 co_return;
             }
         }
-        const TermoDigitalPdfResult pdf = gerarTermoDigitalPdf(s, codigo, url);
+        const TermoDigitalPdfResult pdf = gerarTermoDigitalPdf(s, verificacao.codigo, verificacao.url);
         const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch());
         if (s.vincularPedido) {
-            // The new term is stored first; the older ones go only once it is,
-            // so a failed upload never leaves the order without a signed term.
-            auto listing = source.fetchOrderAttachments(order);
-            const QList<QJsonObject> attachments = co_await std::move(listing);
-            QStringList older;
-            for (const QJsonObject &record : attachments) {
-                if (termoText(record.value(u"tipo"_s)).trimmed().toLower() != u"termo"_s) {
-                    continue;
-                }
-                QString name = termoText(record.value(u"name"_s));
-                if (name.isEmpty()) {
-                    name = termoText(record.value(u"filename"_s));
-                }
-                if (!name.isEmpty()) {
-                    older.append(name);
-                }
-            }
-            const QString fileName = u"termo_"_s + order + u"_"_s + stamp + u".pdf"_s;
-            auto uploading =
-                source.uploadOrderAttachment(pdf.bytes, fileName, u"application/pdf"_s, order, u"termo"_s);
-            const std::optional<QJsonObject> answer = co_await std::move(uploading);
+            auto anexando = anexarTermoAoPedido(self, source, keep, pdf, stamp, verificacao.codigo);
+            const bool anexado = co_await std::move(anexando);
             if (!self) {
                 co_return;
             }
-            if (!answer) {
+            if (!anexado) {
                 m_aceitando = false;
                 setErro(TermoTexts::kAnexoFalhou);
                 co_return;
             }
-            const QJsonObject stored =
-                answer->value(u"attachment"_s).isObject() ? answer->value(u"attachment"_s).toObject() : *answer;
-            QString storedName = termoText(stored.value(u"name"_s));
-            if (storedName.isEmpty()) {
-                storedName = termoText(stored.value(u"id"_s));
-            }
-            if (storedName.isEmpty()) {
-                storedName = fileName;
-            }
-            for (const QString &name : std::as_const(older)) {
-                if (name == storedName || name == fileName) {
-                    continue;
-                }
-                auto deleting = source.deleteOrderAttachment(name, order);
-                co_await std::move(deleting);
-            }
-            if (!self) {
-                co_return;
-            }
-            if (codigo) {
-                try {
-                    auto confirming = source.confirmarTermoVerificacao(order, *codigo, pdf.sha256Pdf,
-                                                                       pdf.sha256Evidencia, storedName,
-                                                                       p.nomeQuemTrouxe, p.nomeEmpresa, p.totalPedido,
-                                                                       s.assinadoEm, s.aceitoEm);
-                    co_await std::move(confirming);
-                } catch (...) {
-                    debugPrint(u"Termo: falha ao confirmar codigo de verificacao: "_s +
-                               termoErrorText(std::current_exception()));
-                }
-                if (!self) {
-                    co_return;
-                }
-            }
         } else if (s.vincularSaidaCarga && !s.operacaoGrupoId.trimmed().isEmpty()) {
-            SalesLocalDataSource::SaidaCargaTermoUpload upload;
-            upload.bytes = pdf.bytes;
-            upload.codigoOperacao = order;
-            upload.fileName = u"termo_"_s + order + u"_"_s + stamp + u".pdf"_s;
-            upload.hashEvidencia = pdf.sha256Evidencia;
-            upload.hashSha256Pdf = pdf.sha256Pdf;
-            upload.operacaoGrupoId = s.operacaoGrupoId.trimmed();
-            auto uploading = source.uploadSaidaCargaTermo(upload);
+            auto uploading = enviarTermoDaCarga(source, keep, pdf, stamp);
             const std::optional<QJsonObject> answer = co_await std::move(uploading);
             if (!self) {
                 co_return;
@@ -340,16 +394,7 @@ QCoro::Task<> TermoSessionController::aceitar() {
         m_faseRemota = u"aceito"_s;
         m_timer.stop();
         m_ended = true;
-        const QString hash = termo_session::hashCurto(pdf.sha256Pdf);
-        QString notice;
-        if (s.vincularPedido) {
-            notice = u"Termo vinculado ao pedido "_s + order + u". SHA-256: "_s + hash +
-                     (url ? u" QR de validacao embutido."_s : QString());
-        } else if (s.vincularSaidaCarga && !s.operacaoGrupoId.trimmed().isEmpty()) {
-            notice = u"Termo da carga "_s + order + u" gravado. SHA-256: "_s + hash;
-        } else {
-            notice = s.titulo + u" aceito ("_s + order + u"). SHA-256: "_s + hash;
-        }
+        const QString notice = avisoTermoAceito(s, termo_session::hashCurto(pdf.sha256Pdf), verificacao.url.has_value());
         Q_EMIT changed();
         Q_EMIT finished(true, notice);
     } catch (...) {

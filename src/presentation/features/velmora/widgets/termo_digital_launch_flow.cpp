@@ -82,68 +82,61 @@ QCoro::Task<QList<TermoDigitalItemImagem>> termoImagensDoItem(SalesLocalDataSour
 
 }  // namespace
 
-QCoro::Task<bool> abrirTermoDigitalParaPedido(QWidget *context, QString operador, QString orderNumber) {
-    const QPointer<QWidget> alive(context);
-    SalesLocalDataSource source;
+namespace {
 
+// Whether to go on when the order has terms already: the operator is asked
+// to replace them.
+QCoro::Task<bool> substituirTermosDoPedido(QPointer<QWidget> alive, SalesLocalDataSource source, QString orderNumber) {
     auto listing = source.fetchOrderAttachments(orderNumber);
     const QList<QJsonObject> attachments = co_await std::move(listing);
     qsizetype termos = 0;
     for (const QJsonObject &record : attachments) {
         termos += termoJsonText(record.value(u"tipo"_s)).trimmed().toLower() == u"termo"_s ? 1 : 0;
     }
-    if (termos > 0) {
-        if (!alive) {
-            co_return false;
-        }
-        auto asking = showConfirmActionDialog(context, u"Termo ja existe"_s, termo_order::textoTermoExistente(termos),
-                                              u"Substituir e continuar"_s);
-        const bool replace = co_await std::move(asking);
-        if (!replace) {
-            co_return false;
-        }
-    }
-
-    auto readingOrder = source.fetchOrder(orderNumber);
-    const std::optional<OrderDetail> detail = co_await std::move(readingOrder);
-    std::optional<QVariantMap> header;
-    QList<QJsonObject> items;
-    if (detail) {
-        header = detail->header;
-        items = detail->items;
-    } else {
-        auto readingHeader = source.fetchOrderHeader(orderNumber);
-        header = co_await std::move(readingHeader);
-        auto readingItems = source.fetchOrderDetails(orderNumber);
-        items = co_await std::move(readingItems);
+    if (termos == 0) {
+        co_return true;
     }
     if (!alive) {
         co_return false;
     }
-    if (!header) {
-        QuarvFeedback::showErrorSnack(context, u"Pedido nao encontrado para o termo."_s, 4s);
-        co_return false;
+    auto asking = showConfirmActionDialog(alive.data(), u"Termo ja existe"_s, termo_order::textoTermoExistente(termos),
+                                          u"Substituir e continuar"_s);
+    co_return co_await std::move(asking);
+}
+
+// The order's header and lines, whole or read in two parts.
+struct PedidoDoTermo {
+    std::optional<QVariantMap> header;
+    QList<QJsonObject> items;
+};
+
+QCoro::Task<PedidoDoTermo> lerPedidoDoTermo(SalesLocalDataSource source, QString orderNumber) {
+    PedidoDoTermo pedido;
+    auto readingOrder = source.fetchOrder(orderNumber);
+    const std::optional<OrderDetail> detail = co_await std::move(readingOrder);
+    if (detail) {
+        pedido.header = detail->header;
+        pedido.items = detail->items;
+    } else {
+        auto readingHeader = source.fetchOrderHeader(orderNumber);
+        pedido.header = co_await std::move(readingHeader);
+        auto readingItems = source.fetchOrderDetails(orderNumber);
+        pedido.items = co_await std::move(readingItems);
     }
+    co_return pedido;
+}
 
-    auto readingTexto = CouponPreferences::getTermoResponsabilidadeTexto();
-    const QString textoSalvo = co_await std::move(readingTexto);
-    const QString texto = textoTermoResponsabilidadeEfetivo(textoSalvo);
+// The payee and who brought the material: the order's own fields, completed
+// from their payee records.
+struct PartesDoTermo {
+    QString nomeBeneficiario;
+    QString documentoBeneficiario;
+    QString chavePix;
+    QString nomeTrouxe;
+    QString documentoTrouxe;
+};
 
-    auto session = std::make_shared<TermoDigitalSession>();
-    TermoDigitalPayload &p = session->payload;
-    p.orderNumber = orderNumber;
-    p.textoLegal = texto;
-    for (const QJsonObject &item : std::as_const(items)) {
-        std::optional<TermoDigitalItem> line = termo_order::itemDoPedido(item);
-        if (!line) {
-            continue;
-        }
-        auto loading = termoImagensDoItem(source, item);
-        line->imagens = co_await std::move(loading);
-        p.itens.append(*line);
-    }
-
-    const QVariantMap &h = *header;
+QCoro::Task<PartesDoTermo> lerPartesDoTermo(SalesLocalDataSource source, QVariantMap h) {
     QString nomeBeneficiario =
         termo_order::pick(h, {u"nome_pix"_s, u"pixBeneficiaryName"_s, u"beneficiario"_s, u"nome_completo"_s});
     QString documentoBeneficiario =
@@ -201,16 +194,64 @@ QCoro::Task<bool> abrirTermoDigitalParaPedido(QWidget *context, QString operador
     if (documentoTrouxe.isEmpty()) {
         documentoTrouxe = !documentoUsuario.isEmpty() ? documentoUsuario : documentoBeneficiario;
     }
+    co_return PartesDoTermo{nomeBeneficiario, documentoBeneficiario, chavePix, nomeTrouxe, documentoTrouxe};
+}
+
+}  // namespace
+
+
+QCoro::Task<bool> abrirTermoDigitalParaPedido(QWidget *context, QString operador, QString orderNumber) {
+    const QPointer<QWidget> alive(context);
+    SalesLocalDataSource source;
+
+    auto replacing = substituirTermosDoPedido(alive, source, orderNumber);
+    if (!co_await std::move(replacing)) {
+        co_return false;
+    }
+
+    auto readingOrder = lerPedidoDoTermo(source, orderNumber);
+    const PedidoDoTermo pedido = co_await std::move(readingOrder);
+    const std::optional<QVariantMap> &header = pedido.header;
+    const QList<QJsonObject> &items = pedido.items;
+    if (!alive) {
+        co_return false;
+    }
+    if (!header) {
+        QuarvFeedback::showErrorSnack(context, u"Pedido nao encontrado para o termo."_s, 4s);
+        co_return false;
+    }
+
+    auto readingTexto = CouponPreferences::getTermoResponsabilidadeTexto();
+    const QString textoSalvo = co_await std::move(readingTexto);
+    const QString texto = textoTermoResponsabilidadeEfetivo(textoSalvo);
+
+    auto session = std::make_shared<TermoDigitalSession>();
+    TermoDigitalPayload &p = session->payload;
+    p.orderNumber = orderNumber;
+    p.textoLegal = texto;
+    for (const QJsonObject &item : std::as_const(items)) {
+        std::optional<TermoDigitalItem> line = termo_order::itemDoPedido(item);
+        if (!line) {
+            continue;
+        }
+        auto loading = termoImagensDoItem(source, item);
+        line->imagens = co_await std::move(loading);
+        p.itens.append(*line);
+    }
+
+    const QVariantMap &h = *header;
+    auto readingPartes = lerPartesDoTermo(source, h);
+    const PartesDoTermo partes = co_await std::move(readingPartes);
 
     auto readingEmpresa = CompanyPreferences::resolveDisplayCompanyName();
     const QString empresaSalva = co_await std::move(readingEmpresa);
     const QString empresa = empresaSalva.trimmed();
 
-    p.nomeQuemTrouxe = nomeTrouxe.isEmpty() ? u"Nao informado"_s : nomeTrouxe;
-    p.documentoQuemTrouxe = documentoTrouxe.isEmpty() ? u"-"_s : documentoTrouxe;
-    p.nomeBeneficiario = nomeBeneficiario;
-    p.documentoBeneficiario = documentoBeneficiario;
-    p.chavePix = chavePix;
+    p.nomeQuemTrouxe = partes.nomeTrouxe.isEmpty() ? u"Nao informado"_s : partes.nomeTrouxe;
+    p.documentoQuemTrouxe = partes.documentoTrouxe.isEmpty() ? u"-"_s : partes.documentoTrouxe;
+    p.nomeBeneficiario = partes.nomeBeneficiario;
+    p.documentoBeneficiario = partes.documentoBeneficiario;
+    p.chavePix = partes.chavePix;
     p.nomeEmpresa = empresa.isEmpty() ? u"Empresa"_s : empresa;
     p.totalPedido = termo_order::toDouble(h.value(u"total"_s));
     const QVariant timestamp = h.value(u"timestamp"_s);

@@ -111,7 +111,6 @@ DetalheOperacaoCargaView::DetalheOperacaoCargaView(DetalheOperacaoCargaBody body
                                                    QWidget *parent)
     : QWidget(parent), m_body(std::move(body)) {
     setObjectName(u"cargaDetalhe"_s);
-    const AppColors &colors = AppColors::current();
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(24, 24, 24, 16);
     raiz->setSpacing(12);
@@ -128,10 +127,30 @@ DetalheOperacaoCargaView::DetalheOperacaoCargaView(DetalheOperacaoCargaBody body
     corpo->setContentsMargins(0, 0, 0, 0);
     corpo->setSpacing(8);
 
+    montarCabecalho(conteudo, corpo, fonteTitulo.pointSizeF());
+
+    auto *cartoes = new QVBoxLayout;
+    cartoes->setSpacing(4);
+    for (const QJsonObject &linha : std::as_const(m_body.linhas)) {
+        cartoes->addWidget(montarCartaoLinha(linha, conteudo));
+    }
+    corpo->addLayout(cartoes);
+    corpo->addStretch(1);
+
+    auto *rolagem = new QuarvFitScrollArea(this);
+    rolagem->setContent(conteudo);
+    raiz->addWidget(rolagem, 1);
+
+    raiz->addLayout(montarAcoes(acoes));
+}
+
+// The code, the chips (direction, status, plate), the information lines and
+// the materials' heading.
+void DetalheOperacaoCargaView::montarCabecalho(QWidget *conteudo, QVBoxLayout *corpo, qreal tamanhoTitulo) {
     auto *codigo = textoSimples(m_body.codigo, conteudo);
     codigo->setObjectName(u"cargaDetalheCodigo"_s);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(fonteTitulo.pointSizeF());
+    mono.setPointSizeF(tamanhoTitulo);
     mono.setBold(true);
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     codigo->setFont(mono);
@@ -182,103 +201,107 @@ DetalheOperacaoCargaView::DetalheOperacaoCargaView(DetalheOperacaoCargaBody body
     semi.setWeight(QFont::DemiBold);
     materiais->setFont(semi);
     corpo->addWidget(materiais);
+}
 
-    const ImageDecodeContext decode = ImageDecodeContext{.devicePixelRatio = devicePixelRatioF()};
-    auto *cartoes = new QVBoxLayout;
-    cartoes->setSpacing(4);
-    for (const QJsonObject &linha : std::as_const(m_body.linhas)) {
-        auto *cartao = new QFrame(conteudo);
-        cartao->setObjectName(u"cargaDetalheLinha"_s);
-        cartao->setStyleSheet(u"QFrame#cargaDetalheLinha { border: 1px solid %1; border-radius: 6px; }"_s.arg(
-            colors.outlineVariant.name()));
-        auto *col = new QVBoxLayout(cartao);
-        col->setContentsMargins(8, 6, 8, 6);
-        col->setSpacing(4);
+// One material line's card: the material and its weight, then the plate, the
+// photos and the packing.
+QFrame *DetalheOperacaoCargaView::montarCartaoLinha(const QJsonObject &linha, QWidget *conteudo) {
+    const AppColors &colors = AppColors::current();
+    auto *cartao = new QFrame(conteudo);
+    cartao->setObjectName(u"cargaDetalheLinha"_s);
+    cartao->setStyleSheet(u"QFrame#cargaDetalheLinha { border: 1px solid %1; border-radius: 6px; }"_s.arg(
+        colors.outlineVariant.name()));
+    auto *col = new QVBoxLayout(cartao);
+    col->setContentsMargins(8, 6, 8, 6);
+    col->setSpacing(4);
 
-        auto *primeira = new QHBoxLayout;
-        const QJsonValue nomeValor = linha.value(u"material_nome"_s);
-        const QString nome = nomeValor.isUndefined() || nomeValor.isNull() ? u"Material"_s : detalheTexto(nomeValor);
-        auto *material = textoSimples(nome, cartao);
-        material->setObjectName(u"cargaDetalheMaterial"_s);
-        material->setWordWrap(true);
-        material->setMaximumHeight(material->fontMetrics().lineSpacing() * 2);
-        auto *peso = textoSimples(balanceiro_carga::pesoLinhaDetalhe(linha), cartao);
-        peso->setObjectName(u"cargaDetalhePeso"_s);
-        primeira->addWidget(material, 1);
-        primeira->addWidget(peso, 0, Qt::AlignTop | Qt::AlignRight);
-        col->addLayout(primeira);
+    auto *primeira = new QHBoxLayout;
+    const QJsonValue nomeValor = linha.value(u"material_nome"_s);
+    const QString nome = nomeValor.isUndefined() || nomeValor.isNull() ? u"Material"_s : detalheTexto(nomeValor);
+    auto *material = textoSimples(nome, cartao);
+    material->setObjectName(u"cargaDetalheMaterial"_s);
+    material->setWordWrap(true);
+    material->setMaximumHeight(material->fontMetrics().lineSpacing() * 2);
+    auto *peso = textoSimples(balanceiro_carga::pesoLinhaDetalhe(linha), cartao);
+    peso->setObjectName(u"cargaDetalhePeso"_s);
+    primeira->addWidget(material, 1);
+    primeira->addWidget(peso, 0, Qt::AlignTop | Qt::AlignRight);
+    col->addLayout(primeira);
 
-        auto *segunda = new QHBoxLayout;
-        segunda->setSpacing(6);
-        if (!m_body.placa.isEmpty()) {
-            segunda->addWidget(icone(QuarvGlyph::localShipping, 14, cartao));
-            segunda->addWidget(textoSimples(m_body.placa, cartao));
-        }
-        segunda->addWidget(icone(QuarvGlyph::visibility, 14, cartao));
-        const qint64 id = balanceiro_carga::toInt(linha.value(u"id"_s));
-        const QList<FotoCargaDetalhe> fotos = m_body.fotosPorLinha.value(id);
-        if (fotos.isEmpty()) {
-            segunda->addWidget(textoSimples(DetalheOperacaoCargaTexts::kSemFotos, cartao));
-        } else {
-            const qsizetype visiveis = std::min<qsizetype>(fotos.size(), kMiniaturasVisiveis);
-            for (qsizetype i = 0; i < visiveis; ++i) {
-                const FotoCargaDetalhe &foto = fotos.at(i);
-                auto *miniatura = new QToolButton(cartao);
-                miniatura->setObjectName(u"cargaDetalheFoto"_s);
-                miniatura->setFixedSize(kMiniatura, kMiniatura);
-                miniatura->setIconSize(QSize(kMiniatura - 4, kMiniatura - 4));
-                miniatura->setStyleSheet(
-                    u"QToolButton#cargaDetalheFoto { border: 1px solid %1; border-radius: 4px; }"_s.arg(
-                        colors.outlineVariant.name()));
-                const bool temBytes = foto.bytes && !foto.bytes->isEmpty();
-                QImage imagem;
-                if (temBytes) {
-                    imagem = decodedMemoryImage(*foto.bytes, decode,
-                                                DecodedImageOptions{.fit = ImageFit::cover,
-                                                                    .width = kMiniatura,
-                                                                    .maxCachePx = 128})
-                                 .image;
-                }
-                if (!imagem.isNull()) {
-                    const int lado = std::min(imagem.width(), imagem.height());
-                    const QImage recorte = imagem.copy((imagem.width() - lado) / 2, (imagem.height() - lado) / 2, lado, lado);
-                    miniatura->setIcon(QIcon(QPixmap::fromImage(recorte)));
-                } else {
-                    miniatura->setIcon(QuarvIcon(QuarvGlyph::image).toQIcon(20, colors.error));
-                    miniatura->setProperty("quebrada", true);
-                }
-                if (temBytes) {
-                    const QByteArray bytes = *foto.bytes;
-                    connect(miniatura, &QToolButton::clicked, this, [this, bytes] {
-                        if (m_body.onFotoTap) {
-                            m_body.onFotoTap(bytes);
-                        }
-                    });
-                }
-                segunda->addWidget(miniatura);
-            }
-            if (fotos.size() > kMiniaturasVisiveis) {
-                auto *mais = textoSimples(u"+"_s + QString::number(fotos.size() - kMiniaturasVisiveis), cartao);
-                mais->setObjectName(u"cargaDetalheMaisFotos"_s);
-                segunda->addWidget(mais);
-            }
-        }
-        segunda->addStretch(1);
-        segunda->addWidget(icone(QuarvGlyph::inventory, 14, cartao));
-        auto *embalagem = textoSimples(balanceiro_carga::embalagemLinhaDetalhe(linha), cartao);
-        embalagem->setObjectName(u"cargaDetalheEmbalagem"_s);
-        embalagem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        segunda->addWidget(embalagem);
-        col->addLayout(segunda);
-        cartoes->addWidget(cartao);
+    auto *segunda = new QHBoxLayout;
+    segunda->setSpacing(6);
+    if (!m_body.placa.isEmpty()) {
+        segunda->addWidget(icone(QuarvGlyph::localShipping, 14, cartao));
+        segunda->addWidget(textoSimples(m_body.placa, cartao));
     }
-    corpo->addLayout(cartoes);
-    corpo->addStretch(1);
+    segunda->addWidget(icone(QuarvGlyph::visibility, 14, cartao));
+    const qint64 id = balanceiro_carga::toInt(linha.value(u"id"_s));
+    const QList<FotoCargaDetalhe> fotos = m_body.fotosPorLinha.value(id);
+    if (fotos.isEmpty()) {
+        segunda->addWidget(textoSimples(DetalheOperacaoCargaTexts::kSemFotos, cartao));
+    } else {
+        montarFotos(segunda, fotos, cartao);
+    }
+    segunda->addStretch(1);
+    segunda->addWidget(icone(QuarvGlyph::inventory, 14, cartao));
+    auto *embalagem = textoSimples(balanceiro_carga::embalagemLinhaDetalhe(linha), cartao);
+    embalagem->setObjectName(u"cargaDetalheEmbalagem"_s);
+    embalagem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    segunda->addWidget(embalagem);
+    col->addLayout(segunda);
+    return cartao;
+}
 
-    auto *rolagem = new QuarvFitScrollArea(this);
-    rolagem->setContent(conteudo);
-    raiz->addWidget(rolagem, 1);
+// The first photos of a line as thumbnails (a tap opens one), and how many more.
+void DetalheOperacaoCargaView::montarFotos(QHBoxLayout *segunda, const QList<FotoCargaDetalhe> &fotos,
+                                           QWidget *cartao) {
+    const AppColors &colors = AppColors::current();
+    const ImageDecodeContext decode = ImageDecodeContext{.devicePixelRatio = devicePixelRatioF()};
+    const qsizetype visiveis = std::min<qsizetype>(fotos.size(), kMiniaturasVisiveis);
+    for (qsizetype i = 0; i < visiveis; ++i) {
+        const FotoCargaDetalhe &foto = fotos.at(i);
+        auto *miniatura = new QToolButton(cartao);
+        miniatura->setObjectName(u"cargaDetalheFoto"_s);
+        miniatura->setFixedSize(kMiniatura, kMiniatura);
+        miniatura->setIconSize(QSize(kMiniatura - 4, kMiniatura - 4));
+        miniatura->setStyleSheet(
+            u"QToolButton#cargaDetalheFoto { border: 1px solid %1; border-radius: 4px; }"_s.arg(
+                colors.outlineVariant.name()));
+        const bool temBytes = foto.bytes && !foto.bytes->isEmpty();
+        QImage imagem;
+        if (temBytes) {
+            imagem = decodedMemoryImage(*foto.bytes, decode,
+                                        DecodedImageOptions{.fit = ImageFit::cover,
+                                                            .width = kMiniatura,
+                                                            .maxCachePx = 128})
+                         .image;
+        }
+        if (!imagem.isNull()) {
+            const int lado = std::min(imagem.width(), imagem.height());
+            const QImage recorte = imagem.copy((imagem.width() - lado) / 2, (imagem.height() - lado) / 2, lado, lado);
+            miniatura->setIcon(QIcon(QPixmap::fromImage(recorte)));
+        } else {
+            miniatura->setIcon(QuarvIcon(QuarvGlyph::image).toQIcon(20, colors.error));
+            miniatura->setProperty("quebrada", true);
+        }
+        if (temBytes) {
+            const QByteArray bytes = *foto.bytes;
+            connect(miniatura, &QToolButton::clicked, this, [this, bytes] {
+                if (m_body.onFotoTap) {
+                    m_body.onFotoTap(bytes);
+                }
+            });
+        }
+        segunda->addWidget(miniatura);
+    }
+    if (fotos.size() > kMiniaturasVisiveis) {
+        auto *mais = textoSimples(u"+"_s + QString::number(fotos.size() - kMiniaturasVisiveis), cartao);
+        mais->setObjectName(u"cargaDetalheMaisFotos"_s);
+        segunda->addWidget(mais);
+    }
+}
 
+QuarvFlowLayout *DetalheOperacaoCargaView::montarAcoes(const DetalheOperacaoCargaAcoes &acoes) {
     auto *botoes = new QuarvFlowLayout(8);
     auto addAcao = [this, botoes](const QString &label, QuarvGlyph glyph, DetalheOperacaoCargaAcao acao) {
         auto *button = new QPushButton(label, this);
@@ -305,7 +328,7 @@ DetalheOperacaoCargaView::DetalheOperacaoCargaView(DetalheOperacaoCargaBody body
     fechar->setDefault(true);
     connect(fechar, &QPushButton::clicked, this, [this] { closeQuarvDialog(this); });
     botoes->addWidget(fechar);
-    raiz->addLayout(botoes);
+    return botoes;
 }
 
 QCoro::Task<std::optional<DetalheOperacaoCargaAcao>> showDetalheOperacaoCargaDialog(QWidget *context,

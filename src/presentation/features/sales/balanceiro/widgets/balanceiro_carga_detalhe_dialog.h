@@ -21,7 +21,13 @@
 
 #include <functional>
 
+class QFrame;
+class QHBoxLayout;
+class QVBoxLayout;
+
 namespace qv {
+
+class QuarvFlowLayout;
 
 // What the detail dialog shows; read once when it opens.
 struct DetalheOperacaoCargaBody {
@@ -78,6 +84,12 @@ Q_SIGNALS:
     void acaoEscolhida(qv::DetalheOperacaoCargaAcao acao);
 
 private:
+    // The steps of the constructor.
+    void montarCabecalho(QWidget *conteudo, QVBoxLayout *corpo, qreal tamanhoTitulo);
+    QFrame *montarCartaoLinha(const QJsonObject &linha, QWidget *conteudo);
+    void montarFotos(QHBoxLayout *segunda, const QList<FotoCargaDetalhe> &fotos, QWidget *cartao);
+    QuarvFlowLayout *montarAcoes(const DetalheOperacaoCargaAcoes &acoes);
+
     DetalheOperacaoCargaBody m_body;
 };
 

@@ -167,6 +167,30 @@ PurchasePixKeyDialog::PurchasePixKeyDialog(QPointer<SalesController> controller,
     forms->addStretch();
     layout->addLayout(forms);
 
+    buildPaymentBoxes(content, layout);
+    buildKeyAndContact(content, layout);
+    layout->addStretch();
+
+    auto *actions = new QHBoxLayout;
+    auto *cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setAutoDefault(false);
+    auto *ok = new QPushButton(m_form.confirmLabel(), this);
+    ok->setObjectName(QStringLiteral("confirm"));
+    actions->addStretch();
+    actions->addWidget(cancel);
+    actions->addWidget(ok);
+    outer->addLayout(actions);
+    ok->setDefault(true);
+    withQuarvActionTheme(this);
+
+    attachMasks();
+    connectControls(cancel, ok, pix, bank);
+    redraw();
+}
+
+// The key type with its note, the no-QR note and the bank account's fields.
+void PurchasePixKeyDialog::buildPaymentBoxes(QWidget *content, QVBoxLayout *layout) {
     m_typeBox = new QWidget(content);
     auto *typeForm = new QFormLayout(m_typeBox);
     typeForm->setContentsMargins(0, 0, 0, 0);
@@ -221,6 +245,10 @@ PurchasePixKeyDialog::PurchasePixKeyDialog(QPointer<SalesController> controller,
     bankForm->addRow(QStringLiteral("Tipo de conta"), m_accountType);
     layout->addWidget(m_bankBox);
 
+}
+
+// The PIX key with its notes, and the contact.
+void PurchasePixKeyDialog::buildKeyAndContact(QWidget *content, QVBoxLayout *layout) {
     m_keyBox = new QWidget(content);
     auto *keyForm = new QFormLayout(m_keyBox);
     keyForm->setContentsMargins(0, 0, 0, 0);
@@ -244,21 +272,9 @@ PurchasePixKeyDialog::PurchasePixKeyDialog(QPointer<SalesController> controller,
     m_errors[6] = errorLabel(content, "contactError");
     contactForm->addRow(m_errors[6]);
     layout->addLayout(contactForm);
-    layout->addStretch();
+}
 
-    auto *actions = new QHBoxLayout;
-    auto *cancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
-    auto *ok = new QPushButton(m_form.confirmLabel(), this);
-    ok->setObjectName(QStringLiteral("confirm"));
-    actions->addStretch();
-    actions->addWidget(cancel);
-    actions->addWidget(ok);
-    outer->addLayout(actions);
-    ok->setDefault(true);
-    withQuarvActionTheme(this);
-
+void PurchasePixKeyDialog::attachMasks() {
     // Typing masks: what is typed or pasted is cleaned, cut to the field's
     // length and masked; the texts the dialog writes itself are left alone.
     const auto mask = [this](QLineEdit *field, std::function<std::optional<PaymentMaskFormatter>()> pick) {
@@ -285,7 +301,9 @@ PurchasePixKeyDialog::PurchasePixKeyDialog(QPointer<SalesController> controller,
     for (QLineEdit *field : {m_name, m_key, m_contact, m_document, m_bank, m_agency, m_account}) {
         connect(field, &QLineEdit::textEdited, this, [this, field] { fieldEdited(field); });
     }
+}
 
+void PurchasePixKeyDialog::connectControls(QPushButton *cancel, QPushButton *ok, QPushButton *pix, QPushButton *bank) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &PurchasePixKeyDialog::confirm);
     connect(pix, &QPushButton::clicked, this, [this] {
@@ -319,7 +337,6 @@ PurchasePixKeyDialog::PurchasePixKeyDialog(QPointer<SalesController> controller,
             redraw();
         });
     });
-    redraw();
 }
 
 void PurchasePixKeyDialog::showEvent(QShowEvent *event) {

@@ -19,6 +19,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace qv {
@@ -61,6 +62,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The steps of the constructor.
+    void buildPaymentBoxes(QWidget *content, QVBoxLayout *layout);
+    void buildKeyAndContact(QWidget *content, QVBoxLayout *layout);
+    void attachMasks();
+    void connectControls(QPushButton *cancel, QPushButton *ok, QPushButton *pix, QPushButton *bank);
     void readFields();
     void redraw();
     void drawErrors();
