@@ -164,9 +164,11 @@ void ProgramOnPrivateDisplay::logIn(FakeService &service, const FakeService &int
         << m_log.toStdString();
     letTheProgramSettle(800);
     ASSERT_NO_FATAL_FAILURE(focusWindow());
-    xdo({u"type"_s, u"--delay"_s, u"40"_s, u"marta"_s});
+    // At a person's pace: five keys 80 ms apart or closer before an Enter are a
+    // barcode reader's to the program, whose Enter it drops.
+    xdo({u"type"_s, u"--delay"_s, u"150"_s, u"marta"_s});
     xdo({u"key"_s, u"Return"_s});
-    xdo({u"type"_s, u"--delay"_s, u"40"_s, u"segredo"_s});
+    xdo({u"type"_s, u"--delay"_s, u"150"_s, u"segredo"_s});
     xdo({u"key"_s, u"Return"_s});
     ASSERT_TRUE(waitUntil([&] { return service.count("POST", kLoginPath) >= 1; }, std::chrono::milliseconds(15000)))
         << m_log.toStdString();
