@@ -124,7 +124,7 @@ void BM_AfdTwoHundredThousandPunches(benchmark::State &state) {
         const QList<qv::PontoMarcacao> result = qv::EvoAfdParser::lerMarcacoesBytes(file);
         records = result.size();
         named = std::count_if(result.cbegin(), result.cend(),
-                              [](const qv::PontoMarcacao &r) { return r.nome.has_value(); });
+                              [](const qv::PontoMarcacao &r) { return r.tem(qv::PontoMarcacao::Nome); });
         benchmark::DoNotOptimize(result);
     }
     if (records != kAfdGrandePunches || named != kAfdGrandePunches) {

@@ -91,7 +91,7 @@ void BM_AfdParseOffTheUiThread(benchmark::State &state) {
         const QList<qv::PontoMarcacao> result = watcher.result();
         records = result.size();
         named = std::count_if(result.cbegin(), result.cend(),
-                              [](const qv::PontoMarcacao &r) { return r.nome.has_value(); });
+                              [](const qv::PontoMarcacao &r) { return r.tem(qv::PontoMarcacao::Nome); });
     }
     if (records != kAfdBenchPunches || named != kAfdBenchPunches) {
         state.SkipWithError("the file's 100,000 named punches were not read");

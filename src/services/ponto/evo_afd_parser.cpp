@@ -2,7 +2,6 @@
 
 #include "services/ponto/ponto_data_hora.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringTokenizer>
@@ -10,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -80,54 +80,69 @@ bool afdCabecalho(QStringView linha, char16_t tipo) {
     return linha.size() > 9 && linha.at(9) == tipo && afdDigitos(linha, 0, 9);
 }
 
-// What one read of the file keeps: every CPF once, with the first name an
-// employee line gives it, and every time stamp once, with its "data_hora"
-// (null when it does not read).
+// What one read of the file keeps, in the texts its punches share: every
+// CPF once, with the first name an employee line gives it, and every time
+// stamp once, with its "data_hora" (none when it does not read).
 class AfdLeitura {
 public:
-    qsizetype colaborador(QStringView cpf) {
+    explicit AfdLeitura(const QString &texto) : m_textos(new PontoMarcacaoTextos) {
+        m_textos->fonte = texto;
+        m_tipoMarcacao = m_textos->acrescentar(kAfdTipoMarcacao);
+    }
+
+    const QExplicitlySharedDataPointer<PontoMarcacaoTextos> &textos() const { return m_textos; }
+    qint32 tipoMarcacao() const { return m_tipoMarcacao; }
+
+    // The index of the CPF's text.
+    qint32 colaborador(QStringView cpf) {
         const quint64 chave = afdValor(cpf, 0, cpf.size());
         const auto achado = m_indices.constFind(chave);
         if (achado != m_indices.cend()) {
             return *achado;
         }
-        const qsizetype indice = m_colaboradores.size();
-        m_colaboradores.append({cpf.toString(), QString()});
+        const qint32 indice = m_textos->acrescentar(cpf.toString());
         m_indices.insert(chave, indice);
         return indice;
     }
 
-    void nomear(qsizetype indice, QStringView nome) {
-        QString &atual = m_colaboradores[indice].nome;
-        if (atual.isEmpty() && !nome.isEmpty()) {
-            atual = nome.toString();
+    void nomear(qint32 colaborador, QStringView nome) {
+        if (nome.isEmpty()) {
+            return;
+        }
+        const auto at = static_cast<std::size_t>(colaborador);
+        if (at >= m_nomes.size()) {
+            m_nomes.resize(at + 1, -1);
+        }
+        if (m_nomes[at] < 0) {
+            m_nomes[at] = m_textos->acrescentar(nome.toString());
         }
     }
 
-    const QString &cpf(qsizetype indice) const { return m_colaboradores.at(indice).cpf; }
-    const QString &nome(qsizetype indice) const { return m_colaboradores.at(indice).nome; }
+    // The index of the name of the CPF at `colaborador`; -1 when none.
+    qint32 nome(qint32 colaborador) const {
+        const auto at = static_cast<std::size_t>(colaborador);
+        return at < m_nomes.size() ? m_nomes[at] : -1;
+    }
 
-    const QString &dataHora(quint64 chave, QStringView carimbo) {
+    std::optional<qint32> dataHora(quint64 chave, QStringView carimbo) {
         auto achado = m_datasHoras.constFind(chave);
         if (achado == m_datasHoras.cend()) {
-            QString lida;
-            if (const std::optional<QDateTime> instante = PontoDataHora::parseAfd(carimbo.toString())) {
-                lida = PontoDataHora::formatarDataHora(*instante).value_or(QString());
-            }
-            achado = m_datasHoras.insert(chave, lida);
+            const QString lida = m_carimbos.dataHora(carimbo);
+            achado = m_datasHoras.insert(chave, lida.isNull() ? -1 : m_textos->acrescentar(lida));
         }
-        return *achado;
+        return *achado < 0 ? std::nullopt : std::optional<qint32>(*achado);
     }
 
 private:
-    struct Colaborador {
-        QString cpf;
-        QString nome;
-    };
-    QList<Colaborador> m_colaboradores;
+    QExplicitlySharedDataPointer<PontoMarcacaoTextos> m_textos;
+    qint32 m_tipoMarcacao = -1;
     // By the CPF's eleven digits as a number.
-    QHash<quint64, qsizetype> m_indices;
-    QHash<quint64, QString> m_datasHoras;
+    QHash<quint64, qint32> m_indices;
+    // The index of the name of each CPF, at the CPF's index; -1 for none.
+    std::vector<qint32> m_nomes;
+    // By the stamp's digits and sign; -1 when it does not read.
+    QHash<quint64, qint32> m_datasHoras;
+    PontoCarimboAfdLeitor m_carimbos;
 };
 
 }  // namespace
@@ -176,14 +191,10 @@ QStringView EvoAfdParser::lerNome(QStringView linha, qsizetype inicio) {
 
 QList<PontoMarcacao> EvoAfdParser::lerMarcacoes(const QString &text) {
     QList<PontoMarcacao> marcacoes;
-    // The employee of each punch, to name it once every employee line is read
-    // (an employee line may come after the employee's punches).
-    QList<qsizetype> colaboradores;
-    // Room for a file of punch lines (fifty positions and the line break).
-    const qsizetype linhas = text.size() / 52 + 1;
-    marcacoes.reserve(linhas);
-    colaboradores.reserve(linhas);
-    AfdLeitura leitura;
+    // Room for a file of the shortest punch lines (the CPF field ending the
+    // line, and the line break): pages past the punches read are never touched.
+    marcacoes.reserve(text.size() / (kAfdInicioCpfMarcacao + kAfdDigitosCpf + 1) + 1);
+    AfdLeitura leitura(text);
     for (const QStringView bruta : QStringTokenizer(text, u'\n')) {
         // Cheap refusals first: the type sits at position 10.
         if (bruta.size() <= kAfdInicioCpfMarcacao) {
@@ -221,24 +232,25 @@ QList<PontoMarcacao> EvoAfdParser::lerMarcacoes(const QString &text) {
         if (!cpf) {
             continue;
         }
-        const QString &dataHora = leitura.dataHora(*carimbo, linha.sliced(10, kAfdLarguraDataHora));
-        if (dataHora.isNull()) {
+        const std::optional<qint32> dataHora = leitura.dataHora(*carimbo, linha.sliced(10, kAfdLarguraDataHora));
+        if (!dataHora) {
             continue;
         }
-        const qsizetype colaborador = leitura.colaborador(*cpf);
-        PontoMarcacao &marcacao = marcacoes.emplace_back();
-        marcacao.dataHora = dataHora;
-        marcacao.matricula = leitura.cpf(colaborador);
-        marcacao.cpf = marcacao.matricula;
-        marcacao.tipoRegistro = kAfdTipoMarcacao;
-        marcacao.nsr = static_cast<qint64>(afdValor(linha, 0, 9));
-        marcacao.rawPayload = linha.toString();
-        colaboradores.append(colaborador);
+        const qint32 colaborador = leitura.colaborador(*cpf);
+        PontoMarcacao &marcacao = marcacoes.emplace_back(leitura.textos());
+        marcacao.definir(PontoMarcacao::DataHora, *dataHora);
+        marcacao.definir(PontoMarcacao::Matricula, colaborador);
+        marcacao.definir(PontoMarcacao::Cpf, colaborador);
+        marcacao.definir(PontoMarcacao::TipoRegistro, leitura.tipoMarcacao());
+        marcacao.definirNsr(static_cast<qint64>(afdValor(linha, 0, 9)));
+        marcacao.definirPayload(linha.data() - text.data(), linha.size());
     }
-    for (qsizetype i = 0; i < marcacoes.size(); ++i) {
-        const QString &nome = leitura.nome(colaboradores.at(i));
-        if (!nome.isEmpty()) {
-            marcacoes[i].nome = nome;
+    // An employee line may come after the employee's punches: the names go
+    // in once every line is read.
+    for (PontoMarcacao &marcacao : marcacoes) {
+        const qint32 nome = leitura.nome(marcacao.indice(PontoMarcacao::Cpf));
+        if (nome >= 0) {
+            marcacao.definir(PontoMarcacao::Nome, nome);
         }
     }
     return marcacoes;

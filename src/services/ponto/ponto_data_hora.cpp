@@ -27,7 +27,113 @@ void pontoEscreverDigitos(std::array<char16_t, 19> &out, qsizetype at, int value
     }
 }
 
+// The shape of a time-record stamp, "yyyy-MM-ddTHH:mm:ss+hhmm": twenty-four
+// positions, the separators in place and digits everywhere else.
+constexpr qsizetype kCarimboAfdTamanho = 24;
+
+bool pontoCarimboAfdForma(QStringView c) {
+    if (c.size() != kCarimboAfdTamanho || c[4] != u'-' || c[7] != u'-' || c[10] != u'T' || c[13] != u':' ||
+        c[16] != u':' || (c[19] != u'+' && c[19] != u'-')) {
+        return false;
+    }
+    static constexpr std::array<qsizetype, 18> kDigitos{0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 20, 21, 22, 23};
+    for (const qsizetype i : kDigitos) {
+        if (c[i] < u'0' || c[i] > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+int pontoCarimboValor(QStringView c, qsizetype de, qsizetype quantos) {
+    int valor = 0;
+    for (qsizetype i = de; i < de + quantos; ++i) {
+        valor = valor * 10 + (c[i].unicode() - u'0');
+    }
+    return valor;
+}
+
+constexpr qint64 kSegundosPorDia = 86400;
+
+// What parseAfd and formatarDataHora make of one stamp: its local reading in
+// seconds from the start of Julian day 0 and the local offset then.
+struct PontoCarimboLocal {
+    qint64 segundos = 0;
+    int offset = 0;
+};
+
+std::optional<PontoCarimboLocal> pontoCarimboLocal(const QString &carimbo) {
+    const std::optional<QDateTime> instante = PontoDataHora::parseAfd(carimbo);
+    if (!instante || !PontoDataHora::formatarDataHora(*instante)) {
+        return std::nullopt;
+    }
+    const QDateTime local = instante->timeSpec() == Qt::LocalTime ? *instante : instante->toLocalTime();
+    return PontoCarimboLocal{local.date().toJulianDay() * kSegundosPorDia + local.time().msecsSinceStartOfDay() / 1000,
+                             local.offsetFromUtc()};
+}
+
+QString pontoCarimboLido(const QString &carimbo) {
+    if (const std::optional<QDateTime> instante = PontoDataHora::parseAfd(carimbo)) {
+        return PontoDataHora::formatarDataHora(*instante).value_or(QString());
+    }
+    return {};
+}
+
 }  // namespace
+
+QString PontoCarimboAfdLeitor::dataHora(QStringView carimbo) {
+    if (!pontoCarimboAfdForma(carimbo)) {
+        return pontoCarimboLido(carimbo.toString());
+    }
+    const int hora = pontoCarimboValor(carimbo, 11, 2);
+    const int minuto = pontoCarimboValor(carimbo, 14, 2);
+    const int segundo = pontoCarimboValor(carimbo, 17, 2);
+    // "24:00:00", a leap second and the like: as parseAfd reads them.
+    if (hora > 23 || minuto > 59 || segundo > 59) {
+        return pontoCarimboLido(carimbo.toString());
+    }
+    // The date, the hour and the offset: what every stamp of one hour shares.
+    const quint64 chaveHora = ((static_cast<quint64>(pontoCarimboValor(carimbo, 0, 4)) * 10000 +
+                                static_cast<quint64>(pontoCarimboValor(carimbo, 5, 2)) * 100 +
+                                static_cast<quint64>(pontoCarimboValor(carimbo, 8, 2))) *
+                                   100 +
+                               static_cast<quint64>(hora)) *
+                                  20000 +
+                              static_cast<quint64>(pontoCarimboValor(carimbo, 20, 4)) * 2 +
+                              (carimbo[19] == u'-' ? 1 : 0);
+    auto lida = m_horas.constFind(chaveHora);
+    if (lida == m_horas.cend()) {
+        QString primeiro = carimbo.toString();
+        QString ultimo = primeiro;
+        primeiro.replace(14, 2, QLatin1String("00")).replace(17, 2, QLatin1String("00"));
+        ultimo.replace(14, 2, QLatin1String("59")).replace(17, 2, QLatin1String("59"));
+        const std::optional<PontoCarimboLocal> inicio = pontoCarimboLocal(primeiro);
+        const std::optional<PontoCarimboLocal> fim = pontoCarimboLocal(ultimo);
+        // The hour moves evenly when its last second reads 3599 seconds after
+        // its first with the same local offset: no change of offset between.
+        std::optional<qint64> uniforme;
+        if (inicio && fim && fim->offset == inicio->offset && fim->segundos - inicio->segundos == 3599) {
+            uniforme = inicio->segundos;
+        }
+        lida = m_horas.insert(chaveHora, uniforme);
+    }
+    if (!*lida) {
+        return pontoCarimboLido(carimbo.toString());
+    }
+    const qint64 segundos = **lida + minuto * 60 + segundo;
+    const qint64 dia = segundos / kSegundosPorDia;
+    const int noDia = static_cast<int>(segundos - dia * kSegundosPorDia);
+    const QDate data = QDate::fromJulianDay(dia);
+    std::array<char16_t, 19> out{u'0', u'0', u'0', u'0', u'-', u'0', u'0', u'-', u'0', u'0',
+                                 u' ', u'0', u'0', u':', u'0', u'0', u':', u'0', u'0'};
+    pontoEscreverDigitos(out, 0, data.year(), 4);
+    pontoEscreverDigitos(out, 5, data.month(), 2);
+    pontoEscreverDigitos(out, 8, data.day(), 2);
+    pontoEscreverDigitos(out, 11, noDia / 3600, 2);
+    pontoEscreverDigitos(out, 14, noDia / 60 % 60, 2);
+    pontoEscreverDigitos(out, 17, noDia % 60, 2);
+    return QString(reinterpret_cast<const QChar *>(out.data()), static_cast<qsizetype>(out.size()));
+}
 
 bool PontoDataHora::offsetIndicaHorarioLocal(const QString &text) {
     if (text.endsWith(u'Z')) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonValue>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include <optional>
@@ -53,6 +55,25 @@ private:
     // zone converts to local time, unless `manterCampos`: then its clock
     // fields are taken as local time (for zero offsets).
     static std::optional<QDateTime> lerIsoLocal(const QString &trimmed, bool manterCampos);
+};
+
+// The time stamps of one time-record file read to their "data_hora", each
+// exactly as parseAfd and formatarDataHora give it, at the cost of a few digit
+// reads: the local zone is asked once per hour of the file (its first and last
+// second, with that offset), and a stamp of an hour the zone moves through
+// evenly is that hour's first second plus its minutes and seconds. A stamp of
+// any other shape or value, or of an hour with a change of zone offset, is
+// read by parseAfd itself. One reader per file: the hours read are kept.
+class PontoCarimboAfdLeitor {
+public:
+    // "yyyy-MM-ddTHH:mm:ss" and "+hhmm" or "-hhmm"; a null string when the
+    // stamp does not read.
+    QString dataHora(QStringView carimbo);
+
+private:
+    // The local reading of the hour's first second, in seconds from the
+    // start of Julian day 0; none when the hour is not read digit by digit.
+    QHash<quint64, std::optional<qint64>> m_horas;
 };
 
 }  // namespace qv

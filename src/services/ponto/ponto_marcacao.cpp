@@ -4,58 +4,82 @@
 #include "services/ponto/ponto_data_hora.h"
 
 #include <QHash>
-
 #include <QJsonValue>
+
+#include <array>
 
 namespace qv {
 namespace {
 
-void pontoMarcacaoPor(QJsonObject &registro, const char *chave, const std::optional<QString> &valor) {
-    if (valor) {
-        registro.insert(QLatin1String(chave), *valor);
-    }
-}
-
-std::optional<QString> pontoMarcacaoTexto(const QJsonObject &registro, const char *chave) {
-    const QJsonValue valor = registro.value(QLatin1String(chave));
-    if (!valor.isString()) {
-        return std::nullopt;
-    }
-    return valor.toString();
-}
+constexpr std::array<const char *, 6> kPontoMarcacaoChaves{
+    ponto_registro_chaves::kDataHora,     ponto_registro_chaves::kMatriculaPonto,
+    ponto_registro_chaves::kCpfPonto,     ponto_registro_chaves::kNomeFuncionario,
+    ponto_registro_chaves::kTipoRegistro, ponto_registro_chaves::kModoIdentificacao,
+};
 
 }  // namespace
 
-QJsonObject PontoMarcacao::paraJson() const {
-    namespace k = ponto_registro_chaves;
-    QJsonObject registro;
-    registro.insert(QLatin1String(k::kDataHora), dataHora);
-    pontoMarcacaoPor(registro, k::kMatriculaPonto, matricula);
-    pontoMarcacaoPor(registro, k::kCpfPonto, cpf);
-    pontoMarcacaoPor(registro, k::kNomeFuncionario, nome);
-    pontoMarcacaoPor(registro, k::kTipoRegistro, tipoRegistro);
-    pontoMarcacaoPor(registro, k::kModoIdentificacao, modoIdentificacao);
-    if (nsr) {
-        registro.insert(QLatin1String(k::kNsr), *nsr);
+const QString &PontoMarcacao::texto(Campo campo) const {
+    static const QString kNenhum;
+    const qint32 indice = m_campos[campo];
+    return indice < 0 ? kNenhum : m_textos->valores.at(indice);
+}
+
+QString PontoMarcacao::rawPayload() const {
+    if (!m_textos) {
+        return {};
     }
-    registro.insert(QLatin1String(k::kRawPayload), rawPayload);
+    const QString &fonte = m_textos->fonte;
+    if (m_payloadInicio == 0 && m_payloadTamanho == fonte.size()) {
+        return fonte;
+    }
+    return fonte.sliced(m_payloadInicio, m_payloadTamanho);
+}
+
+bool PontoMarcacao::operator==(const PontoMarcacao &other) const {
+    if (dataHora() != other.dataHora() || nsr() != other.nsr() || rawPayload() != other.rawPayload()) {
+        return false;
+    }
+    for (const Campo campo : {Matricula, Cpf, Nome, TipoRegistro, ModoIdentificacao}) {
+        if (tem(campo) != other.tem(campo) || texto(campo) != other.texto(campo)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QJsonObject PontoMarcacao::paraJson() const {
+    QJsonObject registro;
+    registro.insert(QLatin1String(kPontoMarcacaoChaves[DataHora]), dataHora());
+    for (const Campo campo : {Matricula, Cpf, Nome, TipoRegistro, ModoIdentificacao}) {
+        if (tem(campo)) {
+            registro.insert(QLatin1String(kPontoMarcacaoChaves[campo]), texto(campo));
+        }
+    }
+    if (m_temNsr) {
+        registro.insert(QLatin1String(ponto_registro_chaves::kNsr), m_nsr);
+    }
+    registro.insert(QLatin1String(ponto_registro_chaves::kRawPayload), rawPayload());
     return registro;
 }
 
 PontoMarcacao PontoMarcacao::deRegistro(const QJsonObject &registro) {
     namespace k = ponto_registro_chaves;
-    PontoMarcacao marcacao;
-    marcacao.dataHora = PontoRegistro::texto(registro, k::kDataHora, k::kDataHoraAlias);
-    marcacao.matricula = pontoMarcacaoTexto(registro, k::kMatriculaPonto);
-    marcacao.cpf = pontoMarcacaoTexto(registro, k::kCpfPonto);
-    marcacao.nome = pontoMarcacaoTexto(registro, k::kNomeFuncionario);
-    marcacao.tipoRegistro = pontoMarcacaoTexto(registro, k::kTipoRegistro);
-    marcacao.modoIdentificacao = pontoMarcacaoTexto(registro, k::kModoIdentificacao);
+    QExplicitlySharedDataPointer<PontoMarcacaoTextos> textos(new PontoMarcacaoTextos);
+    textos->fonte = registro.value(QLatin1String(k::kRawPayload)).toString();
+    PontoMarcacao marcacao(textos);
+    marcacao.definir(DataHora, textos->acrescentar(PontoRegistro::texto(registro, k::kDataHora, k::kDataHoraAlias)));
+    for (const Campo campo : {Matricula, Cpf, Nome, TipoRegistro, ModoIdentificacao}) {
+        const QJsonValue valor = registro.value(QLatin1String(kPontoMarcacaoChaves[campo]));
+        if (valor.isString()) {
+            marcacao.definir(campo, textos->acrescentar(valor.toString()));
+        }
+    }
     const QJsonValue nsr = registro.value(QLatin1String(k::kNsr));
     if (nsr.isDouble()) {
-        marcacao.nsr = nsr.toInteger();
+        marcacao.definirNsr(nsr.toInteger());
     }
-    marcacao.rawPayload = registro.value(QLatin1String(k::kRawPayload)).toString();
+    marcacao.definirPayload(0, textos->fonte.size());
     return marcacao;
 }
 
@@ -66,10 +90,11 @@ PontoMarcacoesDesde pontoMarcacoesDesde(const QList<PontoMarcacao> &marcacoes, c
     // each distinct text is read once.
     QHash<QString, bool> antes;
     for (const PontoMarcacao &marcacao : marcacoes) {
-        auto lida = antes.constFind(marcacao.dataHora);
+        const QString &dataHora = marcacao.dataHora();
+        auto lida = antes.constFind(dataHora);
         if (lida == antes.cend()) {
-            const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(marcacao.dataHora);
-            lida = antes.insert(marcacao.dataHora, quando && *quando < inicio);
+            const std::optional<QDateTime> quando = PontoDataHora::parseRegistro(dataHora);
+            lida = antes.insert(dataHora, quando && *quando < inicio);
         }
         if (*lida) {
             ++out.ignoradas;

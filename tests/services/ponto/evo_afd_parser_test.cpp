@@ -310,4 +310,35 @@ TEST(EvoAfdParser, BackgroundParseGivesTheSameRecords) {
     EXPECT_EQ(marcacoes.first().paraJson(), EvoAfdParser::parseBytes(arquivo).first());
 }
 
+TEST(EvoAfdParser, PunchesKeepTheirLinesAndNamesOnceTheTextIsGone) {
+    const qv::test::PinnedTimeZone zone;
+    const QString primeira = afdTesteMarcacao("000000001", "2024-05-10T08:01:00-0300", "52998224725 ");
+    const QString segunda = afdTesteMarcacao("000000003", "2024-05-09T17:00:00-0300", " 11144477735");
+    QList<PontoMarcacao> marcacoes;
+    {
+        QString texto = afdTesteJuntar(
+            {primeira, afdTesteColaborador("000000002", 'I', "52998224725 ", QStringLiteral("ANA LIMA")), segunda});
+        marcacoes = EvoAfdParser::lerMarcacoes(texto);
+        texto.fill(u'x');
+    }
+    ASSERT_EQ(marcacoes.size(), 2);
+    EXPECT_EQ(marcacoes.at(0).rawPayload(), primeira);
+    EXPECT_EQ(marcacoes.at(1).rawPayload(), segunda);
+    EXPECT_EQ(marcacoes.at(0).texto(PontoMarcacao::Nome), QStringLiteral("ANA LIMA"))
+        << "an employee line after the punch still names it";
+    EXPECT_FALSE(marcacoes.at(1).tem(PontoMarcacao::Nome));
+    EXPECT_EQ(marcacoes.at(1).texto(PontoMarcacao::Cpf), QStringLiteral("11144477735"));
+    EXPECT_EQ(marcacoes.at(1).nsr(), 3);
+
+    // Filtered, sent, and read back from the record: the same punch.
+    const PontoMarcacoesDesde desde = pontoMarcacoesDesde(marcacoes, QDateTime(QDate(2024, 5, 10), QTime(0, 0)));
+    EXPECT_EQ(desde.ignoradas, 1);
+    ASSERT_EQ(desde.passaram.size(), 1);
+    const QJsonObject registro = pontoMarcacoesParaEnvio(desde.passaram, std::nullopt).first();
+    EXPECT_EQ(afdTesteCampo(registro, "raw_payload"), primeira);
+    EXPECT_EQ(afdTesteCampo(registro, "data_hora"), QStringLiteral("2024-05-10 08:01:00"));
+    EXPECT_EQ(PontoMarcacao::deRegistro(registro), desde.passaram.first());
+    EXPECT_NE(PontoMarcacao::deRegistro(registro), marcacoes.at(1));
+}
+
 }  // namespace

@@ -233,7 +233,7 @@ TEST_F(ControlePontoTabRulesTest, TheSinceDayKeepsUnreadableTimesAndCountsEarlie
     EXPECT_EQ(filtro.ignorados, 3) << "a time shared by two punches drops both";
     QList<qint64> passaram;
     for (const PontoMarcacao &r : filtro.passaram) {
-        passaram.append(r.nsr.value_or(0));
+        passaram.append(r.nsr().value_or(0));
     }
     EXPECT_EQ(passaram, (QList<qint64>{2, 3, 5, 6}));
 
