@@ -4,6 +4,7 @@
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
+#include "core/platform/freed_memory.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "core_ui/theme/theme_controller.h"
@@ -34,6 +35,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -147,7 +149,10 @@ void AppShell::buildFrame(OfflineEntryHooks offlineEntry) {
 
 void AppShell::rebuild() {
     rebuildAppBar();
-    rebuildDrawer();
+    // A closed drawer keeps its header (its unit selector reads the units and
+    // is the one "Trocar unidade" opens); its rows, each with its drawn icon,
+    // are built when it opens.
+    rebuildDrawer(isDrawerOpen());
 }
 
 void AppShell::rebuildAppBar() {
@@ -168,7 +173,7 @@ void AppShell::rebuildAppBar() {
 
 QString AppShell::titleForPath() const { return shellTitleForLocation(m_location); }
 
-void AppShell::rebuildDrawer() {
+void AppShell::rebuildDrawer(bool withEntries) {
     const QColor panelColor = drawerPanelColor();
     m_drawerPanel->setStyleSheet(
         QStringLiteral("QWidget#appShellDrawer { background: %1; }").arg(colorName(panelColor)));
@@ -186,7 +191,9 @@ void AppShell::rebuildDrawer() {
     column->addWidget(buildHeader());
     column->addSpacing(8);
     m_entryTitles.clear();
-    for (const DrawerEntry &entry : visibleDrawerEntries(user, DrawerMenu::shell)) {
+    const QList<DrawerEntry> entries =
+        withEntries ? visibleDrawerEntries(user, DrawerMenu::shell) : QList<DrawerEntry>();
+    for (const DrawerEntry &entry : entries) {
         auto *tile = new DrawerEntryTile(DrawerEntryLook::of(entry), look, legacyColors, list);
         tile->setProperty("path", entry.path);
         const QString path = entry.path;
@@ -288,6 +295,11 @@ void AppShell::showShellPage(QWidget *page, const RouteMatch &match) {
         m_pages->setCurrentWidget(page);
     }
     rebuildAppBar();
+    // The page left (the start screens before the first page, the screen
+    // closed before the next one) is deleted once this pass of the event loop
+    // is over; what it used is given back to the system after it, not kept by
+    // the heap for the rest of the run.
+    QTimer::singleShot(0, this, [] { returnFreedMemoryToSystem(); });
 }
 
 QWidget *AppShell::currentPage() const { return m_pages->currentWidget(); }
@@ -301,7 +313,7 @@ QStringList AppShell::drawerEntryTitles() const { return m_entryTitles; }
 // ---- the drawer ---------------------------------------------------------------
 
 void AppShell::openDrawer() {
-    rebuildDrawer();
+    rebuildDrawer(true);
     layoutDrawer();
     m_drawerLayer->show();
     m_drawerLayer->raise();

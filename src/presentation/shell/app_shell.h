@@ -68,7 +68,8 @@ public:
     QWidget *currentPage() const;
     bool isAppBarShown() const;
     QString appBarTitle() const;
-    // Titles of the drawer entries now built, in order.
+    // Titles of the drawer entries now built, in order (none until the drawer
+    // opens).
     QStringList drawerEntryTitles() const;
     QWidget *drawerPanel() const { return m_drawerPanel; }
     QWidget *appBar() const { return m_appBar; }
@@ -90,7 +91,8 @@ private:
     void buildFrame(OfflineEntryHooks offlineEntry);
     void rebuild();
     void rebuildAppBar();
-    void rebuildDrawer();
+    // The drawer's list: its header, and its rows when withEntries.
+    void rebuildDrawer(bool withEntries);
     QWidget *buildHeader();
     void layoutDrawer();
 

@@ -12,6 +12,7 @@
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/connection_degraded_overlay.h"
 #include "presentation/shell/cupom_scan_to_caixa.h"
+#include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/shell/unidade_atual_selector.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
@@ -218,6 +219,34 @@ TEST_F(AppShellTest, DrawerShowsTheEntriesOfEachRole) {
         EXPECT_EQ(shell()->drawerEntryTitles(), c.expected);
         shell()->closeDrawer();
     }
+}
+
+// The rows (each with its drawn icon) are built when the drawer opens: a shell
+// whose drawer stays closed holds none, not even after the session or the
+// theme rebuilt its header.
+TEST_F(AppShellTest, DrawerRowsAreBuiltWhenTheDrawerOpens) {
+    signInMaster();
+    m_router.go(u"/caixa"_s);
+    ASSERT_NE(shell(), nullptr);
+    const auto rowsBuilt = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shell()->drawerPanel()->findChildren<DrawerEntryTile *>().size();
+    };
+    EXPECT_EQ(rowsBuilt(), 0);
+    EXPECT_TRUE(shell()->drawerEntryTitles().isEmpty());
+    EXPECT_NE(shell()->drawerPanel()->findChild<QLabel *>(u"drawerUserName"_s), nullptr) << "the header is there";
+
+    openDrawerFromMenu();
+    EXPECT_EQ(rowsBuilt(), shell()->drawerEntryTitles().size());
+    EXPECT_GT(rowsBuilt(), 10);
+    shell()->closeDrawer();
+
+    // A change of session while it is closed drops the rows; the next opening builds them again.
+    signIn(userAppShell(u"op"_s, u"user"_s), false, {u"nav.pedidos"_s});
+    EXPECT_EQ(rowsBuilt(), 0);
+    openDrawerFromMenu();
+    EXPECT_EQ(tileTitles(), shell()->drawerEntryTitles());
+    EXPECT_FALSE(tileTitles().isEmpty());
 }
 
 TEST_F(AppShellTest, DrawerEntriesCarryTheirKeysSubtitlesSealAndColours) {
