@@ -42,8 +42,9 @@ std::optional<QList<JsonListSlice>> jsonListSlices(const simdjson::padded_string
             if (!slices.isEmpty()) {
                 slices.last().to = start - padded.data();
             }
-            slices.append(JsonListSlice{start - padded.data(), 0});
+            slices.append(JsonListSlice{start - padded.data(), 0, 0});
         }
+        ++slices.last().elements;
         ++count;
     }
     if (!slices.isEmpty()) {

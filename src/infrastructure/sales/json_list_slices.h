@@ -24,6 +24,8 @@ namespace qv {
 struct JsonListSlice {
     qsizetype from = 0;
     qsizetype to = 0;
+    // How many elements the run holds (`perSlice`, fewer in the last run).
+    qsizetype elements = 0;
 };
 
 // The runs of `perSlice` elements of the list in `padded`; none when it is not

@@ -4,12 +4,14 @@
 #include "infrastructure/sales/json_list_slices.h"
 
 #include <QJsonDocument>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
 
 #include <array>
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,33 +101,33 @@ Field fieldOf(const QJsonValue &value) {
     return field;
 }
 
-SupplyMovementRow rowOfFields(const std::array<Field, kSlots> &f, std::shared_ptr<const QByteArray> corpo,
-                              qsizetype inicio, qsizetype tamanho) {
-    SupplyMovementRow row;
+// Fills `row` (a fresh one) from the fields, which are taken.
+void fillRow(SupplyMovementRow &row, std::array<Field, kSlots> &f, std::shared_ptr<const QByteArray> corpo,
+             qsizetype inicio, qsizetype tamanho) {
     row.id = idOfField(f[kId]);
     row.itemId = idOfField(f[kItemId]);
     row.variacaoId = idOfField(f[kVariacaoId]);
     row.codigoFuncionario = idOfField(f[kCodigoFuncionario]);
-    row.tipo = f[kTipo].text;
+    row.tipo = std::move(f[kTipo].text);
     row.tipoTexto = f[kTipo].isText;
-    row.quantidade = f[kQuantidade].text;
+    row.quantidade = std::move(f[kQuantidade].text);
     row.quantidadePresente = f[kQuantidade].present;
-    row.origem = f[kOrigem].text;
-    row.usuarioLogin = f[kUsuarioLogin].text;
+    row.origem = std::move(f[kOrigem].text);
+    row.usuarioLogin = std::move(f[kUsuarioLogin].text);
     row.usuarioLoginPresente = f[kUsuarioLogin].present;
-    row.observacao = f[kObservacao].text;
-    row.itemNome = f[kItemNome].text;
+    row.observacao = std::move(f[kObservacao].text);
+    row.itemNome = std::move(f[kItemNome].text);
     row.itemNomePresente = f[kItemNome].present;
-    row.variacaoDescricao = f[kVariacaoDescricao].text;
+    row.variacaoDescricao = std::move(f[kVariacaoDescricao].text);
     row.variacaoDescricaoPresente = f[kVariacaoDescricao].present;
-    row.funcionarioNome = f[kFuncionarioNome].text;
+    row.funcionarioNome = std::move(f[kFuncionarioNome].text);
     for (const int slot : {kMatriculaPonto, kFuncionarioMatricula, kCracha}) {
         if (f[static_cast<size_t>(slot)].present) {
             row.cracha = f[static_cast<size_t>(slot)].text.trimmed();
             break;
         }
     }
-    row.dataMovimentacao = f[kDataMovimentacao].text;
+    row.dataMovimentacao = std::move(f[kDataMovimentacao].text);
     row.dataMovimentacaoTexto = f[kDataMovimentacao].isText;
     if (f[kDataMovimentacao].other) {
         row.dataMovimentacaoOutro = *f[kDataMovimentacao].other;
@@ -133,6 +135,12 @@ SupplyMovementRow rowOfFields(const std::array<Field, kSlots> &f, std::shared_pt
     row.corpo = std::move(corpo);
     row.inicio = inicio;
     row.tamanho = tamanho;
+}
+
+SupplyMovementRow rowOfFields(std::array<Field, kSlots> &f, std::shared_ptr<const QByteArray> corpo, qsizetype inicio,
+                              qsizetype tamanho) {
+    SupplyMovementRow row;
+    fillRow(row, f, std::move(corpo), inicio, tamanho);
     return row;
 }
 
@@ -226,20 +234,29 @@ private:
 };
 
 // The rows of one JSON list whose elements lie in the answer from `deslocamento`
-// on (the list's '[' stands just before them in `lista`, which is padded).
-QList<SupplyMovementRow> rowsOfList(const simdjson::padded_string &lista, qsizetype deslocamento,
-                                    const std::shared_ptr<const QByteArray> &corpo) {
+// on (the list's '[' stands just before them in `lista`, which is padded),
+// written in place into the `esperados` rows from `saida` on.
+void rowsOfList(const simdjson::padded_string &lista, qsizetype deslocamento,
+                const std::shared_ptr<const QByteArray> &corpo, SupplyMovementRow *saida, qsizetype esperados) {
     thread_local sj::parser parser;
     sj::document doc = parser.iterate(lista);
     Decoder decoder;
-    QList<SupplyMovementRow> rows;
-    // A movement takes some two hundred bytes of the answer.
-    rows.reserve(static_cast<qsizetype>(lista.size()) / 160 + 8);
     std::array<Field, kSlots> fields;
+    // The slots the previous element set, cleared before the next one is read.
+    quint32 postos = 0;
+    qsizetype lidos = 0;
     for (sj::value element : doc.get_array()) {
-        fields.fill(Field{});
+        if (lidos == esperados) {
+            throw simdjson::simdjson_error(simdjson::TAPE_ERROR);
+        }
+        SupplyMovementRow &row = saida[lidos++];
+        for (int slot = 0; postos != 0; ++slot, postos >>= 1) {
+            if (postos & 1U) {
+                fields[static_cast<size_t>(slot)] = Field{};
+            }
+        }
         if (element.type() != sj::json_type::object) {
-            rows.append(rowOfFields(fields, nullptr, 0, 0));
+            fillRow(row, fields, nullptr, 0, 0);
             continue;
         }
         sj::object object = element.get_object();
@@ -252,16 +269,20 @@ QList<SupplyMovementRow> rowsOfList(const simdjson::padded_string &lista, qsizet
             const int slot = slotOf(member.unescaped_key());
             if (slot >= 0) {
                 fields[static_cast<size_t>(slot)] = decoder.field(slot, member.value());
+                postos |= 1U << slot;
             }
         }
-        rows.append(rowOfFields(fields, corpo, static_cast<qsizetype>(text.data() - lista.data()) - 1 + deslocamento,
-                                static_cast<qsizetype>(text.size())));
+        fillRow(row, fields, corpo, static_cast<qsizetype>(text.data() - lista.data()) - 1 + deslocamento,
+                static_cast<qsizetype>(text.size()));
     }
-    return rows;
+    if (lidos != esperados) {
+        throw simdjson::simdjson_error(simdjson::TAPE_ERROR);
+    }
 }
 
 // A long answer is read in slices of this many elements on the pool's threads
-// (infrastructure/sales/json_list_slices.h).
+// (infrastructure/sales/json_list_slices.h), each written straight into its
+// place in the one list of rows.
 constexpr qsizetype kElementsPerSlice = 4096;
 
 std::optional<QList<SupplyMovementRow>> readRows(const QByteArray &bytes) {
@@ -271,27 +292,41 @@ std::optional<QList<SupplyMovementRow>> readRows(const QByteArray &bytes) {
         return std::nullopt;
     }
     const auto corpo = std::make_shared<const QByteArray>(bytes);
-    const auto readSlice = [&](const JsonListSlice &slice, bool last) {
-        return rowsOfList(jsonListSliceAsList(bytes.constData(), slice, last), slice.from, corpo);
+    QList<qsizetype> primeiros;
+    primeiros.reserve(slices->size());
+    qsizetype total = 0;
+    for (const JsonListSlice &slice : *slices) {
+        primeiros.append(total);
+        total += slice.elements;
+    }
+    QList<SupplyMovementRow> rows(total);
+    SupplyMovementRow *saida = rows.data();
+    const auto readSlice = [&](qsizetype at) {
+        const JsonListSlice &slice = slices->at(at);
+        rowsOfList(jsonListSliceAsList(bytes.constData(), slice, at == slices->size() - 1), slice.from, corpo,
+                   saida + primeiros.at(at), slice.elements);
     };
     if (slices->size() <= 1) {
-        return slices->isEmpty() ? QList<SupplyMovementRow>{} : readSlice(slices->first(), true);
-    }
-    std::optional<std::vector<QList<SupplyMovementRow>>> parts =
-        readJsonListSlices<QList<SupplyMovementRow>>(*slices, readSlice);
-    if (!parts) {
-        return std::nullopt;
-    }
-    QList<SupplyMovementRow> rows;
-    qsizetype total = 0;
-    for (const auto &part : *parts) {
-        total += part.size();
-    }
-    rows.reserve(total);
-    for (auto &part : *parts) {
-        for (SupplyMovementRow &row : part) {
-            rows.append(std::move(row));
+        if (!slices->isEmpty()) {
+            readSlice(0);
         }
+        return rows;
+    }
+    QList<qsizetype> indexes;
+    indexes.reserve(slices->size());
+    for (qsizetype at = 0; at < slices->size(); ++at) {
+        indexes.append(at);
+    }
+    std::atomic<bool> failed{false};
+    QtConcurrent::blockingMap(indexes, [&](qsizetype at) {
+        try {
+            readSlice(at);
+        } catch (const simdjson::simdjson_error &) {
+            failed = true;
+        }
+    });
+    if (failed) {
+        return std::nullopt;
     }
     return rows;
 }

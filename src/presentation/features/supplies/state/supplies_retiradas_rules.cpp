@@ -235,10 +235,12 @@ struct ChaveRetirada {
     int at;
 };
 
-RetiradaLinha linhaDeMovimento(SupplyMovementRow &&movimento, qint64 momento, const CatalogoRetiradas &catalogo) {
-    RetiradaLinha linha;
-    linha.movimento = std::move(movimento);
-    const SupplyMovementRow &m = linha.movimento;
+// Fills a fresh row from the movement at `at` of the answer's rows.
+void preencherLinha(RetiradaLinha &linha, const std::shared_ptr<const QList<SupplyMovementRow>> &movimentos,
+                    qsizetype at, qint64 momento, const CatalogoRetiradas &catalogo) {
+    linha.movimentos = movimentos;
+    linha.indice = at;
+    const SupplyMovementRow &m = movimentos->at(at);
     linha.momento = momento;
     linha.tipo = tipoRetiradaDeOrigem(m.origem);
     if (m.itemId) {
@@ -271,13 +273,20 @@ RetiradaLinha linhaDeMovimento(SupplyMovementRow &&movimento, qint64 momento, co
         appendLower(busca, parte ? *parte : rotulo);
     }
     linha.busca = std::move(busca);
-    return linha;
 }
 
 }  // namespace
 
-QList<RetiradaLinha> prepararRetiradas(QList<SupplyMovementRow> movimentos, const CatalogoRetiradas &catalogo,
+const SupplyMovementRow &RetiradaLinha::movimento() const {
+    static const SupplyMovementRow vazio;
+    return movimentos && indice >= 0 && indice < movimentos->size() ? movimentos->at(indice) : vazio;
+}
+
+QList<RetiradaLinha> prepararRetiradas(QList<SupplyMovementRow> lidas, const CatalogoRetiradas &catalogo,
                                        const PeriodoRetiradas &periodo) {
+    // The rows stay where the answer's reading left them; each listed row
+    // points at its own.
+    const auto movimentos = std::make_shared<const QList<SupplyMovementRow>>(std::move(lidas));
     const qint64 desde = chaveCalendario(inicioDoDia(periodo.inicio));
     const qint64 ate = chaveCalendario(fimDoDia(periodo.fim));
     // The kept rows' moments and places first; the rows themselves are built
@@ -285,11 +294,11 @@ QList<RetiradaLinha> prepararRetiradas(QList<SupplyMovementRow> movimentos, cons
     // Each movement's moment is read on its own, so a long answer is read in
     // slices on the worker threads; the kept ones are then gathered in order.
     constexpr qsizetype kFatia = 4096;
-    const qsizetype lidos = movimentos.size();
+    const qsizetype lidos = movimentos->size();
     std::vector<std::optional<qint64>> momentos(static_cast<size_t>(lidos));
     const auto ler = [&](qsizetype de, qsizetype ate_) {
         for (qsizetype at = de; at < ate_; ++at) {
-            const SupplyMovementRow &m = movimentos.at(at);
+            const SupplyMovementRow &m = movimentos->at(at);
             if (!m.tipoTexto || m.tipo != QLatin1String("SAIDA")) {
                 continue;
             }
@@ -336,12 +345,11 @@ QList<RetiradaLinha> prepararRetiradas(QList<SupplyMovementRow> movimentos, cons
     // is built in slices on the worker threads.
     const qsizetype total = static_cast<qsizetype>(chaves.size());
     QList<RetiradaLinha> linhas(total);
-    SupplyMovementRow *origem = movimentos.data();
     RetiradaLinha *destino = linhas.data();
     const auto construir = [&](qsizetype de, qsizetype ate_) {
         for (qsizetype i = de; i < ate_; ++i) {
             const ChaveRetirada &chave = chaves[static_cast<size_t>(i)];
-            destino[i] = linhaDeMovimento(std::move(origem[chave.at]), chave.momento, catalogo);
+            preencherLinha(destino[i], movimentos, chave.at, chave.momento, catalogo);
         }
     };
     emFatias(total, construir);
@@ -367,8 +375,8 @@ QString tituloRetirada(const QJsonObject &retirada) {
 }
 
 QString tituloRetirada(const RetiradaLinha &linha) {
-    if (linha.movimento.itemNomePresente) {
-        return linha.movimento.itemNome;
+    if (linha.movimento().itemNomePresente) {
+        return linha.movimento().itemNome;
     }
     // Rare: the id's own text form is read from the record.
     return tituloRetirada(linha.registro());
@@ -376,12 +384,12 @@ QString tituloRetirada(const RetiradaLinha &linha) {
 
 QString valorRetirada(const RetiradaLinha &linha) {
     return QStringLiteral("Qtd ") +
-           (linha.movimento.quantidadePresente ? linha.movimento.quantidade : QStringLiteral("-"));
+           (linha.movimento().quantidadePresente ? linha.movimento().quantidade : QStringLiteral("-"));
 }
 
 QString subtituloRetirada(const RetiradaLinha &linha) {
     QStringList partes{rotuloTipoRetirada(linha.tipo)};
-    const QString data = formatarDataRetirada(linha.movimento.dataMovimentacaoValor());
+    const QString data = formatarDataRetirada(linha.movimento().dataMovimentacaoValor());
     if (data != QLatin1String("-")) {
         partes << data;
     }
@@ -455,7 +463,7 @@ QStringList destinatariosDisponiveis(const QList<RetiradaLinha> &linhas) {
 }
 
 QList<LinhaDetalheRetirada> detalhesRetirada(const RetiradaLinha &linha) {
-    const SupplyMovementRow &m = linha.movimento;
+    const SupplyMovementRow &m = linha.movimento();
     QList<LinhaDetalheRetirada> linhas;
     if (!linha.categoria.isEmpty()) {
         linhas.append({QStringLiteral("Categoria: ") + linha.categoria});

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include <optional>
 
 namespace qv {
@@ -131,9 +133,13 @@ CatalogoRetiradas catalogoRetiradas(const QList<QJsonObject> &itens, const QList
 
 // One listed withdrawal, prepared once per answer.
 struct RetiradaLinha {
-    // The movement's fields, read once; the whole record on demand.
-    SupplyMovementRow movimento;
-    QJsonObject registro() const { return movimento.objeto(); }
+    // The movement's fields, read once and left in the answer's rows (shared
+    // by every row of a load); the whole record on demand.
+    std::shared_ptr<const QList<SupplyMovementRow>> movimentos;
+    qsizetype indice = 0;
+    // An empty movement when the row holds none.
+    const SupplyMovementRow &movimento() const;
+    QJsonObject registro() const { return movimento().objeto(); }
     // The moment's local calendar fields as one ordered number.
     qint64 momento = 0;
     TipoRetirada tipo = TipoRetirada::consumo;
