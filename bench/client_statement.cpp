@@ -97,6 +97,7 @@ qv::ClientAccountStatement statementOf(const QList<qv::ClientAccountEntry> &list
 // The screen over a loopback stand-in that answers every read with the 2,000 movements.
 struct StatementScreen {
     StatementScreen() {
+        service.answerWithoutDelay();
         service.start();
         qv::setApiBaseUrlOverride(service.baseUrl());
         service.setFallback([](const qv::test::RecordedRequest &) { return qv::test::FakeReply::json(QJsonObject{}, 404); });

@@ -243,6 +243,7 @@ int main(int argc, char **argv) {
     qv::test::TempHome home;
     benchHome = home.path();
     qv::test::FakeService service;
+    service.answerWithoutDelay();
     benchService = &service;
     if (service.start() == 0) {
         return 1;

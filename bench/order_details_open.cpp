@@ -98,6 +98,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     qv::test::TempHome home;
     qv::test::FakeService service;
+    service.answerWithoutDelay();
     if (service.start() == 0) {
         return 1;
     }

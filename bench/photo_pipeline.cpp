@@ -78,6 +78,7 @@ int main(int argc, char **argv) {
 
     // The DVR stand-in answers its still image on the fixed HTTP port.
     qv::test::FakeService dvr;
+    dvr.answerWithoutDelay();
     benchDvr = &dvr;
     if (!dvr.listen(QHostAddress(QStringLiteral("127.0.0.75")), 80)) {
         return 1;

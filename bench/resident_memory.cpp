@@ -169,6 +169,7 @@ QString counterName(int place, const qv::DrawerEntry &entry) {
 void BM_ResidentMemory(benchmark::State &state) {
     qv::test::TempHome home;
     qv::test::FakeService service;
+    service.answerWithoutDelay();
     qv::test::SeededYard::seed(service);
     service.start();
     qv::setApiBaseUrlOverride(service.baseUrl());

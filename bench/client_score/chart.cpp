@@ -119,6 +119,7 @@ void BM_ScoreChartPeriodChange(benchmark::State &state) {
     qv::AppScope::resetRoot();
     ChartYard yard;
     qv::test::FakeService service;
+    service.answerWithoutDelay();
     service.start();
     qv::setApiBaseUrlOverride(service.baseUrl());
     qv::test::saveTestSession(u"tok-chart"_s, u"12"_s);

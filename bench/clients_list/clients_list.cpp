@@ -64,6 +64,7 @@ QJsonArray longNames() {
 qv::test::FakeService *service() {
     static qv::test::FakeService *fake = [] {
         auto *created = new qv::test::FakeService;
+        created->answerWithoutDelay();
         created->start();
         created->on("GET", "/api/clients", qv::test::FakeReply::json(registry()));
         created->on("GET", "/api/materials", qv::test::FakeReply::json(QJsonArray{}));

@@ -95,6 +95,7 @@ inline QList<QJsonObject> controlePontoBenchPunches() {
 inline test::FakeService *controlePontoBenchService() {
     static test::FakeService *fake = [] {
         auto *created = new test::FakeService;
+        created->answerWithoutDelay();
         created->start();
         test::seedYardTimeClocks(*created);
         created->on(QStringLiteral("GET"), QStringLiteral("/api/ponto/dispositivos"),

@@ -244,6 +244,7 @@ inline QByteArray dmTilePng(int variant) {
 inline test::FakeService *dmTileServer() {
     static test::FakeService *fake = [] {
         auto *created = new test::FakeService;
+        created->answerWithoutDelay();
         created->startOn(QHostAddress(test::ownLoopbackIp(2)));
         const QList<QByteArray> pictures{dmTilePng(0), dmTilePng(1), dmTilePng(2), dmTilePng(3)};
         created->on(QStringLiteral("GET"), kDmTilesPath + QLatin1Char('*'), [pictures](const test::RecordedRequest &r) {
@@ -275,6 +276,7 @@ inline test::FakeService *dmBenchService() {
         // The map's tiles, should anything draw a map, come from loopback.
         dmTileServer();
         auto *created = new test::FakeService;
+        created->answerWithoutDelay();
         created->startOn(QHostAddress(test::ownLoopbackIp(1)));
         created->setFallback(
             [](const test::RecordedRequest &) { return test::FakeReply::json(QJsonObject{}, 404); });

@@ -27,6 +27,7 @@ constexpr int kPayments = 3000;
 qv::test::FakeService *paymentsService() {
     static qv::test::FakeService *fake = [] {
         auto *created = new qv::test::FakeService;
+        created->answerWithoutDelay();
         created->start();
         const int year = qv::Clock::current().now().date().year();
         qv::test::seedYardEmployeePayments(*created, qv::test::yardEmployeePaymentsOfYear(year, kPayments));

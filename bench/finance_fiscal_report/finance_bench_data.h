@@ -156,6 +156,7 @@ inline test::FakeService *fbBenchService() {
     static test::FakeService *fake = [] {
         fbInstallClock();
         auto *created = new test::FakeService;
+        created->answerWithoutDelay();
         created->startOn(QHostAddress(test::ownLoopbackIp(1)));
         created->setFallback(
             [](const test::RecordedRequest &) { return test::FakeReply::json(QJsonObject{}, 404); });

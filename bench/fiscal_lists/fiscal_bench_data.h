@@ -58,6 +58,7 @@ inline QJsonObject documento(int i) {
 inline qv::test::FakeService *service() {
     static qv::test::FakeService *fake = [] {
         auto *created = new qv::test::FakeService;
+        created->answerWithoutDelay();
         created->start();
         created->on("GET", "/api/fiscal/materiais", qv::test::FakeReply{.body = materiaisBody()});
         created->on("GET", "/api/fiscal/naturezas",

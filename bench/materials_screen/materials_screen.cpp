@@ -67,6 +67,7 @@ QByteArray catalogueBody() {
 qv::test::FakeService *service() {
     static qv::test::FakeService *fake = [] {
         auto *created = new qv::test::FakeService;
+        created->answerWithoutDelay();
         created->start();
         const QByteArray body = catalogueBody();
         created->on("GET", "/api/materials", qv::test::FakeReply{.body = body});

@@ -144,6 +144,9 @@ struct OpMapWorld {
 OpMapWorld *opMapWorld() {
     static OpMapWorld *world = [] {
         auto *w = new OpMapWorld;
+        w->service.answerWithoutDelay();
+        w->tiles.answerWithoutDelay();
+        w->osrm.answerWithoutDelay();
         w->tiles.startOn(QHostAddress(qv::test::ownLoopbackIp(12)));
         const QList<QByteArray> pictures{opMapTilePng(0), opMapTilePng(1), opMapTilePng(2), opMapTilePng(3)};
         w->tiles.setFallback([pictures](const qv::test::RecordedRequest &r) {

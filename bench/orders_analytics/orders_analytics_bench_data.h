@@ -168,6 +168,7 @@ inline test::FakeService *oaBenchService() {
     static test::FakeService *fake = [] {
         oaInstallClock();
         auto *created = new test::FakeService;
+        created->answerWithoutDelay();
         created->startOn(QHostAddress(test::ownLoopbackIp(1)));
         created->setFallback(
             [](const test::RecordedRequest &) { return test::FakeReply::json(QJsonObject{}, 404); });

@@ -54,6 +54,7 @@ QByteArray auditBenchReport() {
 void auditBenchService() {
     static qv::test::FakeService *fake = [] {
         auto *created = new qv::test::FakeService;
+        created->answerWithoutDelay();
         created->start();
         created->on("GET", "/api/inventory/audit", qv::test::FakeReply{.body = auditBenchReport()});
         qv::setApiBaseUrlOverride(created->baseUrl());

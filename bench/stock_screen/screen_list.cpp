@@ -31,6 +31,7 @@ namespace {
 qv::test::FakeService *service() {
     static qv::test::FakeService *fake = [] {
         auto *created = new qv::test::FakeService;
+        created->answerWithoutDelay();
         created->start();
         created->on("GET", "/api/materials", qv::test::FakeReply{.body = stock_bench::materialListBody()});
         created->on("GET", "/api/inventory/sessions", qv::test::FakeReply::json(QJsonObject{{"sessions", QJsonArray{}}}));

@@ -102,6 +102,7 @@ inline QByteArray categoriesBody() {
 inline qv::test::FakeService *service() {
     static qv::test::FakeService *fake = [] {
         auto *created = new qv::test::FakeService;
+        created->answerWithoutDelay();
         created->start();
         created->on("GET", kMovementsPath, qv::test::FakeReply{.body = movementsBody()});
         created->on("GET", "/api/supplies/items", qv::test::FakeReply{.body = itemsBody()});
