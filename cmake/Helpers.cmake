@@ -80,6 +80,19 @@ function(qv_add_layer name folder)
   qv_target_build_settings(${name})
 endfunction()
 
+# qv_sanitizer_test_environment(OUT): the variables a test needs in a
+# sanitizer build (empty otherwise). Leaks inside system libraries are listed,
+# each with its reason, in tests/tools/lsan.supp; nothing of the program's own
+# goes there.
+function(qv_sanitizer_test_environment out)
+  set(environment "")
+  if(QV_SANITIZE)
+    list(APPEND environment "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tools/lsan.supp:print_suppressions=0")
+  endif()
+  set(${out} "${environment}" PARENT_SCOPE)
+endfunction()
+
 # One test program per folder of tests/ (support excluded), one ctest entry per program: its cases run in
 # one process, so an order dependence between them shows.
 # SHARDS n: the program's cases are split over n ctest entries (name.0 …), each
@@ -99,12 +112,8 @@ function(qv_add_test_program name folder)
   target_precompile_headers(${name} REUSE_FROM ${ARG_PCH_FROM})
   qv_target_build_settings(${name})
   set(environment "QT_QPA_PLATFORM=offscreen;QV_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
-  if(QV_SANITIZE)
-    # Leaks inside system libraries are listed, each with its reason, in
-    # tests/tools/lsan.supp; nothing of the program's own goes there.
-    list(APPEND environment "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tools/lsan.supp:print_suppressions=0")
-  endif()
+  qv_sanitizer_test_environment(sanitizer_environment)
+  list(APPEND environment ${sanitizer_environment})
   # ALONE: cases that run in a process of their own, after no other case of
   # the program (a race whose outcome the cases before it can sway).
   set(rest_filter "")

@@ -6,6 +6,8 @@
 #include "core/state/app_scope.h"
 #include "core/state/notifier.h"
 
+#include <QPointer>
+
 #include <qcoro/qcorotimer.h>
 
 #include <gtest/gtest.h>
@@ -207,6 +209,46 @@ TEST(FakeClockTest, SleepsResumeOnlyWhenTimeIsAdvanced) {
     clock.advance(10s);
     EXPECT_EQ(stage, 3);
     EXPECT_EQ(qv::test::runTask(std::move(task)), 7);
+}
+
+// A wait on behalf of an object ends with it: the coroutine resumes at once
+// with false and its guard already reads null; with the object alive it sleeps
+// the whole delay. Nothing is left parked on the clock either way.
+TEST(FakeClockTest, AWaitOnBehalfOfAnObjectEndsWhenTheObjectGoes) {
+    FakeClock clock;
+    ScopedClock installed(&clock);
+    struct Seen {
+        bool ended = false;
+        bool slept = true;
+        bool guardEmpty = false;
+    };
+    auto waiter = [](QObject *owner, Seen *seen) -> QCoro::Task<> {
+        const QPointer<QObject> guard(owner);
+        seen->slept = co_await Clock::current().sleepWhileAlive(10s, owner);
+        seen->guardEmpty = guard.isNull();
+        seen->ended = true;
+    };
+
+    auto owner = std::make_unique<QObject>();
+    Seen gone;
+    spawn(waiter(owner.get(), &gone));
+    clock.advance(5s);
+    EXPECT_FALSE(gone.ended);
+    owner.reset();
+    EXPECT_TRUE(gone.ended);
+    EXPECT_FALSE(gone.slept);
+    EXPECT_TRUE(gone.guardEmpty);
+    EXPECT_EQ(clock.pendingCount(), 0);
+
+    QObject alive;
+    Seen whole;
+    spawn(waiter(&alive, &whole));
+    clock.advance(9s);
+    EXPECT_FALSE(whole.ended);
+    clock.advance(1s);
+    EXPECT_TRUE(whole.ended);
+    EXPECT_TRUE(whole.slept);
+    EXPECT_FALSE(whole.guardEmpty);
 }
 
 TEST(ClockTimerTest, RepeatingTimerFiresEveryIntervalUntilStopped) {

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 namespace qv {
@@ -21,10 +22,64 @@ struct SleepAwaiter {
     void await_resume() const noexcept {}
 };
 
+// A wait that ends at its time or when its context is destroyed, whichever
+// comes first; the other way out is then cancelled.
+struct ContextSleepAwaiter {
+    struct Shared {
+        std::coroutine_handle<> handle;
+        Clock *clock = nullptr;
+        quint64 timerId = 0;
+        QMetaObject::Connection gone;
+        bool ended = false;
+        bool slept = false;
+    };
+
+    Clock *clock;
+    std::chrono::milliseconds delay;
+    const QObject *context;
+    std::shared_ptr<Shared> shared;
+
+    bool await_ready() const noexcept { return context == nullptr; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        shared->handle = handle;
+        shared->clock = clock;
+        // destroyed() comes from ~QObject, after the object's QPointers were
+        // cleared: the resumed coroutine sees its guards empty.
+        shared->gone = QObject::connect(const_cast<QObject *>(context), &QObject::destroyed, [state = shared]() {
+            if (state->ended) {
+                return;
+            }
+            state->ended = true;
+            if (state->clock == &Clock::current()) {
+                state->clock->cancel(state->timerId);
+            }
+            state->handle.resume();
+        });
+        shared->timerId = clock->schedule(delay, [state = shared]() {
+            if (state->ended) {
+                return;
+            }
+            state->ended = true;
+            state->slept = true;
+            QObject::disconnect(state->gone);
+            state->handle.resume();
+        });
+    }
+    bool await_resume() const noexcept { return shared->slept; }
+};
+
 }  // namespace
 
 QCoro::Task<> Clock::sleep(std::chrono::milliseconds delay) {
     co_await SleepAwaiter{this, delay};
+}
+
+QCoro::Task<bool> Clock::sleepWhileAlive(std::chrono::milliseconds delay, const QObject *context) {
+    // A named awaiter: GCC 12 mishandles the destruction of a temporary
+    // awaiter with members of their own across the suspension.
+    ContextSleepAwaiter waiting{this, delay, context, std::make_shared<ContextSleepAwaiter::Shared>()};
+    const bool slept = co_await waiting;
+    co_return slept;
 }
 
 Clock &Clock::current() {

@@ -88,12 +88,16 @@ void BalancaLiveReader::pararAgora() {
 }
 
 QCoro::Task<> BalancaLiveReader::lerPorDuracao(BalancaConfig scale, std::chrono::milliseconds duracao,
-                                               PesoCallback onPeso, StatusCallback onStatus) {
+                                               PesoCallback onPeso, StatusCallback onStatus, const QObject *dono) {
     auto reader = std::make_unique<BalancaLiveReader>(std::move(onPeso), std::move(onStatus));
     std::exception_ptr falha;
     try {
         co_await reader->iniciar(std::move(scale));
-        co_await Clock::current().sleep(duracao);
+        if (dono) {
+            co_await Clock::current().sleepWhileAlive(duracao, dono);
+        } else {
+            co_await Clock::current().sleep(duracao);
+        }
     } catch (...) {
         falha = std::current_exception();
     }

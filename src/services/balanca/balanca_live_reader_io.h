@@ -49,9 +49,10 @@ public:
 
     // One temporary read: start, wait the duration, stop. A failure of the
     // start or of the wait is passed on after the reader has stopped. Callers
-    // run it inside BalancaComSessao::exclusiva.
+    // run it inside BalancaComSessao::exclusiva. With a `dono`, the read ends
+    // early when the dono is destroyed, and the scale is free again at once.
     static QCoro::Task<> lerPorDuracao(BalancaConfig scale, std::chrono::milliseconds duracao, PesoCallback onPeso,
-                                       StatusCallback onStatus);
+                                       StatusCallback onStatus, const QObject *dono = nullptr);
 
     Estado estado() const { return m_estado; }
     // The text not yet cut into frames.

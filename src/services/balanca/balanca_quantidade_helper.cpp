@@ -340,7 +340,9 @@ QCoro::Task<> BalancaQuantidadeHelper::lerComPorDuracao(Continuar continuar) {
         };
         std::exception_ptr falha;
         try {
-            co_await BalancaLiveReader::lerPorDuracao(balanca, kLeituraDiretaQuantidade, aoPeso, aoStatus);
+            // The read ends with the helper, not after its whole duration.
+            const auto duracao = self ? kLeituraDiretaQuantidade : std::chrono::milliseconds(0);
+            co_await BalancaLiveReader::lerPorDuracao(balanca, duracao, aoPeso, aoStatus, self.data());
         } catch (...) {
             falha = std::current_exception();
         }

@@ -10,6 +10,7 @@
 #include "services/notifications/background_scanner_channel.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -90,7 +91,10 @@ QCoro::Task<> GlobalCupomWedgeService::openAfterFrame(std::shared_ptr<GlobalCupo
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await Clock::current().sleep(kResumeDelay);
+    // The application's end ends the pause too, so no wait outlives it.
+    if (!co_await Clock::current().sleepWhileAlive(kResumeDelay, QCoreApplication::instance())) {
+        co_return;
+    }
     self->setPaused(false);
     if (failure) {
         std::rethrow_exception(failure);

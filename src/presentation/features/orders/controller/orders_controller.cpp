@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
+#include <memory>
 
 namespace qv {
 
@@ -122,6 +124,21 @@ OrdersController::~OrdersController() {
     ordersCancelToken(m_loadToken);
     ordersCancelToken(m_prefetchToken);
     ordersCancelToken(m_firstPageToken);
+    // Paid lookups and page turns still parked in the queues are woken once
+    // the object is gone, when their guards read null, so that each ends
+    // instead of staying suspended for the rest of the program.
+    auto parked = std::make_shared<std::deque<std::function<void()>>>();
+    for (std::deque<std::function<void()>> *queue : {&m_slotQueue, &m_pageQueue}) {
+        std::move(queue->begin(), queue->end(), std::back_inserter(*parked));
+        queue->clear();
+    }
+    if (!parked->empty()) {
+        connect(this, &QObject::destroyed, [parked] {
+            while (!parked->empty()) {
+                orders_controller_parts::ordersWakeFirst(*parked);
+            }
+        });
+    }
 }
 
 // ---- pages ----------------------------------------------------------------------

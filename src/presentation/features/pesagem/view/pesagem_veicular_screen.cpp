@@ -664,8 +664,11 @@ QCoro::Task<> PesagemVeicularScreen::pollLeituraBalanca() {
             self->m_state.ultimaLeitura = Clock::current().now();
         }
     };
-    const auto ler = [scale, onPeso, onStatus]() {
-        return BalancaLiveReader::lerPorDuracao(scale, kDuracaoLeitura, onPeso, onStatus);
+    const auto ler = [scale, onPeso, onStatus, self]() {
+        // The read ends with the screen, not a few seconds after it; a screen
+        // gone before its turn at the scale reads nothing.
+        const auto duracao = self ? kDuracaoLeitura : std::chrono::milliseconds(0);
+        return BalancaLiveReader::lerPorDuracao(scale, duracao, onPeso, onStatus, self.data());
     };
     try {
         auto reading = BalancaComSessao::exclusiva(ler);

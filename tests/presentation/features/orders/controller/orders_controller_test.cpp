@@ -514,6 +514,32 @@ TEST_F(OrdersControllerTest, WhatTheRowKnowsAnswersWithoutARequestAndIsKept) {
     EXPECT_EQ(controller.cachedOrderPaid("7"), std::nullopt);
 }
 
+// Lookups still queued for a slot when the controller goes end with it, and
+// the two in flight end when their answers come: none stays suspended.
+TEST_F(OrdersControllerTest, LookupsQueuedWhenTheControllerGoesEndInsteadOfWaitingForever) {
+    service.on("POST", "/api/orders/finance-batch", FakeReply::json(QJsonObject{}));
+    for (int n = 201; n <= 205; ++n) {
+        service.on("GET", orderPaymentPath(n), FakeReply::json(QJsonObject{{"alreadyPaid", true}}));
+        service.hold(orderPaymentPath(n));
+    }
+    auto controller = std::make_unique<OrdersController>(SalesLocalDataSource());
+    int ended = 0;
+    for (int n = 201; n <= 205; ++n) {
+        auto asking = [](OrdersController &c, int number, int &out) -> QCoro::Task<> {
+            (void)co_await c.isOrderPaid(QString::number(number));
+            ++out;
+        }(*controller, n, ended);
+        spawn(std::move(asking));
+    }
+    ASSERT_TRUE(waitUntil([&] { return controller->paidLookupsWaiting() == 3; }));
+    controller.reset();
+    EXPECT_EQ(ended, 3);
+    for (int n = 201; n <= 205; ++n) {
+        service.release(orderPaymentPath(n));
+    }
+    EXPECT_TRUE(waitUntil([&] { return ended == 5; }));
+}
+
 TEST_F(OrdersControllerTest, FiveRowsWithoutStatusNeverHaveMoreThanTwoLookupsInFlight) {
     service.on("POST", "/api/orders/finance-batch", FakeReply::json(QJsonObject{}));
     for (int n = 101; n <= 105; ++n) {
