@@ -218,12 +218,20 @@ SuppliesDespesasTab::~SuppliesDespesasTab() = default;
 void SuppliesDespesasTab::setWizardOpener(WizardOpener opener) { m_openWizard = std::move(opener); }
 
 void SuppliesDespesasTab::buildUi() {
-    const AppColors &colors = AppColors::current();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 8);
     column->setSpacing(12);
+    buildHeader(column);
+    buildTotalCard(column);
+    buildWideControls(column);
+    buildPeriodMenu(column);
+    buildFailure(column);
+    buildListArea(column);
+}
 
-    // Header: the title and "Nova Despesa".
+// Header: the title and "Nova Despesa".
+void SuppliesDespesasTab::buildHeader(QVBoxLayout *column) {
+    const AppColors &colors = AppColors::current();
     m_header = new QBoxLayout(QBoxLayout::LeftToRight);
     m_header->setSpacing(8);
     QLabel *title = plainLabel(Texts::titulo, this, QStringLiteral("suppliesDespesasTitle"));
@@ -242,8 +250,10 @@ void SuppliesDespesasTab::buildUi() {
     connect(m_novaDespesa, &QPushButton::clicked, this, [this] { spawn(openCreateExpense()); });
     m_header->addWidget(m_novaDespesa, 0, Qt::AlignRight);
     column->addLayout(m_header);
+}
 
-    // The total card.
+// The total card.
+void SuppliesDespesasTab::buildTotalCard(QVBoxLayout *column) {
     const TotalCardColors card = totalCardColors();
     auto *totalCard = new QFrame(this);
     totalCard->setObjectName(QStringLiteral("suppliesDespesasTotalCard"));
@@ -278,8 +288,11 @@ void SuppliesDespesasTab::buildUi() {
     setTextColor(m_total, card.accent);
     cardRow->addWidget(m_total, 0, Qt::AlignVCenter);
     column->addWidget(totalCard);
+}
 
-    // The period controls of the wide layout.
+// The period controls of the wide layout.
+void SuppliesDespesasTab::buildWideControls(QVBoxLayout *column) {
+    const AppColors &colors = AppColors::current();
     m_wideControls = new QWidget(this);
     m_wideControls->setObjectName(QStringLiteral("suppliesDespesasControls"));
     auto *flow = new QuarvFlowLayout(8, m_wideControls);
@@ -304,8 +317,11 @@ void SuppliesDespesasTab::buildUi() {
     connect(m_fim, &QPushButton::clicked, this, [this] { spawn(pickFilterDate(false)); });
     connect(m_refresh, &QToolButton::clicked, this, [this] { spawn(load()); });
     column->addWidget(m_wideControls);
+}
 
-    // The period menu of the compact layout.
+// The period menu of the compact layout.
+void SuppliesDespesasTab::buildPeriodMenu(QVBoxLayout *column) {
+    const AppColors &colors = AppColors::current();
     m_menuButton = new QToolButton(this);
     m_menuButton->setObjectName(QStringLiteral("suppliesDespesasPeriodoMenu"));
     m_menuButton->setToolTip(Texts::filtrosPeriodo);
@@ -345,8 +361,11 @@ void SuppliesDespesasTab::buildUi() {
     });
     m_menuButton->setMenu(m_menu);
     column->addWidget(m_menuButton, 0, Qt::AlignLeft);
+}
 
-    // The failure of the newest load: what is shown is an older answer.
+// The failure of the newest load: what is shown is an older answer.
+void SuppliesDespesasTab::buildFailure(QVBoxLayout *column) {
+    const AppColors &colors = AppColors::current();
     m_failure = new QWidget(this);
     m_failure->setObjectName(QStringLiteral("suppliesDespesasFalha"));
     auto *failureRow = new QHBoxLayout(m_failure);
@@ -361,8 +380,11 @@ void SuppliesDespesasTab::buildUi() {
     failureRow->addWidget(failureText, 1);
     failureRow->addWidget(retry);
     column->addWidget(m_failure);
+}
 
-    // The list area.
+// The list area: busy, empty, the list, and a blank page before any answer.
+void SuppliesDespesasTab::buildListArea(QVBoxLayout *column) {
+    const AppColors &colors = AppColors::current();
     m_area = new QStackedWidget(this);
     m_listBusy = centered(new QuarvProgressRing(32, QColor(), this), m_area);
     m_listBusy->setObjectName(QStringLiteral("suppliesDespesasListBusy"));

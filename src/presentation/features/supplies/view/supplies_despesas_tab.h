@@ -31,6 +31,7 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace qv {
 
@@ -89,6 +90,13 @@ private:
     class Model;
 
     void buildUi();
+    // The blocks of buildUi(), top to bottom, each added to the tab's column.
+    void buildHeader(QVBoxLayout *column);
+    void buildTotalCard(QVBoxLayout *column);
+    void buildWideControls(QVBoxLayout *column);
+    void buildPeriodMenu(QVBoxLayout *column);
+    void buildFailure(QVBoxLayout *column);
+    void buildListArea(QVBoxLayout *column);
     void render();
     void updateLayout();
     QWidget *buildDetails(const DespesaExibicao &exibicao) const;

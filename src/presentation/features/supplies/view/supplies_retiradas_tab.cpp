@@ -33,6 +33,9 @@
 #include <QThreadPool>
 #include <QToolButton>
 
+#include <array>
+#include <utility>
+
 namespace qv {
 
 namespace {
@@ -59,6 +62,36 @@ QPushButton *botaoPeriodoRetiradas(QWidget *parent, const QString &texto, const 
     botao->setObjectName(objectName);
     botao->setCursor(Qt::PointingHandCursor);
     return botao;
+}
+
+// A drop-down under its label, added to the filters' row.
+QComboBox *comboRotuladoRetiradas(QWidget *filtros, QBoxLayout *filtrosLayout, const QString &rotulo,
+                                  const QString &objectName) {
+    auto *box = new QWidget(filtros);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *label = new QLabel(rotulo, box);
+    auto *combo = new QComboBox(box);
+    combo->setObjectName(objectName);
+    combo->setAccessibleName(rotulo);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(10);
+    combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    label->setBuddy(combo);
+    column->addWidget(label);
+    column->addWidget(combo);
+    filtrosLayout->addWidget(box, 1);
+    return combo;
+}
+
+// The period presets, in the order of the buttons and of the menu.
+std::array<std::pair<QString, PresetPeriodoRetiradas>, 3> presetsPeriodoRetiradas() {
+    return {{
+        {RetiradasTexts::hoje, PresetPeriodoRetiradas::hoje},
+        {RetiradasTexts::semana, PresetPeriodoRetiradas::semana},
+        {RetiradasTexts::mes, PresetPeriodoRetiradas::mes},
+    }};
 }
 
 }  // namespace
@@ -156,7 +189,35 @@ void SuppliesRetiradasTab::montar() {
     m_painelLayout->setContentsMargins(12, 12, 12, 8);
     m_painelLayout->setSpacing(8);
 
-    // Search.
+    montarBusca();
+    montarResumo();
+    montarFiltros();
+    montarLinhaPeriodo();
+    montarBotoesPeriodo();
+    montarMenuPeriodo();
+    montarFalha();
+    montarCorpo();
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("suppliesRetiradasScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    m_alca = new ListSheetHandle({.label = RetiradasTexts::verRetiradas,
+                                  .singular = QStringLiteral("retirada"),
+                                  .plural = QStringLiteral("retiradas")},
+                                 this);
+    m_alca->setObjectName(QStringLiteral("suppliesRetiradasAlca"));
+    m_alca->onOpen = [this] { spawn(abrirPainelLista()); };
+
+    m_root->addWidget(m_scroll, 1);
+    m_root->addWidget(m_corpo, 1);
+    m_root->addWidget(m_alca);
+}
+
+// The search, with its clear action.
+void SuppliesRetiradasTab::montarBusca() {
     m_rotuloBusca = new QLabel(RetiradasTexts::buscar, m_painel);
     m_busca = new QLineEdit(m_painel);
     m_busca->setObjectName(QStringLiteral("suppliesRetiradasBusca"));
@@ -175,8 +236,10 @@ void SuppliesRetiradasTab::montar() {
         m_filtro.busca = texto;
         refiltrar();
     });
+}
 
-    // Summary.
+// The three summary counts.
+void SuppliesRetiradasTab::montarResumo() {
     m_resumo = new QWidget(m_painel);
     m_resumo->setObjectName(QStringLiteral("suppliesRetiradasResumoCards"));
     auto *resumoLayout = new QHBoxLayout(m_resumo);
@@ -190,32 +253,18 @@ void SuppliesRetiradasTab::montar() {
                             1);
     resumoLayout->addWidget(
         criarResumoCard(RetiradasTexts::epi, 0xFF43A047, static_cast<int>(QuarvGlyph::shield), &m_valorEpi), 1);
+}
 
-    // Category and recipient.
+// The category and recipient filters.
+void SuppliesRetiradasTab::montarFiltros() {
     m_filtros = new QWidget(m_painel);
     m_filtrosLayout = new QBoxLayout(QBoxLayout::LeftToRight, m_filtros);
     m_filtrosLayout->setContentsMargins(0, 0, 0, 0);
     m_filtrosLayout->setSpacing(8);
-    const auto comboRotulado = [this](const QString &rotulo, const QString &objectName) {
-        auto *box = new QWidget(m_filtros);
-        auto *column = new QVBoxLayout(box);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(4);
-        auto *label = new QLabel(rotulo, box);
-        auto *combo = new QComboBox(box);
-        combo->setObjectName(objectName);
-        combo->setAccessibleName(rotulo);
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(10);
-        combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        label->setBuddy(combo);
-        column->addWidget(label);
-        column->addWidget(combo);
-        m_filtrosLayout->addWidget(box, 1);
-        return combo;
-    };
-    m_categoria = comboRotulado(RetiradasTexts::categoria, QStringLiteral("suppliesRetiradasCategoria"));
-    m_destinatario = comboRotulado(RetiradasTexts::quemRecebeu, QStringLiteral("suppliesRetiradasDestinatario"));
+    m_categoria = comboRotuladoRetiradas(m_filtros, m_filtrosLayout, RetiradasTexts::categoria,
+                                         QStringLiteral("suppliesRetiradasCategoria"));
+    m_destinatario = comboRotuladoRetiradas(m_filtros, m_filtrosLayout, RetiradasTexts::quemRecebeu,
+                                            QStringLiteral("suppliesRetiradasDestinatario"));
     connect(m_categoria, &QComboBox::activated, this, [this](int index) {
         const QVariant id = m_categoria->itemData(index);
         m_filtro.categoria = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
@@ -227,8 +276,10 @@ void SuppliesRetiradasTab::montar() {
     });
     preencherCategorias();
     preencherDestinatarios();
+}
 
-    // The period's label with "Atualizar".
+// The period's label with "Atualizar".
+void SuppliesRetiradasTab::montarLinhaPeriodo() {
     m_linhaPeriodo = new QWidget(m_painel);
     auto *linhaPeriodo = new QHBoxLayout(m_linhaPeriodo);
     linhaPeriodo->setContentsMargins(0, 0, 0, 0);
@@ -244,18 +295,15 @@ void SuppliesRetiradasTab::montar() {
     m_atualizar->setAutoRaise(true);
     linhaPeriodo->addWidget(m_atualizar);
     connect(m_atualizar, &QToolButton::clicked, this, [this] { spawn(load()); });
+}
 
-    // The period buttons (wide) and menu (compact).
+// The period buttons of the wide layout.
+void SuppliesRetiradasTab::montarBotoesPeriodo() {
     m_botoesPeriodo = new QWidget(m_painel);
     m_botoesPeriodo->setObjectName(QStringLiteral("suppliesRetiradasBotoesPeriodo"));
     auto *flow = new QuarvFlowLayout(8, m_botoesPeriodo);
     flow->setContentsMargins(0, 0, 0, 0);
-    const std::pair<QString, PresetPeriodoRetiradas> presets[] = {
-        {RetiradasTexts::hoje, PresetPeriodoRetiradas::hoje},
-        {RetiradasTexts::semana, PresetPeriodoRetiradas::semana},
-        {RetiradasTexts::mes, PresetPeriodoRetiradas::mes},
-    };
-    for (const auto &[texto, preset] : presets) {
+    for (const auto &[texto, preset] : presetsPeriodoRetiradas()) {
         QPushButton *botao = botaoPeriodoRetiradas(m_botoesPeriodo, texto, QStringLiteral("suppliesRetiradasPreset"));
         flow->addWidget(botao);
         connect(botao, &QPushButton::clicked, this, [this, preset] { spawn(aplicarPreset(preset)); });
@@ -270,7 +318,10 @@ void SuppliesRetiradasTab::montar() {
     imprimir->setIcon(QuarvIcon(QuarvGlyph::print).toQIcon(18, palette().buttonText().color()));
     flow->addWidget(imprimir);
     connect(imprimir, &QPushButton::clicked, this, [this] { spawn(imprimirRelatorioEpi()); });
+}
 
+// The period menu of the compact layout.
+void SuppliesRetiradasTab::montarMenuPeriodo() {
     m_menuPeriodo = new QToolButton(m_painel);
     m_menuPeriodo->setObjectName(QStringLiteral("suppliesRetiradasMenuPeriodo"));
     m_menuPeriodo->setToolTip(RetiradasTexts::filtrosPeriodo);
@@ -279,7 +330,7 @@ void SuppliesRetiradasTab::montar() {
     m_menuPeriodo->setPopupMode(QToolButton::InstantPopup);
     m_menuPeriodo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_menu = new QMenu(m_menuPeriodo);
-    for (const auto &[texto, preset] : presets) {
+    for (const auto &[texto, preset] : presetsPeriodoRetiradas()) {
         QAction *acao = m_menu->addAction(texto);
         connect(acao, &QAction::triggered, this, [this, preset] { spawn(aplicarPreset(preset)); });
     }
@@ -291,8 +342,10 @@ void SuppliesRetiradasTab::montar() {
     connect(m_menu->addAction(RetiradasTexts::imprimirEpi), &QAction::triggered, this,
             [this] { spawn(imprimirRelatorioEpi()); });
     m_menuPeriodo->setMenu(m_menu);
+}
 
-    // A load not answered: what shows stays, with the way to try again.
+// A load not answered: what shows stays, with the way to try again.
+void SuppliesRetiradasTab::montarFalha() {
     m_falha = new QFrame(m_painel);
     m_falha->setObjectName(QStringLiteral("suppliesRetiradasFalha"));
     auto *falhaLayout = new QHBoxLayout(m_falha);
@@ -307,8 +360,10 @@ void SuppliesRetiradasTab::montar() {
     m_tentarNovamente->setObjectName(QStringLiteral("suppliesRetiradasTentarNovamente"));
     falhaLayout->addWidget(m_tentarNovamente);
     connect(m_tentarNovamente, &QPushButton::clicked, this, [this] { spawn(load()); });
+}
 
-    // The list.
+// The list, with the loading and empty pages.
+void SuppliesRetiradasTab::montarCorpo() {
     m_corpo = new QStackedWidget(this);
     m_carregando = new QWidget(m_corpo);
     auto *carregandoLayout = new QVBoxLayout(m_carregando);
@@ -332,23 +387,6 @@ void SuppliesRetiradasTab::montar() {
     m_corpo->addWidget(m_carregando);
     m_corpo->addWidget(m_vazio);
     m_corpo->addWidget(m_lista);
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("suppliesRetiradasScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    m_alca = new ListSheetHandle({.label = RetiradasTexts::verRetiradas,
-                                  .singular = QStringLiteral("retirada"),
-                                  .plural = QStringLiteral("retiradas")},
-                                 this);
-    m_alca->setObjectName(QStringLiteral("suppliesRetiradasAlca"));
-    m_alca->onOpen = [this] { spawn(abrirPainelLista()); };
-
-    m_root->addWidget(m_scroll, 1);
-    m_root->addWidget(m_corpo, 1);
-    m_root->addWidget(m_alca);
 }
 
 void SuppliesRetiradasTab::atualizarLayout() {

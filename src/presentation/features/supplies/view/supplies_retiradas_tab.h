@@ -119,6 +119,15 @@ protected:
 
 private:
     void montar();
+    // The steps of montar(), one block of the screen each, in the order built.
+    void montarBusca();
+    void montarResumo();
+    void montarFiltros();
+    void montarLinhaPeriodo();
+    void montarBotoesPeriodo();
+    void montarMenuPeriodo();
+    void montarFalha();
+    void montarCorpo();
     void arranjar();
     void atualizarLayout();
     void refiltrar();

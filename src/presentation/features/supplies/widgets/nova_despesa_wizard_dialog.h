@@ -95,6 +95,12 @@ private:
     QWidget *listaDias(QWidget *parent);
     QWidget *passoValor();
     QWidget *passoItens();
+    // The blocks of the items step, each added to the step's layout.
+    void itensNovoItem(QWidget *box, QVBoxLayout *layout);
+    void itensModoNovoItem(QWidget *box, QVBoxLayout *layout, bool temItens);
+    void itensQuantidade(QWidget *box, QVBoxLayout *layout);
+    void itensAdicionados(QWidget *box, QVBoxLayout *layout);
+    QWidget *cartaoLinha(QWidget *box, int i);
     QWidget *passoDetalhes();
 
     SuppliesController *m_controller = nullptr;

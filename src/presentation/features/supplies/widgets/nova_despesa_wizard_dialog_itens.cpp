@@ -29,7 +29,6 @@ namespace wz = nova_despesa_wizard;
 
 QWidget *NovaDespesaWizard::passoItens() {
     const AppColors &colors = AppColors::current();
-    const QPointer<NovaDespesaWizard> self(this);
     auto *box = new QWidget;
     box->setObjectName(u"novaDespesaPassoItens"_s);
     auto *layout = new QVBoxLayout(box);
@@ -63,96 +62,115 @@ QWidget *NovaDespesaWizard::passoItens() {
                 [this, combo](int index) { escolherItem(combo->itemData(index).toLongLong()); });
         layout->addWidget(campoRotulado(u"Item cadastrado"_s, combo));
     }
-
     if (m_estado.novoItem) {
-        auto *nome = new FormTextField({.label = u"Nome do novo item"_s}, box);
-        nome->setObjectName(u"novaDespesaNovoItemNome"_s);
-        nome->setText(m_estado.novoItemNome);
-        connect(nome, &FormTextField::textChanged, this, [this](const QString &t) { m_estado.novoItemNome = t; });
-        layout->addWidget(nome);
-        auto *unidade = new FormTextField({.label = u"Unidade (opcional)"_s, .hint = u"UN, CX, KG..."_s}, box);
-        unidade->setObjectName(u"novaDespesaNovoItemUnidade"_s);
-        unidade->setText(m_estado.novoItemUnidade);
-        connect(unidade, &FormTextField::textChanged, this,
-                [this](const QString &t) { m_estado.novoItemUnidade = t; });
-        layout->addWidget(unidade);
-        // Busy while its request runs: a second press sends nothing.
-        auto *cadastrar = new QuarvDialogPrimaryButton(
-            {.label = u"Cadastrar item"_s,
-             .onPressed = m_cadastrandoItem ? std::function<void()>() : std::function<void()>([self] {
-                 if (self) {
-                     spawn(self->cadastrarNovoItem());
-                 }
-             }),
-             .icon = m_cadastrandoItem ? QuarvIcon() : QuarvIcon(QuarvGlyph::check)},
-            box);
-        cadastrar->setObjectName(u"novaDespesaCadastrarItem"_s);
-        layout->addWidget(cadastrar, 0, Qt::AlignLeft);
+        itensNovoItem(box, layout);
     } else {
-        auto *outro = new QuarvDialogSecondaryButton(
-            {.label = temItens ? u"Cadastrar outro item"_s : u"Cadastrar novo item de despesa"_s,
-             .onPressed = m_estado.categoria ? std::function<void()>([self] {
-                 if (self) {
-                     self->m_estado.novoItem = true;
-                     self->mostrar();
-                 }
-             })
-                                             : std::function<void()>()},
-            box);
-        outro->setObjectName(u"novaDespesaModoNovoItem"_s);
-        layout->addWidget(outro, 0, Qt::AlignLeft);
+        itensModoNovoItem(box, layout, temItens);
     }
-
     if (!m_estado.novoItem && m_estado.item && temItens) {
-        if (!m_estado.variacoes.isEmpty()) {
-            auto *variacoes = new QComboBox(box);
-            variacoes->setObjectName(u"novaDespesaVariacao"_s);
-            for (const QJsonObject &record : std::as_const(m_estado.variacoes)) {
-                variacoes->addItem(record.value("descricao"_L1).toString(),
-                                   wz::asInt(record.value("id"_L1)).value_or(0));
-            }
-            variacoes->setCurrentIndex(m_estado.variacao ? variacoes->findData(*m_estado.variacao) : -1);
-            connect(variacoes, &QComboBox::activated, this, [this, variacoes](int index) {
-                m_estado.variacao = variacoes->itemData(index).toLongLong();
-            });
-            layout->addWidget(campoRotulado(u"Variação (se houver)"_s, variacoes));
-        }
-        auto *campos = new QHBoxLayout;
-        campos->setSpacing(8);
-        auto *quantidade =
-            new FormTextField({.label = u"Quantidade"_s, .inputHints = Qt::ImhFormattedNumbersOnly}, box);
-        quantidade->setObjectName(u"novaDespesaQuantidade"_s);
-        quantidade->setText(m_estado.quantidade);
-        connect(quantidade, &FormTextField::textChanged, this,
-                [this](const QString &t) { m_estado.quantidade = t; });
-        auto *unitario =
-            new FormTextField({.label = u"Valor unitário (R$)"_s, .inputHints = Qt::ImhFormattedNumbersOnly}, box);
-        unitario->setObjectName(u"novaDespesaValorUnitario"_s);
-        unitario->setText(m_estado.valorUnitario);
-        connect(unitario, &FormTextField::textChanged, this,
-                [this](const QString &t) { m_estado.valorUnitario = t; });
-        campos->addWidget(quantidade, 1);
-        campos->addWidget(unitario, 1);
-        layout->addLayout(campos);
-        auto *adicionar = new QuarvDialogPrimaryButton({.label = u"Adicionar à lista"_s,
-                                                        .onPressed =
-                                                            [self] {
-                                                                if (!self) {
-                                                                    return;
-                                                                }
-                                                                if (const std::optional<QString> recusa =
-                                                                        self->m_estado.adicionarLinha()) {
-                                                                    self->avisar(*recusa);
-                                                                    return;
-                                                                }
-                                                                self->mostrar();
-                                                            },
-                                                        .icon = QuarvIcon(QuarvGlyph::playlistAdd)},
-                                                       box);
-        adicionar->setObjectName(u"novaDespesaAdicionarItem"_s);
-        layout->addWidget(adicionar, 0, Qt::AlignLeft);
+        itensQuantidade(box, layout);
     }
+    itensAdicionados(box, layout);
+    return box;
+}
 
+// The new supply item's fields and "Cadastrar item".
+void NovaDespesaWizard::itensNovoItem(QWidget *box, QVBoxLayout *layout) {
+    const QPointer<NovaDespesaWizard> self(this);
+    auto *nome = new FormTextField({.label = u"Nome do novo item"_s}, box);
+    nome->setObjectName(u"novaDespesaNovoItemNome"_s);
+    nome->setText(m_estado.novoItemNome);
+    connect(nome, &FormTextField::textChanged, this, [this](const QString &t) { m_estado.novoItemNome = t; });
+    layout->addWidget(nome);
+    auto *unidade = new FormTextField({.label = u"Unidade (opcional)"_s, .hint = u"UN, CX, KG..."_s}, box);
+    unidade->setObjectName(u"novaDespesaNovoItemUnidade"_s);
+    unidade->setText(m_estado.novoItemUnidade);
+    connect(unidade, &FormTextField::textChanged, this,
+            [this](const QString &t) { m_estado.novoItemUnidade = t; });
+    layout->addWidget(unidade);
+    // Busy while its request runs: a second press sends nothing.
+    auto *cadastrar = new QuarvDialogPrimaryButton(
+        {.label = u"Cadastrar item"_s,
+         .onPressed = m_cadastrandoItem ? std::function<void()>() : std::function<void()>([self] {
+             if (self) {
+                 spawn(self->cadastrarNovoItem());
+             }
+         }),
+         .icon = m_cadastrandoItem ? QuarvIcon() : QuarvIcon(QuarvGlyph::check)},
+        box);
+    cadastrar->setObjectName(u"novaDespesaCadastrarItem"_s);
+    layout->addWidget(cadastrar, 0, Qt::AlignLeft);
+}
+
+// The button that turns to the new item's fields.
+void NovaDespesaWizard::itensModoNovoItem(QWidget *box, QVBoxLayout *layout, bool temItens) {
+    const QPointer<NovaDespesaWizard> self(this);
+    auto *outro = new QuarvDialogSecondaryButton(
+        {.label = temItens ? u"Cadastrar outro item"_s : u"Cadastrar novo item de despesa"_s,
+         .onPressed = m_estado.categoria ? std::function<void()>([self] {
+             if (self) {
+                 self->m_estado.novoItem = true;
+                 self->mostrar();
+             }
+         })
+                                         : std::function<void()>()},
+        box);
+    outro->setObjectName(u"novaDespesaModoNovoItem"_s);
+    layout->addWidget(outro, 0, Qt::AlignLeft);
+}
+
+// The chosen item's variation, quantity and unit price, and "Adicionar à lista".
+void NovaDespesaWizard::itensQuantidade(QWidget *box, QVBoxLayout *layout) {
+    const QPointer<NovaDespesaWizard> self(this);
+    if (!m_estado.variacoes.isEmpty()) {
+        auto *variacoes = new QComboBox(box);
+        variacoes->setObjectName(u"novaDespesaVariacao"_s);
+        for (const QJsonObject &record : std::as_const(m_estado.variacoes)) {
+            variacoes->addItem(record.value("descricao"_L1).toString(),
+                               wz::asInt(record.value("id"_L1)).value_or(0));
+        }
+        variacoes->setCurrentIndex(m_estado.variacao ? variacoes->findData(*m_estado.variacao) : -1);
+        connect(variacoes, &QComboBox::activated, this, [this, variacoes](int index) {
+            m_estado.variacao = variacoes->itemData(index).toLongLong();
+        });
+        layout->addWidget(campoRotulado(u"Variação (se houver)"_s, variacoes));
+    }
+    auto *campos = new QHBoxLayout;
+    campos->setSpacing(8);
+    auto *quantidade = new FormTextField({.label = u"Quantidade"_s, .inputHints = Qt::ImhFormattedNumbersOnly}, box);
+    quantidade->setObjectName(u"novaDespesaQuantidade"_s);
+    quantidade->setText(m_estado.quantidade);
+    connect(quantidade, &FormTextField::textChanged, this, [this](const QString &t) { m_estado.quantidade = t; });
+    auto *unitario =
+        new FormTextField({.label = u"Valor unitário (R$)"_s, .inputHints = Qt::ImhFormattedNumbersOnly}, box);
+    unitario->setObjectName(u"novaDespesaValorUnitario"_s);
+    unitario->setText(m_estado.valorUnitario);
+    connect(unitario, &FormTextField::textChanged, this, [this](const QString &t) { m_estado.valorUnitario = t; });
+    campos->addWidget(quantidade, 1);
+    campos->addWidget(unitario, 1);
+    layout->addLayout(campos);
+    auto *adicionar = new QuarvDialogPrimaryButton({.label = u"Adicionar à lista"_s,
+                                                    .onPressed =
+                                                        [self] {
+                                                            if (!self) {
+                                                                return;
+                                                            }
+                                                            if (const std::optional<QString> recusa =
+                                                                    self->m_estado.adicionarLinha()) {
+                                                                self->avisar(*recusa);
+                                                                return;
+                                                            }
+                                                            self->mostrar();
+                                                        },
+                                                    .icon = QuarvIcon(QuarvGlyph::playlistAdd)},
+                                                   box);
+    adicionar->setObjectName(u"novaDespesaAdicionarItem"_s);
+    layout->addWidget(adicionar, 0, Qt::AlignLeft);
+}
+
+// The lines added so far, one card each, and their subtotal.
+void NovaDespesaWizard::itensAdicionados(QWidget *box, QVBoxLayout *layout) {
+    const AppColors &colors = AppColors::current();
     auto *cabecalho = plainTextLabel(u"Itens adicionados (%1)"_s.arg(m_estado.linhas.size()), box);
     cabecalho->setObjectName(u"novaDespesaItensAdicionados"_s);
     cabecalho->setFont(pixelFont(14, QFont::DemiBold));
@@ -163,52 +181,58 @@ QWidget *NovaDespesaWizard::passoItens() {
         layout->addWidget(vazio);
     }
     for (int i = 0; i < m_estado.linhas.size(); ++i) {
-        const NovaDespesaLinha &row = m_estado.linhas.at(i);
-        auto *card = new QFrame(box);
-        card->setObjectName(u"novaDespesaLinha_%1"_s.arg(i));
-        card->setAttribute(Qt::WA_StyledBackground, true);
-        card->setStyleSheet(u"QFrame#%1 { background: %2; border-radius: 12px; }"_s.arg(
-            card->objectName(), colors.surfaceContainerHighest.name(QColor::HexArgb)));
-        auto *cardLayout = new QHBoxLayout(card);
-        cardLayout->setContentsMargins(14, 8, 6, 8);
-        auto *textos = new QVBoxLayout;
-        textos->setSpacing(2);
-        auto *nome = plainTextLabel(m_estado.tituloLinha(row), card);
-        nome->setObjectName(u"novaDespesaLinhaTitulo"_s);
-        nome->setWordWrap(true);
-        nome->setFont(pixelFont(14, QFont::DemiBold));
-        textos->addWidget(nome);
-        auto *detalhe = plainTextLabel(u"Qtd: "_s + wz::textoQuantidade(row.quantidade) + u" • Unit.: "_s +
-                                           wz::textoValor(row.valorUnitarioCentavos),
-                                       card);
-        detalhe->setObjectName(u"novaDespesaLinhaDetalhe"_s);
-        setTextColor(detalhe, colors.onSurfaceVariant);
-        textos->addWidget(detalhe);
-        cardLayout->addLayout(textos, 1);
-        auto *valor = plainTextLabel(wz::textoValor(row.totalCentavos()), card);
-        valor->setObjectName(u"novaDespesaLinhaValor"_s);
-        valor->setFont(pixelFont(14, QFont::DemiBold));
-        cardLayout->addWidget(valor);
-        auto *remover = new QToolButton(card);
-        remover->setObjectName(u"novaDespesaRemoverLinha"_s);
-        remover->setToolTip(u"Remover"_s);
-        remover->setAccessibleName(u"Remover"_s);
-        remover->setAutoRaise(true);
-        remover->setIcon(QuarvIcon(QuarvGlyph::deleteOutline).toQIcon(20, colors.error));
-        remover->setIconSize(QSize(20, 20));
-        connect(remover, &QToolButton::clicked, this, [this, i] {
-            m_estado.removerLinha(i);
-            mostrar();
-        });
-        cardLayout->addWidget(remover);
-        layout->addWidget(card);
+        layout->addWidget(cartaoLinha(box, i));
     }
     auto *subtotal = plainTextLabel(u"Subtotal: "_s + wz::textoValor(m_estado.totalLinhasCentavos()), box);
     subtotal->setObjectName(u"novaDespesaSubtotal"_s);
     subtotal->setAlignment(Qt::AlignRight);
     subtotal->setFont(pixelFont(15, QFont::Bold));
     layout->addWidget(subtotal);
-    return box;
+}
+
+// The card of the added line at i: its title, quantity and unit price, total
+// and "Remover".
+QWidget *NovaDespesaWizard::cartaoLinha(QWidget *box, int i) {
+    const AppColors &colors = AppColors::current();
+    const NovaDespesaLinha &row = m_estado.linhas.at(i);
+    auto *card = new QFrame(box);
+    card->setObjectName(u"novaDespesaLinha_%1"_s.arg(i));
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(u"QFrame#%1 { background: %2; border-radius: 12px; }"_s.arg(
+        card->objectName(), colors.surfaceContainerHighest.name(QColor::HexArgb)));
+    auto *cardLayout = new QHBoxLayout(card);
+    cardLayout->setContentsMargins(14, 8, 6, 8);
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(2);
+    auto *nome = plainTextLabel(m_estado.tituloLinha(row), card);
+    nome->setObjectName(u"novaDespesaLinhaTitulo"_s);
+    nome->setWordWrap(true);
+    nome->setFont(pixelFont(14, QFont::DemiBold));
+    textos->addWidget(nome);
+    auto *detalhe = plainTextLabel(u"Qtd: "_s + wz::textoQuantidade(row.quantidade) + u" • Unit.: "_s +
+                                       wz::textoValor(row.valorUnitarioCentavos),
+                                   card);
+    detalhe->setObjectName(u"novaDespesaLinhaDetalhe"_s);
+    setTextColor(detalhe, colors.onSurfaceVariant);
+    textos->addWidget(detalhe);
+    cardLayout->addLayout(textos, 1);
+    auto *valor = plainTextLabel(wz::textoValor(row.totalCentavos()), card);
+    valor->setObjectName(u"novaDespesaLinhaValor"_s);
+    valor->setFont(pixelFont(14, QFont::DemiBold));
+    cardLayout->addWidget(valor);
+    auto *remover = new QToolButton(card);
+    remover->setObjectName(u"novaDespesaRemoverLinha"_s);
+    remover->setToolTip(u"Remover"_s);
+    remover->setAccessibleName(u"Remover"_s);
+    remover->setAutoRaise(true);
+    remover->setIcon(QuarvIcon(QuarvGlyph::deleteOutline).toQIcon(20, colors.error));
+    remover->setIconSize(QSize(20, 20));
+    connect(remover, &QToolButton::clicked, this, [this, i] {
+        m_estado.removerLinha(i);
+        mostrar();
+    });
+    cardLayout->addWidget(remover);
+    return card;
 }
 
 QCoro::Task<> NovaDespesaWizard::cadastrarNovoItem() {
