@@ -133,6 +133,26 @@ void ClientAccountStatementScreen::buildFrame() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    buildTitleRow(column);
+    buildBalanceBand(column);
+    buildWideBar(column);
+    buildCompactPanel(column);
+
+    m_filtersContent = buildFiltersContent();
+
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    QPalette dividerPalette = divider->palette();
+    dividerPalette.setColor(QPalette::WindowText, colors.outlineVariant);
+    divider->setPalette(dividerPalette);
+    column->addWidget(divider);
+
+    buildBody(column);
+    connectActions();
+}
+
+void ClientAccountStatementScreen::buildTitleRow(QVBoxLayout *column) {
     auto *title = new QLabel(StatementTexts::kTitle, this);
     title->setObjectName(u"clientAccountStatementTitle"_s);
     QFont titleFont = title->font();
@@ -145,7 +165,9 @@ void ClientAccountStatementScreen::buildFrame() {
     titleRow->setContentsMargins(16, 12, 16, 8);
     titleRow->addWidget(title);
     column->addLayout(titleRow);
+}
 
+void ClientAccountStatementScreen::buildBalanceBand(QVBoxLayout *column) {
     m_balanceBand = new QWidget(this);
     m_balanceBand->setObjectName(u"clientAccountBalanceBand"_s);
     m_balanceBand->setAutoFillBackground(true);
@@ -174,7 +196,9 @@ void ClientAccountStatementScreen::buildFrame() {
     m_balanceStatus->setFont(status);
     band->addWidget(m_balanceStatus, 0, Qt::AlignVCenter);
     column->addWidget(m_balanceBand);
+}
 
+void ClientAccountStatementScreen::buildWideBar(QVBoxLayout *column) {
     // Wide layout: the action row over the filters.
     m_wideBar = new QWidget(this);
     auto *wide = new QVBoxLayout(m_wideBar);
@@ -194,7 +218,9 @@ void ClientAccountStatementScreen::buildFrame() {
     wideHost->setContentsMargins(0, 0, 0, 0);
     wide->addWidget(m_wideFiltersHost);
     column->addWidget(m_wideBar);
+}
 
+void ClientAccountStatementScreen::buildCompactPanel(QVBoxLayout *column) {
     // Compact layout: the options panel.
     m_compactPanel = new QWidget(this);
     auto *panel = new QVBoxLayout(m_compactPanel);
@@ -230,17 +256,11 @@ void ClientAccountStatementScreen::buildFrame() {
     open->addWidget(m_compactFiltersHost);
     panel->addWidget(m_compactOpen);
     column->addWidget(m_compactPanel);
+}
 
-    m_filtersContent = buildFiltersContent();
-
-    auto *divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(1);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::WindowText, colors.outlineVariant);
-    divider->setPalette(dividerPalette);
-    column->addWidget(divider);
-
+// The body's pages: the progress, the message and the list.
+void ClientAccountStatementScreen::buildBody(QVBoxLayout *column) {
+    const AppColors &colors = AppColors::current();
     m_body = new QStackedWidget(this);
     m_body->setObjectName(u"clientAccountStatementBody"_s);
     auto *progressPage = new QWidget(m_body);
@@ -272,7 +292,9 @@ void ClientAccountStatementScreen::buildFrame() {
     listLayout->addWidget(m_list, 1);
     m_body->addWidget(listPage);
     column->addWidget(m_body, 1);
+}
 
+void ClientAccountStatementScreen::connectActions() {
     connect(m_list, &ClientAccountStatementList::menuRequested, this,
             [this](const ClientAccountEntry &entry, QPoint at) { m_actions->openMenu(entry, at); });
     for (QAbstractButton *refresh : {static_cast<QAbstractButton *>(m_wideRefresh),

@@ -23,6 +23,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace qv {
 
@@ -121,6 +122,13 @@ protected:
 
 private:
     void buildFrame();
+    // The steps of buildFrame, top to bottom.
+    void buildTitleRow(QVBoxLayout *column);
+    void buildBalanceBand(QVBoxLayout *column);
+    void buildWideBar(QVBoxLayout *column);
+    void buildCompactPanel(QVBoxLayout *column);
+    void buildBody(QVBoxLayout *column);
+    void connectActions();
     QWidget *buildFiltersContent();
     void applyLayout();
     void refreshFilters();

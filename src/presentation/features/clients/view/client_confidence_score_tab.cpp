@@ -66,6 +66,103 @@ std::pair<QString, QString> describeFailure(const std::exception_ptr &error) {
     }
 }
 
+// The figures of the executive header.
+ClientScoreExecutiveHeaderData executiveHeaderData(const ClientConfidenceScoreResult &r, const QColor &scoreColor) {
+    ClientScoreExecutiveHeaderData header;
+    header.score = r.score;
+    header.classification = r.antiInflation.classification;
+    header.classificationEmoji = r.antiInflation.emoji;
+    header.context = r.antiInflation.context;
+    header.reliability = r.antiInflation.reliability;
+    header.limit = r.executiveSummary.limit;
+    header.avgSettlementDays = r.executiveSummary.avgSettlementDays;
+    header.debt = r.executiveSummary.debt;
+    header.exposureText = r.financialExposure.text;
+    header.exposureEmoji = r.financialExposure.emoji;
+    header.scoreColor = scoreColor;
+    return header;
+}
+
+// The credit summary.
+QWidget *summaryGrid(const ClientExecutiveSummary &s) {
+    return new ClientScoreMetricGrid(
+        {
+            {QStringLiteral("Limite"), clientScoreMoney(s.limit), argb(colors::kAmber700), std::nullopt},
+            {QStringLiteral("Crédito já usado"), clientScoreMoney(s.debt), colourIf(s.debt > 0, colors::kRed700),
+             std::nullopt},
+            {QStringLiteral("Ainda pode comprar a prazo"), clientScoreMoney(s.available), std::nullopt, std::nullopt},
+            {QStringLiteral("Maior valor que já pagou completo"), clientScoreMoney(s.largestSettled), std::nullopt,
+             std::nullopt},
+            {QStringLiteral("Tempo médio para quitar"), clientScoreDaysOrDash(s.avgSettlementDays), std::nullopt,
+             std::nullopt},
+            {QStringLiteral("Maior atraso registrado"), clientScoreDaysOrDash(s.longestDelayDays), std::nullopt,
+             std::nullopt},
+            {QStringLiteral("Saldo atual"), clientScoreMoney(s.balance),
+             argb(s.balance >= 0 ? colors::kGreen700 : colors::kRed700), std::nullopt},
+        },
+        nullptr);
+}
+
+// How the client has paid.
+QWidget *paymentGrid(const ClientFinancialHealth &h) {
+    return new ClientScoreMetricGrid(
+        {
+            {QStringLiteral("Tempo médio para quitar"), clientScoreDays(h.avgSettlementDays), std::nullopt,
+             std::nullopt},
+            {QStringLiteral("Menor prazo de quitação"), clientScoreDays(h.minSettlementDays), std::nullopt,
+             std::nullopt},
+            {QStringLiteral("Maior prazo de quitação"), clientScoreDays(h.maxSettlementDays), std::nullopt,
+             std::nullopt},
+            {QStringLiteral("% de créditos já pagos"), clientScoreWholePercent(h.paidRatio * 100), std::nullopt,
+             std::nullopt},
+            {QStringLiteral("Pagos / em aberto / atrasados"),
+             QString::number(h.paidCount) + QStringLiteral(" / ") + QString::number(h.openCount) +
+                 QStringLiteral(" / ") + QString::number(h.overdueCount),
+             std::nullopt, std::nullopt},
+            {QStringLiteral("Dias desde a última compra"), clientScoreOptionalDays(h.daysSinceLastSale),
+             std::nullopt, std::nullopt},
+            {QStringLiteral("Dias desde o último pagamento completo"),
+             clientScoreOptionalDays(h.daysSinceLastSettlement), std::nullopt, std::nullopt},
+        },
+        nullptr);
+}
+
+// How much is open.
+QWidget *exposureGrid(const ClientFinancialExposure &e) {
+    return new ClientScoreMetricGrid(
+        {
+            {QStringLiteral("Valor em aberto agora"), clientScoreMoney(e.debt), std::nullopt, std::nullopt},
+            {QStringLiteral("% do limite já usado"), clientScoreOneDecimalPercent(e.limitUsedPct), std::nullopt,
+             std::nullopt},
+            {QStringLiteral("Maior valor já emprestado"), clientScoreMoney(e.largestCycleAmount), std::nullopt,
+             std::nullopt},
+            {QStringLiteral("Valor médio dos empréstimos"), clientScoreMoney(e.avgCycleAmount), std::nullopt,
+             std::nullopt},
+            {QStringLiteral("Situação"), e.emoji + QLatin1Char(' ') + e.text, std::nullopt, std::nullopt},
+        },
+        nullptr);
+}
+
+// The two sub-indexes.
+QWidget *subIndexGauges(const ClientConfidenceScoreResult &r) {
+    auto *gauges = new QWidget;
+    auto *g = new QVBoxLayout(gauges);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setSpacing(12);
+    g->addWidget(new ClientScoreDisciplineGauge(r.paymentDisciplineIndex, Texts::kPontualidade, Texts::kPontualidadeTexto,
+                                                gauges));
+    ClientDisciplineIndex commercial;
+    if (r.commercialRelationshipIndex) {
+        commercial = *r.commercialRelationshipIndex;
+    } else {
+        commercial.value = 0;
+        commercial.label = Texts::kSemDados;
+        commercial.emoji = QStringLiteral("🟡");
+    }
+    g->addWidget(new ClientScoreDisciplineGauge(commercial, Texts::kDesempenho, Texts::kDesempenhoTexto, gauges));
+    return gauges;
+}
+
 }  // namespace cst
 }  // namespace
 
@@ -309,9 +406,6 @@ void ClientConfidenceScoreTab::clearScoreView() {
 }
 
 void ClientConfidenceScoreTab::buildScoreView() {
-    using Texts = cst::Texts;
-    namespace colors = cst::colors;
-    const AppColors &theme = AppColors::current();
     const ClientConfidenceScoreResult &r = *m_result;
 
     m_scoreView = new QWidget(m_stack);
@@ -319,19 +413,7 @@ void ClientConfidenceScoreTab::buildScoreView() {
     column->setContentsMargins(12, 12, 12, 0);
     column->setSpacing(10);
 
-    ClientScoreExecutiveHeaderData header;
-    header.score = r.score;
-    header.classification = r.antiInflation.classification;
-    header.classificationEmoji = r.antiInflation.emoji;
-    header.context = r.antiInflation.context;
-    header.reliability = r.antiInflation.reliability;
-    header.limit = r.executiveSummary.limit;
-    header.avgSettlementDays = r.executiveSummary.avgSettlementDays;
-    header.debt = r.executiveSummary.debt;
-    header.exposureText = r.financialExposure.text;
-    header.exposureEmoji = r.financialExposure.emoji;
-    header.scoreColor = scoreColor(r.score);
-    m_header = new ClientScoreExecutiveHeader(header, m_scoreView);
+    m_header = new ClientScoreExecutiveHeader(cst::executiveHeaderData(r, scoreColor(r.score)), m_scoreView);
     column->addWidget(m_header);
 
     m_list = new QScrollArea(m_scoreView);
@@ -346,6 +428,29 @@ void ClientConfidenceScoreTab::buildScoreView() {
     items->setSpacing(10);
 
     // 1. The service's credit axes, or the card that offers a reload.
+    addCreditAxes(content, items);
+
+    // 2. The credit decision events.
+    if (m_creditoEventos) {
+        m_events = new ClientCreditoEventosTimeline(*m_creditoEventos, content);
+        items->addWidget(m_events);
+    }
+
+    // 3 to 8. The collapsible blocks.
+    addScoreBlocks(content, items);
+
+    // 9. The criteria.
+    addCriteriaButton(content, items);
+    items->addStretch(1);
+
+    m_list->setWidget(content);
+    column->addWidget(m_list, 1);
+    m_stack->addWidget(m_scoreView);
+}
+
+void ClientConfidenceScoreTab::addCreditAxes(QWidget *content, QVBoxLayout *items) {
+    using Texts = cst::Texts;
+    const AppColors &theme = AppColors::current();
     if (m_creditoPerfil) {
         m_axesPanel = new ClientCreditoEixosPanel(*m_creditoPerfil, true, true, content);
         items->addWidget(m_axesPanel);
@@ -369,13 +474,12 @@ void ClientConfidenceScoreTab::buildScoreView() {
         m_axesFallback = card;
         items->addWidget(card);
     }
+}
 
-    // 2. The credit decision events.
-    if (m_creditoEventos) {
-        m_events = new ClientCreditoEventosTimeline(*m_creditoEventos, content);
-        items->addWidget(m_events);
-    }
-
+void ClientConfidenceScoreTab::addScoreBlocks(QWidget *content, QVBoxLayout *items) {
+    using Texts = cst::Texts;
+    const AppColors &theme = AppColors::current();
+    const ClientConfidenceScoreResult &r = *m_result;
     const auto addBlock = [&](const QString &title, QuarvIcon icon, QWidget *body) {
         auto *b = new ClientScoreCollapsibleBlock(title, std::move(icon), body, false, content);
         m_blocks.append(b);
@@ -383,66 +487,16 @@ void ClientConfidenceScoreTab::buildScoreView() {
     };
 
     // 3. The credit summary.
-    const ClientExecutiveSummary &s = r.executiveSummary;
-    addBlock(Texts::kResumo, QuarvGlyph::listAlt,
-             new ClientScoreMetricGrid(
-                 {
-                     {QStringLiteral("Limite"), clientScoreMoney(s.limit), cst::argb(colors::kAmber700), std::nullopt},
-                     {QStringLiteral("Crédito já usado"), clientScoreMoney(s.debt), cst::colourIf(s.debt > 0, colors::kRed700),
-                      std::nullopt},
-                     {QStringLiteral("Ainda pode comprar a prazo"), clientScoreMoney(s.available), std::nullopt, std::nullopt},
-                     {QStringLiteral("Maior valor que já pagou completo"), clientScoreMoney(s.largestSettled), std::nullopt,
-                      std::nullopt},
-                     {QStringLiteral("Tempo médio para quitar"), clientScoreDaysOrDash(s.avgSettlementDays), std::nullopt,
-                      std::nullopt},
-                     {QStringLiteral("Maior atraso registrado"), clientScoreDaysOrDash(s.longestDelayDays), std::nullopt,
-                      std::nullopt},
-                     {QStringLiteral("Saldo atual"), clientScoreMoney(s.balance),
-                      cst::argb(s.balance >= 0 ? colors::kGreen700 : colors::kRed700), std::nullopt},
-                 },
-                 nullptr));
+    addBlock(Texts::kResumo, QuarvGlyph::listAlt, cst::summaryGrid(r.executiveSummary));
 
     // 4. How the client has paid.
-    const ClientFinancialHealth &h = r.financialHealth;
     addBlock(Texts::kComoPaga,
              QuarvIcon(QIcon(FornecedorComportamentoPanel::heartPixmap(20, theme.primary, false, devicePixelRatioF())),
                        false),
-             new ClientScoreMetricGrid(
-                 {
-                     {QStringLiteral("Tempo médio para quitar"), clientScoreDays(h.avgSettlementDays), std::nullopt,
-                      std::nullopt},
-                     {QStringLiteral("Menor prazo de quitação"), clientScoreDays(h.minSettlementDays), std::nullopt,
-                      std::nullopt},
-                     {QStringLiteral("Maior prazo de quitação"), clientScoreDays(h.maxSettlementDays), std::nullopt,
-                      std::nullopt},
-                     {QStringLiteral("% de créditos já pagos"), clientScoreWholePercent(h.paidRatio * 100), std::nullopt,
-                      std::nullopt},
-                     {QStringLiteral("Pagos / em aberto / atrasados"),
-                      QString::number(h.paidCount) + QStringLiteral(" / ") + QString::number(h.openCount) +
-                          QStringLiteral(" / ") + QString::number(h.overdueCount),
-                      std::nullopt, std::nullopt},
-                     {QStringLiteral("Dias desde a última compra"), clientScoreOptionalDays(h.daysSinceLastSale),
-                      std::nullopt, std::nullopt},
-                     {QStringLiteral("Dias desde o último pagamento completo"),
-                      clientScoreOptionalDays(h.daysSinceLastSettlement), std::nullopt, std::nullopt},
-                 },
-                 nullptr));
+             cst::paymentGrid(r.financialHealth));
 
     // 5. How much is open.
-    const ClientFinancialExposure &e = r.financialExposure;
-    addBlock(Texts::kEmAberto, QuarvGlyph::priceChange,
-             new ClientScoreMetricGrid(
-                 {
-                     {QStringLiteral("Valor em aberto agora"), clientScoreMoney(e.debt), std::nullopt, std::nullopt},
-                     {QStringLiteral("% do limite já usado"), clientScoreOneDecimalPercent(e.limitUsedPct), std::nullopt,
-                      std::nullopt},
-                     {QStringLiteral("Maior valor já emprestado"), clientScoreMoney(e.largestCycleAmount), std::nullopt,
-                      std::nullopt},
-                     {QStringLiteral("Valor médio dos empréstimos"), clientScoreMoney(e.avgCycleAmount), std::nullopt,
-                      std::nullopt},
-                     {QStringLiteral("Situação"), e.emoji + QLatin1Char(' ') + e.text, std::nullopt, std::nullopt},
-                 },
-                 nullptr));
+    addBlock(Texts::kEmAberto, QuarvGlyph::priceChange, cst::exposureGrid(r.financialExposure));
 
     // 6. The history chart.
     const QPointer<ClientConfidenceScoreTab> self(this);
@@ -454,27 +508,16 @@ void ClientConfidenceScoreTab::buildScoreView() {
     addBlock(Texts::kHistorico, QuarvGlyph::insertChart, m_chart);
 
     // 7. The two sub-indexes.
-    auto *gauges = new QWidget;
-    auto *g = new QVBoxLayout(gauges);
-    g->setContentsMargins(0, 0, 0, 0);
-    g->setSpacing(12);
-    g->addWidget(new ClientScoreDisciplineGauge(r.paymentDisciplineIndex, Texts::kPontualidade, Texts::kPontualidadeTexto,
-                                                gauges));
-    ClientDisciplineIndex commercial;
-    if (r.commercialRelationshipIndex) {
-        commercial = *r.commercialRelationshipIndex;
-    } else {
-        commercial.value = 0;
-        commercial.label = Texts::kSemDados;
-        commercial.emoji = QStringLiteral("🟡");
-    }
-    g->addWidget(new ClientScoreDisciplineGauge(commercial, Texts::kDesempenho, Texts::kDesempenhoTexto, gauges));
-    addBlock(Texts::kOutrasNotas, QuarvGlyph::checklist, gauges);
+    addBlock(Texts::kOutrasNotas, QuarvGlyph::checklist, cst::subIndexGauges(r));
 
     // 8. The recommendation.
     addBlock(Texts::kSugestao, QuarvGlyph::help, new ClientScoreRecommendationCard(r.recommendation));
+}
 
-    // 9. The criteria.
+void ClientConfidenceScoreTab::addCriteriaButton(QWidget *content, QVBoxLayout *items) {
+    using Texts = cst::Texts;
+    const AppColors &theme = AppColors::current();
+    const QPointer<ClientConfidenceScoreTab> self(this);
     m_criteria = new QPushButton(QuarvIcon(QuarvGlyph::info).toQIcon(18, theme.primary), Texts::kVerCalculo, content);
     m_criteria->setFlat(true);
     m_criteria->setObjectName(QStringLiteral("clientScoreCriteriaButton"));
@@ -485,11 +528,6 @@ void ClientConfidenceScoreTab::buildScoreView() {
         }
     });
     items->addWidget(m_criteria, 0, Qt::AlignRight);
-    items->addStretch(1);
-
-    m_list->setWidget(content);
-    column->addWidget(m_list, 1);
-    m_stack->addWidget(m_scoreView);
 }
 
 void ClientConfidenceScoreTab::keyPressEvent(QKeyEvent *event) {

@@ -24,6 +24,7 @@
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace qv {
 
@@ -127,6 +128,10 @@ protected:
 private:
     void refreshView();
     void buildScoreView();
+    // The steps of buildScoreView, each adding its part to the list's column.
+    void addCreditAxes(QWidget *content, QVBoxLayout *items);
+    void addScoreBlocks(QWidget *content, QVBoxLayout *items);
+    void addCriteriaButton(QWidget *content, QVBoxLayout *items);
     void clearScoreView();
     QList<ClientEvolutionPeriod> seriesFor(ClientEvolutionFilter filter) const;
     void spawnLoad();

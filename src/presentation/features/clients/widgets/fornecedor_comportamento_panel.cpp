@@ -209,8 +209,6 @@ QPixmap FornecedorComportamentoPanel::heartPixmap(int size, const QColor &color,
 
 void FornecedorComportamentoPanel::build(const QJsonObject &row, const QList<QJsonObject> &serie,
                                          bool tendenciaReducao) {
-    using fcp::Calc;
-    using fcp::Texts;
     const QString status = fcp::plainText(row.value(QStringLiteral("status")));
     const QColor color = statusColor(status);
     const int margin = m_compact ? 8 : 14;
@@ -220,7 +218,14 @@ void FornecedorComportamentoPanel::build(const QJsonObject &row, const QList<QJs
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(spacing);
 
-    // Header.
+    buildHeader(column, color);
+    buildStatus(column, row, status, color, tendenciaReducao);
+    buildValueLines(column, row);
+    buildSerieChart(column, serie);
+}
+
+void FornecedorComportamentoPanel::buildHeader(QVBoxLayout *column, const QColor &color) {
+    using fcp::Texts;
     auto *header = new QHBoxLayout;
     auto *icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("fornecedorComportamentoIcon"));
@@ -248,8 +253,11 @@ void FornecedorComportamentoPanel::build(const QJsonObject &row, const QList<QJs
         header->addWidget(m_refresh);
     }
     column->addLayout(header);
+}
 
-    // Status banner.
+void FornecedorComportamentoPanel::buildStatus(QVBoxLayout *column, const QJsonObject &row, const QString &status,
+                                               const QColor &color, bool tendenciaReducao) {
+    using fcp::Texts;
     m_status = new QLabel(statusEmoji(status) + QLatin1Char(' ') + statusLabel(status), this);
     m_status->setObjectName(QStringLiteral("fornecedorComportamentoStatus"));
     m_status->setStyleSheet(QStringLiteral("QLabel#fornecedorComportamentoStatus { background: %1; border: 1px solid "
@@ -267,40 +275,46 @@ void FornecedorComportamentoPanel::build(const QJsonObject &row, const QList<QJs
                                        .arg(withOpacity(amber, 0.12).name(QColor::HexArgb), amber.name()));
         column->addWidget(m_tendencia);
     }
+}
 
-    // Label and value lines: side by side with a fixed label column, or stacked.
+// One label and value line: side by side with a fixed label column, or stacked.
+void FornecedorComportamentoPanel::addValueLine(QGridLayout *grid, int &line, const QString &label,
+                                                const QString &value) {
+    auto *name = new QLabel(label, this);
+    QFont nameFont = name->font();
+    nameFont.setBold(true);
+    name->setFont(nameFont);
+    auto *text = fcp::wrappedLabel(value, this);
+    text->setObjectName(QStringLiteral("fornecedorComportamentoValor"));
+    m_values.insert(label, text);
+    if (m_compact) {
+        grid->addWidget(name, line++, 0);
+        grid->addWidget(text, line++, 0);
+    } else {
+        name->setFixedWidth(190);
+        grid->addWidget(name, line, 0, Qt::AlignTop);
+        grid->addWidget(text, line++, 1);
+    }
+}
+
+void FornecedorComportamentoPanel::buildValueLines(QVBoxLayout *column, const QJsonObject &row) {
+    using fcp::Calc;
+    using fcp::Texts;
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(m_compact ? 4 : 6);
     int line = 0;
-    const auto addLine = [&](const QString &label, const QString &value) {
-        auto *name = new QLabel(label, this);
-        QFont nameFont = name->font();
-        nameFont.setBold(true);
-        name->setFont(nameFont);
-        auto *text = fcp::wrappedLabel(value, this);
-        text->setObjectName(QStringLiteral("fornecedorComportamentoValor"));
-        m_values.insert(label, text);
-        if (m_compact) {
-            grid->addWidget(name, line++, 0);
-            grid->addWidget(text, line++, 0);
-        } else {
-            name->setFixedWidth(190);
-            grid->addWidget(name, line, 0, Qt::AlignTop);
-            grid->addWidget(text, line++, 1);
-        }
-    };
     const QJsonValue mediana = row.value(QStringLiteral("freqMedianaDias"));
     const QJsonValue frequencia = mediana.isUndefined() || mediana.isNull()
                                       ? row.value(QStringLiteral("freqMediaDias"))
                                       : mediana;
-    addLine(Texts::kFrequenciaMedia, fcp::daysText(Calc::asDouble(frequencia)));
+    addValueLine(grid, line, Texts::kFrequenciaMedia, fcp::daysText(Calc::asDouble(frequencia)));
     const std::optional<int> dias = fcp::wholeDays(row.value(QStringLiteral("diasSemNegociar")));
-    addLine(Texts::kUltimaCompra,
-            dias ? QStringLiteral("ha ") + QString::number(*dias) + QStringLiteral(" dia(s)") : QStringLiteral("-"));
-    addLine(Texts::kDiasEsperados, fcp::daysText(Calc::asDouble(mediana)));
+    addValueLine(grid, line, Texts::kUltimaCompra,
+                 dias ? QStringLiteral("ha ") + QString::number(*dias) + QStringLiteral(" dia(s)") : QStringLiteral("-"));
+    addValueLine(grid, line, Texts::kDiasEsperados, fcp::daysText(Calc::asDouble(mediana)));
     const std::optional<double> indice = Calc::asDouble(row.value(QStringLiteral("indiceComportamental")));
-    addLine(Texts::kIndice, indice ? fcp::upToTwoDecimals(*indice) : QStringLiteral("-"));
+    addValueLine(grid, line, Texts::kIndice, indice ? fcp::upToTwoDecimals(*indice) : QStringLiteral("-"));
     column->addLayout(grid);
 
     m_explicacao = fcp::wrappedLabel(Calc::explicacaoIndiceFromRow(row), this);
@@ -313,19 +327,19 @@ void FornecedorComportamentoPanel::build(const QJsonObject &row, const QList<QJs
     auto *more = new QGridLayout;
     more->setHorizontalSpacing(12);
     more->setVerticalSpacing(m_compact ? 4 : 6);
-    grid = more;
-    line = 0;
-    addLine(Texts::kConfiabilidade, confLabel(fcp::plainText(row.value(QStringLiteral("confiabilidade")))));
-    addLine(Texts::kMovimentacoes,
-            QLocale(QLocale::Portuguese, QLocale::Brazil)
-                .toString(static_cast<qlonglong>(Calc::asInt(row.value(QStringLiteral("qtdComprasAnalisadas"))))));
+    int moreLine = 0;
+    addValueLine(more, moreLine, Texts::kConfiabilidade,
+                 confLabel(fcp::plainText(row.value(QStringLiteral("confiabilidade")))));
+    addValueLine(more, moreLine, Texts::kMovimentacoes,
+                 QLocale(QLocale::Portuguese, QLocale::Brazil)
+                     .toString(static_cast<qlonglong>(Calc::asInt(row.value(QStringLiteral("qtdComprasAnalisadas"))))));
     const QString primeira = fcp::plainText(row.value(QStringLiteral("primeiraCompra")));
     if (!primeira.isEmpty()) {
-        addLine(Texts::kPrimeiraCompra, primeira);
+        addValueLine(more, moreLine, Texts::kPrimeiraCompra, primeira);
     }
     const QString ultima = fcp::plainText(row.value(QStringLiteral("ultimaCompra")));
     if (!ultima.isEmpty()) {
-        addLine(Texts::kUltimaCompraData, ultima);
+        addValueLine(more, moreLine, Texts::kUltimaCompraData, ultima);
     }
     column->addLayout(more);
 
@@ -338,8 +352,12 @@ void FornecedorComportamentoPanel::build(const QJsonObject &row, const QList<QJs
         m_alerta->setFont(italic);
         column->addWidget(m_alerta);
     }
+}
 
-    // The monthly series, from the months that carry a mean interval.
+// The monthly series, from the months that carry a mean interval.
+void FornecedorComportamentoPanel::buildSerieChart(QVBoxLayout *column, const QList<QJsonObject> &serie) {
+    using fcp::Calc;
+    using fcp::Texts;
     QList<QuarvexLineChartPoint> points;
     for (const QJsonObject &month : serie) {
         const QJsonValue freq = month.value(QStringLiteral("freqMediaDias"));

@@ -15,8 +15,10 @@
 
 #include <functional>
 
+class QGridLayout;
 class QLabel;
 class QToolButton;
+class QVBoxLayout;
 
 namespace qv {
 
@@ -75,6 +77,13 @@ public:
 
 private:
     void build(const QJsonObject &row, const QList<QJsonObject> &serie, bool tendenciaReducao);
+    // The steps of build, top to bottom.
+    void buildHeader(QVBoxLayout *column, const QColor &color);
+    void buildStatus(QVBoxLayout *column, const QJsonObject &row, const QString &status, const QColor &color,
+                     bool tendenciaReducao);
+    void addValueLine(QGridLayout *grid, int &line, const QString &label, const QString &value);
+    void buildValueLines(QVBoxLayout *column, const QJsonObject &row);
+    void buildSerieChart(QVBoxLayout *column, const QList<QJsonObject> &serie);
 
     bool m_compact = false;
     std::function<void()> m_onRefresh;
