@@ -111,9 +111,32 @@ QString daysAgoText(int days, int hour) {
     return QDateTime(QDate::currentDate().addDays(-days), QTime(hour, 0)).toString(Qt::ISODate);
 }
 
+// The current account of the supplier Sucataria Boa Vista (id 11): an advance
+// of R$ 1.400,00 for a load still to come, nothing repaid yet; no credit
+// profile of the service and no decisions.
+FakeReply supplierCreditReply(const QString &below) {
+    if (below == QStringLiteral("account-current")) {
+        const QJsonArray movements{
+            QJsonObject{{"id", 881}, {"tipo_movimento", "ADIANTAMENTO"}, {"valor", -1400.0},
+                        {"saldo_apos", -1400.0}, {"data_movimento", daysAgoText(12, 8)}, {"status", "ATIVO"},
+                        {"prazo_dias", 30}, {"observacao", "Adiantamento da carga de cobre"}},
+        };
+        return FakeReply::json(QJsonObject{{"cliente_id", 11}, {"nome", "Sucataria Boa Vista"},
+                                           {"saldo_conta_corrente", -1400.0}, {"movimentos", movements}});
+    }
+    if (below == QStringLiteral("credito/eventos")) {
+        return FakeReply::json(QJsonObject{
+            {"eventos", QJsonArray{}}, {"resumo", QJsonObject{{"total", 0}, {"comSnapshot", 0}, {"quitadas", 0}}}});
+    }
+    return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+}
+
 // The current account of client 12: an advance repaid from two purchases, a
 // barter still open, and the service's credit profile and decisions.
 FakeReply clientCreditReply(const QString &key, const QString &below) {
+    if (key == QStringLiteral("11")) {
+        return supplierCreditReply(below);
+    }
     if (key != QStringLiteral("12")) {
         return FakeReply::json(QJsonObject{{"eventos", QJsonArray{}}});
     }
@@ -188,7 +211,7 @@ QJsonArray sideRows(const QString &status, int offset) {
 QJsonArray people() {
     return QJsonArray{QJsonObject{{"id", 11}, {"nome", "Sucataria Boa Vista"}, {"name", "Sucataria Boa Vista"},
                                   {"codigo", "11"}, {"cpf_cnpj", "12.345.678/0001-95"}, {"tipo", "fornecedor"},
-                                  {"saldo_conta_corrente", -350.0}},
+                                  {"saldo_conta_corrente", -1400.0}},
                       QJsonObject{{"id", 12}, {"nome", "Metais Paraná Ltda"}, {"name", "Metais Paraná Ltda"},
                                   {"codigo", "12"}, {"cpf_cnpj", "98.765.432/0001-10"}, {"tipo", "cliente"},
                                   {"saldo_conta_corrente", 120.5}}};
@@ -277,9 +300,11 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
     });
     service.on("GET", QStringLiteral("/api/clients/*"), [registry](const RecordedRequest &r) {
         const QString key = r.path.section(u'/', 3, 3);
-        // A client's current account and credit, for Metais Paraná (id 12).
+        // A person's current account and credit, for Sucataria Boa Vista (id
+        // 11) and Metais Paraná (id 12).
         const QString below = r.path.section(u'/', 4);
-        if (!below.isEmpty() && (key == QStringLiteral("12") || below == QStringLiteral("credito/eventos"))) {
+        if (!below.isEmpty() && (key == QStringLiteral("11") || key == QStringLiteral("12") ||
+                                 below == QStringLiteral("credito/eventos"))) {
             return clientCreditReply(key, below);
         }
         for (const QJsonValue &person : *registry) {

@@ -5,7 +5,7 @@
 namespace qv::test {
 
 // A small yard on the fake service, consistent across its routes: the login of
-// "marta" (password "segredo", the master's rights), a supplier and a client,
+// "marta" (password "segredo", the master's rights), a supplier owing an advance of R$ 1.400,00 and a client,
 // materials with a stock that its writes change (balances, transfers,
 // physical inventory sessions: seeded_yard_stock.h), orders of every type (purchases, a sale and a partner order, paid
 // and unpaid), the client's purchases and sales of the last months with their

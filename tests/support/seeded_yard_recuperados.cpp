@@ -102,6 +102,8 @@ std::shared_ptr<YardRecuperados> seedYardRecuperados(FakeService &service) {
                  {u"material_origem_unidade"_s, u"KG"_s}}),
         produto(8, u"008"_s, u"Roda de liga leve"_s, u"UN"_s, 70.0, u"REVENDA"_s,
                 {{u"ativo"_s, false}, {u"estoque_proprio"_s, 2}}),
+        produto(9, u"009"_s, u"Óleo hidráulico a granel"_s, u"L"_s, 4.9, u"REVENDA"_s,
+                {{u"estoque_proprio"_s, 180}, {u"preco_compra"_s, 3.1}}),
     };
     const auto vendaDe = [&](qint64 id, const QString &cliente, QJsonArray itens, int daysAgo, int hour,
                              bool cancelada) {

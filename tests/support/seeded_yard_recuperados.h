@@ -25,9 +25,10 @@ namespace qv::test {
 //   POST /api/produtos-recuperados/cancelar/{id} marks it cancelled and gives the stock back
 //   GET  /api/produtos-recuperados/imagens/openverse/search, .../wikimedia/search: no results
 //   GET  /api/produtos-recuperados/imagens/content?id=  a small PNG of the product
-// Seeded: eight products, one of each way of selling (by kg, by litre, resale
-// by unit and by kg, counted pieces, pieces of a standard and of an average
-// weight) and an inactive one, and three sales of this week, one cancelled.
+// Seeded: nine products, one of each way of selling (by kg, by litre, resale
+// by unit, by kg and by litre, counted pieces, pieces of a standard and of an
+// average weight) and an inactive one, and three sales of this week, one
+// cancelled. The resale by litre (id 9) has 180 L in its own stock.
 struct YardRecuperados {
     QList<QJsonObject> produtos;
     QList<QJsonObject> vendas;  // in the order made

@@ -57,6 +57,7 @@
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
+#include "presentation/features/velmora/view/velmora_remoto_assinaturas_screen.h"
 #include "presentation/features/supplies/widgets/supplies_compact_card.h"
 #include "presentation/features/settings/cupom/view/coupon_printer_settings_screen.h"
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
@@ -81,6 +82,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QImage>
 #include <QGuiApplication>
 #include <QAbstractItemView>
@@ -397,6 +399,32 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // A visible label of the scope's window, inside the scope, putting exactly
+    // the text on the screen.
+    static QLabel *shownLabel(QWidget *scope, const QString &text) {
+        if (!scope) {
+            return nullptr;
+        }
+        for (QLabel *label : scope->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->window() == scope->window() && shownText(label) == text) {
+                return label;
+            }
+        }
+        return nullptr;
+    }
+
+    // What the visible labels of the scope's window inside the scope put on
+    // the screen, one a line (for a failure's message).
+    static std::string shownLabels(QWidget *scope) {
+        QStringList out;
+        for (QLabel *label : scope ? scope->findChildren<QLabel *>() : QList<QLabel *>{}) {
+            if (label->isVisible() && label->window() == scope->window() && !shownText(label).isEmpty()) {
+                out.append(shownText(label));
+            }
+        }
+        return out.join(u'\n').toStdString();
     }
 
     // The visible widget of the type anywhere in the program, if any.
@@ -1011,7 +1039,8 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
             const QPoint at = tabs->tabBar()->mapTo(detail, tabs->tabBar()->tabRect(i).center());
             QTest::mouseClick(detail->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
             settle();
-            if (auto *score = qobject_cast<ClientConfidenceScoreTab *>(tabs->widget(i))) {
+            auto *score = qobject_cast<ClientConfidenceScoreTab *>(tabs->widget(i));
+            if (score) {
                 waitUntil([&] { return !score->isLoading(); }, 15000ms);
                 for (ClientScoreCollapsibleBlock *block : score->blocks()) {
                     if (!block->isExpanded()) {
@@ -1022,6 +1051,33 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
                 settle();
             }
             stop(QStringLiteral("cliente ") + tabs->tabText(i), before, {detail});
+            if (score) {
+                // The first row owes an advance of R$ 1.400,00: its balance and
+                // the financial history's criterion write the debt with the
+                // sign before the currency, as every amount is written.
+                const QString debt = QStringLiteral("-R$\u00A01.400,00");
+                EXPECT_TRUE(shownLabel(score, debt)) << "the score tab shows no " << debt.toStdString() << ":\n"
+                                                     << shownLabels(score);
+                EXPECT_FALSE(visibleText(score).contains(QStringLiteral("R$\u00A0-")));
+                // "Ver cálculo", scrolled down to the financial history.
+                const qsizetype open = visibleRoutes().size();
+                scrollIntoView(score->criteriaButton());
+                clickThroughWindow(score->criteriaButton());
+                QuarvDialogRoute *criteria = newRoute(open);
+                EXPECT_TRUE(criteria) << "\"Ver cálculo\" opened nothing";
+                if (criteria) {
+                    const QString history = QStringLiteral("Saldo devedor (") + debt + u')';
+                    QLabel *line = shownLabel(criteria, history);
+                    EXPECT_TRUE(line) << "the criteria show no " << history.toStdString() << ":\n"
+                                      << shownLabels(criteria);
+                    if (line) {
+                        scrollIntoView(line);
+                    }
+                    settle();
+                    stop(QStringLiteral("cliente score calculo"), before, openRoutes(), criteria);
+                    closeDialogsDownTo(1);
+                }
+            }
             auto *statement = qobject_cast<ClientAccountStatementScreen *>(tabs->widget(i));
             if (!statement) {
                 continue;
@@ -1204,16 +1260,31 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
         ASSERT_TRUE(waitUntil([&] { return !store->isLoading() && !store->produtos().isEmpty(); }, 15000ms));
         settle();
         auto before = windowsNow();
+        // The oil sold by the litre from the resale stock (180 L).
         QListView *products = store->produtosView();
-        const QRect first = products->visualRect(products->model()->index(0, 0));
+        int row = -1;
+        for (int i = 0; i < store->produtos().size(); ++i) {
+            if (store->produtos().at(i).id == 9) {
+                row = i;
+            }
+        }
+        ASSERT_GE(row, 0) << "no resale product sold by the litre in the store";
+        const QModelIndex oil = products->model()->index(row, 0);
+        products->scrollTo(oil);
+        pumpEvents();
         const qsizetype open = visibleRoutes().size();
         QTest::mouseClick(products->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                          products->viewport()->mapTo(products->window(), first.center()));
+                          products->viewport()->mapTo(products->window(), products->visualRect(oil).center()));
         QuarvDialogRoute *add = newRoute(open);
         EXPECT_TRUE(add) << "the add-item dialog";
         if (add) {
+            // The quantity opens selected: a person types over it.
+            typeAtPersonsPace(add, QStringLiteral("1"));
             settle();
             stop(QStringLiteral("loja adicionar item"), before, openRoutes(), add);
+            const QString stock = QStringLiteral("Descontará 1,000 L do estoque de revenda (disponível: 180,000).");
+            EXPECT_TRUE(shownLabel(add, stock)) << "the add-item dialog shows no \"" << stock.toStdString() << "\":\n"
+                                                << shownLabels(add);
             if (auto *confirm = add->findChild<QAbstractButton *>(QStringLiteral("recuperadoAdicionarConfirmar"))) {
                 clickThroughWindow(confirm);
             }
@@ -1222,6 +1293,44 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
             waitUntil([&] { return !store->carrinho().isEmpty(); }, 5000ms);
             settle();
             stop(QStringLiteral("loja carrinho"), before);
+        }
+    }
+
+    // The remote signing's new document, and the file picker of its
+    // "Anexar imagem": Qt's own dialog, its buttons in Portuguese.
+    {
+        auto *signing = openScreen<VelmoraRemotoAssinaturasScreen>(QStringLiteral("/assinaturas-remotas"));
+        ASSERT_TRUE(signing);
+        QAbstractButton *newDocument = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            newDocument = signing->findChild<QAbstractButton *>(QStringLiteral("velmoraRemotoNovoDocumento"));
+            return newDocument && newDocument->isVisible() && newDocument->isEnabled();
+        }, 15000ms)) << "no new document on the remote signing screen";
+        settle();
+        auto before = windowsNow();
+        if (QuarvDialogRoute *document = stopAtDialog(QStringLiteral("assinaturas novo documento"), newDocument, before)) {
+            auto *attach = document->findChild<QAbstractButton *>(QStringLiteral("anexarImagem"));
+            ASSERT_TRUE(attach);
+            scrollIntoView(attach);
+            clickThroughWindow(attach);
+            QFileDialog *picker = nullptr;
+            ASSERT_TRUE(waitUntil([&] { return (picker = shownAnywhere<QFileDialog>()) != nullptr; }, 10000ms))
+                << "\"Anexar imagem\" opened no file picker";
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(picker));
+            settle();
+            stop(QStringLiteral("assinaturas anexar imagem"), before, {document, picker}, picker);
+            for (const QString &label : {QStringLiteral("Abrir"), QStringLiteral("Cancelar")}) {
+                EXPECT_TRUE(shownButton(picker, label)) << "the file picker has no \"" << label.toStdString() << "\"";
+            }
+            const QPointer<QFileDialog> shown(picker);
+            if (QAbstractButton *cancel = shownButton(picker, QStringLiteral("Cancelar"))) {
+                clickThroughWindow(cancel);
+            } else {
+                picker->reject();
+            }
+            EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }, 5000ms));
+            settle();
+            closeDialogsDownTo(0);
         }
     }
 

@@ -25,6 +25,10 @@ inline constexpr quint32 kGrey600 = 0xFF757575;
 inline constexpr quint32 kTeal600 = 0xFF00897B;
 inline constexpr quint32 kIndigo600 = 0xFF3949AB;
 inline constexpr quint32 kDeepOrange600 = 0xFFF4511E;
+// The recommendation's marks: dark enough to read 4.5:1 on the card's tint
+// of any level.
+inline constexpr quint32 kGreen900 = 0xFF1B5E20;
+inline constexpr quint32 kRed900 = 0xFFB71C1C;
 }  // namespace clientScoreColors
 
 // The band of a score: 900 and up indigo, 800 green, 650 amber, 500 orange,

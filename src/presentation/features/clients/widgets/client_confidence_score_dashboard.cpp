@@ -431,8 +431,8 @@ ClientScoreRecommendationCard::ClientScoreRecommendationCard(ClientManagerialRec
         row->setSpacing(6);
         const QString mark = reason.positive ? QStringLiteral("✓") : QStringLiteral("✗");
         row->addWidget(csd::textLabel(mark, 12, QFont::Bold, this,
-                                      csd::argb(reason.positive ? clientScoreColors::kGreen700
-                                                                : clientScoreColors::kRed700)),
+                                      csd::argb(reason.positive ? clientScoreColors::kGreen900
+                                                                : clientScoreColors::kRed900)),
                        0, Qt::AlignTop);
         row->addWidget(csd::textLabel(reason.text, 12, QFont::Normal, this), 1);
         column->addLayout(row);
