@@ -27,6 +27,7 @@
 
 namespace qv {
 
+class CancelToken;
 class HttpBody;
 class HttpClient;
 struct HttpRequest;
@@ -877,9 +878,10 @@ public:
     // -- finance, audit log and company (sales_local_data_source_finance.h) --
     // The totals of a period (a missing start is 1 January, a missing end 31
     // December of the current year). When the service cannot give them they are
-    // made up from the latest orders and marked `estimated`.
+    // made up from the latest orders and marked `estimated`. Once `stop` is
+    // cancelled the read sends nothing more and answers an empty estimate.
     QCoro::Task<FinanceSnapshot> fetchFinanceSnapshot(std::optional<QDateTime> start, std::optional<QDateTime> end,
-                                                      int limit = 500);
+                                                      int limit = 500, std::shared_ptr<CancelToken> stop = {});
     QCoro::Task<QJsonObject> fetchFinancePerformance();
     // The same read, telling whether the service answered (the all-zero
     // figures when it did not), so that a failure never reads as an empty stock.

@@ -4,6 +4,7 @@
 #include "infrastructure/sales/sales_local_data_source_finance.h"
 #include "infrastructure/sales/sales_local_data_source_state.h"
 
+#include "core/http/http_request.h"
 #include "core/logging/logger.h"
 #include "core/utils/api_date_time.h"
 #include "core/utils/json_values.h"
@@ -179,12 +180,22 @@ QCoro::Task<double> inventoryPotentialRevenue(Sales self, int limit) {
     co_return sum;
 }
 
+// A stopped snapshot read sends nothing more (neither the stock read that
+// completes its figures nor the fallback's reads) and answers an empty
+// estimate.
+bool snapshotStopped(const std::shared_ptr<CancelToken> &stop) { return stop && stop->isCancelled(); }
+
 // The totals made up from the latest orders, marked as estimated.
-QCoro::Task<FinanceSnapshot> financeFallback(Sales self, int limit) {
+QCoro::Task<FinanceSnapshot> financeFallback(Sales self, int limit, std::shared_ptr<CancelToken> stop) {
     std::exception_ptr error;
     FinanceSnapshot s;
     try {
         const QList<OrderSummary> orders = co_await self.fetchRecentOrders(limit);
+        if (snapshotStopped(stop)) {
+            FinanceSnapshot none;
+            none.estimated = true;
+            co_return none;
+        }
         double purchases = 0;
         double sales = 0;
         for (const OrderSummary &order : orders) {
@@ -219,7 +230,8 @@ QCoro::Task<FinanceSnapshot> financeFallback(Sales self, int limit) {
 }
 
 QCoro::Task<FinanceSnapshot> readSnapshot(Sales self, FinanceQuery codeParams, std::optional<QDateTime> start,
-                                          std::optional<QDateTime> end, int limit) {
+                                          std::optional<QDateTime> end, int limit,
+                                          std::shared_ptr<CancelToken> stop) {
     const int year = QDate::currentDate().year();
     const QDateTime from = start.value_or(QDateTime(QDate(year, 1, 1), QTime(0, 0, 0)));
     const QDateTime to = end.value_or(QDateTime(QDate(year, 12, 31), QTime(23, 59, 59)));
@@ -228,14 +240,20 @@ QCoro::Task<FinanceSnapshot> readSnapshot(Sales self, FinanceQuery codeParams, s
                        {QStringLiteral("limit"), QString::number(limit)}};
     query.append(codeParams);
     HttpRequest request = financeGet(QStringLiteral("/api/finance/snapshot"), query);
+    request.cancelToken = stop;
     const Outcome outcome = co_await send(self.client(), std::move(request));
+    if (snapshotStopped(stop)) {
+        FinanceSnapshot none;
+        none.estimated = true;
+        co_return none;
+    }
     if (const auto body = objectAnswer(outcome, {200})) {
         const QByteArray raw = outcome.response->rawBody;
         const double potential = co_await inventoryPotentialRevenue(self, limit);
         co_return readFinanceSnapshot(*body, raw, potential);
     }
     logQuietFailure("fetchFinanceSnapshot", outcome);
-    co_return co_await financeFallback(self, limit);
+    co_return co_await financeFallback(self, limit, std::move(stop));
 }
 
 // --- the other reads ---
@@ -427,8 +445,9 @@ QList<QPair<QString, QString>> SalesLocalDataSource::financeQueryCodigoParams() 
 }
 
 QCoro::Task<FinanceSnapshot> SalesLocalDataSource::fetchFinanceSnapshot(std::optional<QDateTime> start,
-                                                                        std::optional<QDateTime> end, int limit) {
-    return readSnapshot(*this, financeQueryCodigoParams(), std::move(start), std::move(end), limit);
+                                                                        std::optional<QDateTime> end, int limit,
+                                                                        std::shared_ptr<CancelToken> stop) {
+    return readSnapshot(*this, financeQueryCodigoParams(), std::move(start), std::move(end), limit, std::move(stop));
 }
 
 QCoro::Task<QJsonObject> SalesLocalDataSource::fetchFinancePerformance() {

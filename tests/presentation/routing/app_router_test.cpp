@@ -833,43 +833,67 @@ TEST_F(AppRouterTest, TheOperationWindowsDashboardViewIsANewHomeDashboardOnEachE
 
 // Leaving "Financeiro" for "Compra" moves the one operation window into the
 // purchase's page; the finance screen it still holds for that moment is on
-// its way out, and reads nothing more.
+// its way out, and reads nothing more: none of its tabs starts a read, and a
+// read of it answered only after the switch leads to no other.
 TEST_F(AppRouterTest, LeavingTheFinanceViewForThePurchaseSendsNoneOfTheFinanceReads) {
     permissionServiceProvider().setFromLogin(true, {}, true, u"gerente"_s);
     setSession(session(AuthStatus::authenticated, user(u"gerente"_s)));
+    // Figures of the day: an answered snapshot goes on to the stock behind it
+    // and, on "Hoje", to the employee payments of the period.
+    backend.on(kGet, u"/api/finance/snapshot"_s, FakeReply::json(QJsonObject{{"totalSales", 10}}));
+    // The finance reads wait for the test: every tab's first read is still
+    // on its way when the screen is left.
+    const QString financeHeld = u"/api/finance/*"_s;
+    backend.hold(financeHeld);
     settle();
     Router &r = router();
     r.go(u"/sales/finance"_s);
     QPointer<FinanceTabsScreen> finance;
+    const auto heldReads = [&](const QString &path) {
+        int n = 0;
+        for (const RecordedRequest &request : backend.held(financeHeld)) {
+            n += request.path == path ? 1 : 0;
+        }
+        return n;
+    };
+    // "Hoje" and "Resumo Financeiro" wait on their snapshots, "Desempenho" on
+    // its figures.
     ASSERT_TRUE(waitUntil([&] {
         finance = r.currentPage() ? r.currentPage()->findChild<FinanceTabsScreen *>() : nullptr;
-        return finance && finance->isVisible() && !finance->hojeTab()->loadInFlight();
+        return finance && finance->isVisible() && heldReads(u"/api/finance/snapshot"_s) == 2 &&
+               heldReads(u"/api/finance/performance"_s) == 1;
     }));
-    const auto financeReads = [this] {
-        QStringList paths;
-        for (const RecordedRequest &request : backend.requests()) {
-            if (request.path.startsWith(u"/api/finance"_s)) {
-                paths.append(request.path);
-            }
-        }
-        return paths;
-    };
-    ASSERT_TRUE(waitUntil([&] { return financeReads().contains(u"/api/finance/performance"_s); }));
-    settle();
-    ASSERT_FALSE(financeReads().isEmpty());
 
     // Whether the screen takes what happens to it for a return to it (which
     // starts its tabs and their reads over).
     // (A watcher knows a return once it has seen the screen shown: the
-    // screen taken away and shown again, and its reads settled, arms it.)
+    // screen taken away and shown again arms it; the two tabs made anew wait
+    // on their reads too.)
     int returns = 0;
     new ReentryWatcher(finance, [&returns] { ++returns; });
     finance->hide();
     finance->show();
-    backend.clearLog();
-    ASSERT_TRUE(waitUntil([&] { return financeReads().contains(u"/api/finance/performance"_s); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return heldReads(u"/api/finance/snapshot"_s) == 3 && heldReads(u"/api/finance/performance"_s) == 2;
+    }));
     settle();
 
+    // Every read the screen makes: its figures, the month's purchases, the
+    // stock and the catalogue, the day's orders. The last two the purchase's
+    // page reads as well, so they count once that page has settled.
+    const auto reads = [this](bool sharedToo) {
+        QStringList paths;
+        for (const RecordedRequest &request : backend.requests()) {
+            const QString &p = request.path;
+            const bool own = p.startsWith(u"/api/finance"_s) || p == u"/api/orders/applied-summary"_s ||
+                             p == u"/api/orders/material-quantities"_s;
+            const bool shared = p.startsWith(u"/api/materials"_s) || p == u"/api/orders"_s;
+            if (own || (sharedToo && shared)) {
+                paths.append(p);
+            }
+        }
+        return paths;
+    };
     backend.clearLog();
     r.go(u"/sales?submenu=purchase"_s);
     ASSERT_TRUE(waitUntil([&] {
@@ -879,7 +903,13 @@ TEST_F(AppRouterTest, LeavingTheFinanceViewForThePurchaseSendsNoneOfTheFinanceRe
     ASSERT_TRUE(waitUntil([&] { return !finance; })) << "the finance screen goes";
     EXPECT_EQ(returns, 0) << "the move into the purchase's page is no return to the finance screen";
     pumpEvents(200ms);
-    EXPECT_EQ(financeReads(), QStringList{}) << "reads of the screen being left";
+    EXPECT_EQ(reads(false), QStringList{}) << "reads of the screen being left";
+
+    // Its reads answered now lead to nothing more.
+    backend.clearLog();
+    backend.release(financeHeld);
+    pumpEvents(200ms);
+    EXPECT_EQ(reads(true), QStringList{}) << "reads following those of the screen left";
 }
 
 TEST_F(AppRouterTest, TheOperationWindowsFinanceViewIsANewFinanceScreenWithItsThreeTabsOnEachEntry) {
@@ -909,3 +939,4 @@ TEST_F(AppRouterTest, TheOperationWindowsFinanceViewIsANewFinanceScreenWithItsTh
         return shown && shown != first.data() && shown->isVisible();
     }));
 }
+

@@ -6,8 +6,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 namespace qv {
 
+class CancelToken;
 
 // What one load of the "Hoje" tab read.
 struct FinanceHojeLoad {
@@ -28,10 +31,14 @@ struct FinanceHojeLoad {
 // 200) are read instead. A page that failed ends as Source::failed. Never
 // throws; failures are written to the debug log. The load keeps its own copy
 // of the client: the session's client may go (a logout, a unit switch) while
-// the answers are on their way.
-QCoro::Task<FinanceHojeLoad> loadFinanceHoje(SalesLocalDataSource client, FinanceHojePeriod period);
+// the answers are on their way. Once `stop` is cancelled (the tab is gone) no
+// further read is sent and the load ends as Source::failed.
+QCoro::Task<FinanceHojeLoad> loadFinanceHoje(SalesLocalDataSource client, FinanceHojePeriod period,
+                                             std::shared_ptr<CancelToken> stop = {});
 
-// The payments of the period in cents (0 when they cannot be read).
-QCoro::Task<qint64> sumFinanceEmployeePayments(SalesLocalDataSource client, FinanceHojePeriod period);
+// The payments of the period in cents (0 when they cannot be read, or once
+// `stop` is cancelled).
+QCoro::Task<qint64> sumFinanceEmployeePayments(SalesLocalDataSource client, FinanceHojePeriod period,
+                                               std::shared_ptr<CancelToken> stop = {});
 
 }  // namespace qv

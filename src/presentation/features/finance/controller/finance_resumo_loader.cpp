@@ -31,8 +31,9 @@ QCoro::Task<FinanceResumoCompras> financeResumoComprasPeriodo(SalesLocalDataSour
 
 }  // namespace
 
-QCoro::Task<FinanceResumoDados> carregarFinanceResumo(SalesLocalDataSource source, FinanceResumoPeriodos periodos) {
-    auto snapshot = source.fetchFinanceSnapshot(periodos.inicioMes, periodos.fimMes, 2000);
+QCoro::Task<FinanceResumoDados> carregarFinanceResumo(SalesLocalDataSource source, FinanceResumoPeriodos periodos,
+                                                      std::shared_ptr<CancelToken> stop) {
+    auto snapshot = source.fetchFinanceSnapshot(periodos.inicioMes, periodos.fimMes, 2000, std::move(stop));
     auto atual = financeResumoComprasPeriodo(source, periodos.inicioMes, periodos.fimComparativoAtual,
                                         QStringLiteral("compras do mês"));
     auto anterior = financeResumoComprasPeriodo(source, periodos.inicioMesAnterior, periodos.fimComparativoAnterior,

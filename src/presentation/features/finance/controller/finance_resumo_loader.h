@@ -5,7 +5,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
 namespace qv {
+
+class CancelToken;
 
 // Everything one month of the summary shows.
 struct FinanceResumoDados {
@@ -22,7 +26,10 @@ struct FinanceResumoDados {
 //
 // Fails (throws) when the snapshot is an estimate made up from the latest
 // orders or when one of the span reads was not answered: neither is the
-// month's figures, and zeros must not read as an empty month.
-QCoro::Task<FinanceResumoDados> carregarFinanceResumo(SalesLocalDataSource source, FinanceResumoPeriodos periodos);
+// month's figures, and zeros must not read as an empty month. Once `stop` is
+// cancelled the snapshot sends nothing more (its follow-up stock read) and
+// the load fails.
+QCoro::Task<FinanceResumoDados> carregarFinanceResumo(SalesLocalDataSource source, FinanceResumoPeriodos periodos,
+                                                      std::shared_ptr<CancelToken> stop = {});
 
 }  // namespace qv

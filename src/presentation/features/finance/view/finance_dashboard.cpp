@@ -3,6 +3,7 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
+#include "core/http/http_request.h"
 #include "core/logging/logger.h"
 #include "core/utils/money_cents.h"
 #include "core/state/app_scope.h"
@@ -326,7 +327,7 @@ QScrollArea *hojeScroll(QWidget *content) {
 
 }  // namespace
 
-FinanceDashboard::FinanceDashboard(QWidget *parent) : QWidget(parent) {
+FinanceDashboard::FinanceDashboard(QWidget *parent) : QWidget(parent), m_stop(std::make_shared<CancelToken>()) {
     setObjectName(u"financeDashboard"_s);
     const FinancePalette palette = FinancePalette::of(this);
     m_state.period = financeHojePeriod(Clock::current().now());
@@ -398,7 +399,7 @@ FinanceDashboard::FinanceDashboard(QWidget *parent) : QWidget(parent) {
     QMetaObject::invokeMethod(this, [this] { reload(false); }, Qt::QueuedConnection);
 }
 
-FinanceDashboard::~FinanceDashboard() = default;
+FinanceDashboard::~FinanceDashboard() { m_stop->cancel(); }
 
 void FinanceDashboard::reload(bool force) { spawn(loadTotals(force)); }
 
@@ -413,7 +414,7 @@ QCoro::Task<> FinanceDashboard::loadTotals(bool force) {
     m_state.loading = true;
     render();
 
-    auto loading = loadFinanceHoje(ordersLocalDataSourceProvider(AppScope::root()), period);
+    auto loading = loadFinanceHoje(ordersLocalDataSourceProvider(AppScope::root()), period, m_stop);
     const std::optional<FinanceHojeLoad> load = co_await guarded(this, std::move(loading));
     if (!load) {
         co_return;  // the tab is gone

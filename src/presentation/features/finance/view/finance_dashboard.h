@@ -6,6 +6,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 class QHBoxLayout;
@@ -16,6 +17,7 @@ class QVBoxLayout;
 
 namespace qv {
 
+class CancelToken;
 class FinanceGradientKpiCard;
 class FinanceHojePager;
 class FinanceKpiRow;
@@ -79,6 +81,8 @@ private:
 
     FinanceHojeState m_state;
     FinanceReloadThrottle m_throttle;
+    // Cancelled when the tab goes: a load still running sends nothing more.
+    std::shared_ptr<CancelToken> m_stop;
     int m_selectedPage = 0;
     std::optional<int> m_pendingPage;
 

@@ -3,6 +3,7 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/clock/clock.h"
+#include "core/http/http_request.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
@@ -264,7 +265,8 @@ QWidget *resumoMovimento(const FinanceSnapshot &s, const FinancePalette &palette
 
 }  // namespace
 
-FinanceResumoScreen::FinanceResumoScreen(QWidget *parent) : QWidget(parent) {
+FinanceResumoScreen::FinanceResumoScreen(QWidget *parent)
+    : QWidget(parent), m_stop(std::make_shared<CancelToken>()) {
     setObjectName(u"financeResumoScreen"_s);
     m_state.mesRef = financeResumoMes(hoje());
     auto *outer = new QVBoxLayout(this);
@@ -280,6 +282,7 @@ FinanceResumoScreen::FinanceResumoScreen(QWidget *parent) : QWidget(parent) {
 }
 
 FinanceResumoScreen::~FinanceResumoScreen() {
+    m_stop->cancel();
     if (m_sheet) {
         m_sheet->close();
     }
@@ -300,7 +303,7 @@ QCoro::Task<> FinanceResumoScreen::reload() {
     std::optional<FinanceResumoDados> loaded;
     QString failure;
     try {
-        auto loading = carregarFinanceResumo(ordersLocalDataSourceProvider(AppScope::root()), periodos());
+        auto loading = carregarFinanceResumo(ordersLocalDataSourceProvider(AppScope::root()), periodos(), m_stop);
         loaded = co_await guarded(this, std::move(loading));
         if (!loaded) {
             co_return;  // the tab is gone

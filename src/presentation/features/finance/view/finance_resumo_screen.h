@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 class QScrollArea;
@@ -16,6 +17,7 @@ class QVBoxLayout;
 
 namespace qv {
 
+class CancelToken;
 class DraggableListSheet;
 class FinanceMonthSelector;
 
@@ -102,6 +104,8 @@ private:
     FinanceMonthSelector *m_selector = nullptr;
     QWidget *m_body = nullptr;
     QPointer<DraggableListSheet> m_sheet;
+    // Cancelled when the tab goes: a load still running sends nothing more.
+    std::shared_ptr<CancelToken> m_stop;
     // The pull gesture on one of the lists.
 };
 

@@ -340,9 +340,11 @@ TEST_F(FinanceDashboardTest, AnswerAfterTheTabIsGoneChangesNothing) {
     ASSERT_TRUE(waitUntil([&] { return service.heldCount(kTabSnapshot) == 1; }));
     delete tab.data();
     service.release(kTabSnapshot);
-    // The reads end and their figures go nowhere.
-    ASSERT_TRUE(waitUntil([&] { return service.count(u"GET"_s, kTabPayments) == 1; }));
+    // The load stops with the tab: its answer leads to no other read (the
+    // period's payments) and its figures go nowhere.
     ASSERT_TRUE(waitForPostedEvents());
+    pumpEvents(std::chrono::milliseconds(100));
+    EXPECT_EQ(service.count(u"GET"_s, kTabPayments), 0);
     EXPECT_EQ(service.count(u"GET"_s, kTabSnapshot), 1);
 }
 
