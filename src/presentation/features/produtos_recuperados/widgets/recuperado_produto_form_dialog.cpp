@@ -383,8 +383,13 @@ QCoro::Task<> RecuperadoProdutoForm::entradaEstoque() {
     auto onSave = std::make_shared<std::function<void()>>();
     QuarvFormCancelSaveOptions buttons;
     buttons.saveLabel = QStringLiteral("Registrar");
-    *onSave = [form, held, quantidade, preco, actions, onCancel, onSave, buttons]() mutable {
-        if (!form || !held) {
+    // The buttons hold the save action; the action reaches itself through a
+    // weak pointer, so the two are freed with the dialog instead of keeping
+    // each other alive.
+    const std::weak_ptr<std::function<void()>> saveItself = onSave;
+    *onSave = [form, held, quantidade, preco, actions, onCancel, saveItself, buttons]() mutable {
+        const std::shared_ptr<std::function<void()>> onSave = saveItself.lock();
+        if (!form || !held || !onSave) {
             return;
         }
         spawn([](QPointer<RecuperadoProdutoForm> f, QPointer<QWidget> h, QString q, QString p,
