@@ -437,5 +437,9 @@ TEST_F(UnidadeAtualSelectorTest, TheUnitsAreReadOncePerSessionAndOnceAfterASwitc
     service.on(u"GET"_s, u"/api/org/unidades"_s, FakeReply::json(QJsonObject{}, 500));
     build();
     build();
+    // The second selector's read may still be on its way when build() sees the
+    // first one's answer: wait for it to reach the service.
+    EXPECT_TRUE(waitUntil([&] { return unitReads() == 4; })) << unitReads();
+    pumpEvents();
     EXPECT_EQ(unitReads(), 4);
 }

@@ -184,7 +184,7 @@ QList<FinanceResumoLinha> financeResumoLinhas(const FinanceBreakdown &composicao
         }
         const double base = totalSecao > 0 ? totalSecao : valor;
         const double fracao = base > 0 ? std::clamp(valor / base, 0.0, 1.0) : 0.0;
-        linhas.append({rotulo, valor, fracao, QString::number(fracao * 100.0, 'f', 1) + u'%'});
+        linhas.append({rotulo, valor, fracao, quantityText(fracao * 100.0, 1) + u'%'});
     }
     // Stable, so equal amounts keep the service's order.
     std::stable_sort(linhas.begin(), linhas.end(),

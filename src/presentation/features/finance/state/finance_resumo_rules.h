@@ -145,7 +145,7 @@ struct FinanceResumoLinha {
     QString rotulo;
     double valor = 0;
     double fracao = 0;   // 0 to 1, the bar's fill
-    QString percentual;  // "37.5%"
+    QString percentual;  // "37,5%"
 };
 QList<FinanceResumoLinha> financeResumoLinhas(const FinanceBreakdown &composicao, double totalSecao);
 

@@ -146,7 +146,7 @@ TEST(FinanceResumoRules, CompositionsAndTheirShares) {
     EXPECT_EQ(despesas.at(0).first, u"Despesas gerais"_s);
     const auto geral = financeResumoLinhas(despesas, s.totalExpenses);
     ASSERT_EQ(geral.size(), 1);
-    EXPECT_EQ(geral.at(0).percentual, u"100.0%"_s);
+    EXPECT_EQ(geral.at(0).percentual, u"100,0%"_s);
     EXPECT_EQ(financeResumoComposicaoReceitas(s), (FinanceBreakdown{{u"Vendas"_s, 800}}));
 
     // A breakdown is kept as given (zeros too); lines list only amounts above
@@ -156,15 +156,15 @@ TEST(FinanceResumoRules, CompositionsAndTheirShares) {
     const auto linhas = financeResumoLinhas(s.revenueBreakdown, 800);
     ASSERT_EQ(linhas.size(), 2);
     EXPECT_EQ(linhas.at(0).rotulo, u"recuperado"_s);
-    EXPECT_EQ(linhas.at(0).percentual, u"62.5%"_s);
+    EXPECT_EQ(linhas.at(0).percentual, u"62,5%"_s);
     EXPECT_EQ(linhas.at(1).rotulo, u"sucata"_s);
-    EXPECT_EQ(linhas.at(1).percentual, u"37.5%"_s);
+    EXPECT_EQ(linhas.at(1).percentual, u"37,5%"_s);
     EXPECT_DOUBLE_EQ(linhas.at(1).fracao, 0.375);
 
     // A section total of 0 makes each line its own base; a line above the
     // total is held at a full bar.
     for (const auto &linha : financeResumoLinhas({{u"a"_s, 10}, {u"b"_s, 3}}, 0)) {
-        EXPECT_EQ(linha.percentual, u"100.0%"_s);
+        EXPECT_EQ(linha.percentual, u"100,0%"_s);
     }
     EXPECT_DOUBLE_EQ(financeResumoLinhas({{u"a"_s, 150}}, 100).at(0).fracao, 1.0);
 }

@@ -183,13 +183,13 @@ TEST_F(FinanceResumoScreenTest, ShowsTheCurrentMonthAgainstTheSameDaysOfThePrevi
     for (QWidget *line : child(u"financeResumoDespesasSecao"_s)->findChildren<QWidget *>(u"financeResumoDespesasSecaoLinha"_s)) {
         expenseLines.append(line->property("rotulo").toString() + u' ' + line->property("percentual").toString());
     }
-    EXPECT_EQ(expenseLines, QStringList{u"Despesas gerais 100.0%"_s});
+    EXPECT_EQ(expenseLines, QStringList{u"Despesas gerais 100,0%"_s});
     EXPECT_EQ(text(u"financeResumoDespesasSecaoSubtitulo"_s), u"3 compra(s) no período"_s);
     QStringList revenueLines;
     for (QWidget *line : child(u"financeResumoReceitasSecao"_s)->findChildren<QWidget *>(u"financeResumoReceitasSecaoLinha"_s)) {
         revenueLines.append(line->property("rotulo").toString() + u' ' + line->property("percentual").toString());
     }
-    EXPECT_EQ(revenueLines, (QStringList{u"sucata 60.0%"_s, u"recuperado 40.0%"_s}));
+    EXPECT_EQ(revenueLines, (QStringList{u"sucata 60,0%"_s, u"recuperado 40,0%"_s}));
     EXPECT_EQ(text(u"financeResumoReceitasSecaoSubtitulo"_s), u"4 sucata"_s);
     QStringList movement;
     for (QLabel *value : child(u"financeResumoMovimento"_s)->findChildren<QLabel *>(u"valor"_s)) {
