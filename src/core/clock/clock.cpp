@@ -1,5 +1,6 @@
 #include "core/clock/clock.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -23,7 +24,9 @@ struct SleepAwaiter {
 };
 
 // A wait that ends at its time or when its context is destroyed, whichever
-// comes first; the other way out is then cancelled.
+// comes first; the other way out is then cancelled. The awaiter holds only
+// plain values (GCC 12 mishandles awaiters with members of their own across
+// the suspension); what both ways out share is made in await_suspend.
 struct ContextSleepAwaiter {
     struct Shared {
         std::coroutine_handle<> handle;
@@ -31,41 +34,51 @@ struct ContextSleepAwaiter {
         quint64 timerId = 0;
         QMetaObject::Connection gone;
         bool ended = false;
-        bool slept = false;
+        bool *slept = nullptr;  // in the waiting frame, written before it resumes
     };
 
     Clock *clock;
     std::chrono::milliseconds delay;
     const QObject *context;
-    std::shared_ptr<Shared> shared;
+    bool *slept;
 
     bool await_ready() const noexcept { return context == nullptr; }
     void await_suspend(std::coroutine_handle<> handle) {
+        auto shared = std::make_shared<Shared>();
         shared->handle = handle;
         shared->clock = clock;
-        // destroyed() comes from ~QObject, after the object's QPointers were
-        // cleared: the resumed coroutine sees its guards empty.
-        shared->gone = QObject::connect(const_cast<QObject *>(context), &QObject::destroyed, [state = shared]() {
-            if (state->ended) {
+        shared->slept = slept;
+        // A widget says destroyed() before its QPointers are cleared, so the
+        // waiting coroutine resumes from the event loop, once the object is
+        // wholly gone and its guards read null. The application object itself
+        // (no loop to come back to) resumes it at once: a plain QObject's
+        // guards are already cleared when it says destroyed().
+        shared->gone = QObject::connect(const_cast<QObject *>(context), &QObject::destroyed, [shared](QObject *gone) {
+            if (shared->ended) {
                 return;
             }
-            state->ended = true;
-            if (state->clock == &Clock::current()) {
-                state->clock->cancel(state->timerId);
+            shared->ended = true;
+            if (shared->clock == &Clock::current()) {
+                shared->clock->cancel(shared->timerId);
             }
-            state->handle.resume();
+            QCoreApplication *app = QCoreApplication::instance();
+            if (app && gone != app) {
+                QMetaObject::invokeMethod(app, [shared] { shared->handle.resume(); }, Qt::QueuedConnection);
+            } else {
+                shared->handle.resume();
+            }
         });
-        shared->timerId = clock->schedule(delay, [state = shared]() {
-            if (state->ended) {
+        shared->timerId = clock->schedule(delay, [shared]() {
+            if (shared->ended) {
                 return;
             }
-            state->ended = true;
-            state->slept = true;
-            QObject::disconnect(state->gone);
-            state->handle.resume();
+            shared->ended = true;
+            *shared->slept = true;
+            QObject::disconnect(shared->gone);
+            shared->handle.resume();
         });
     }
-    bool await_resume() const noexcept { return shared->slept; }
+    void await_resume() const noexcept {}
 };
 
 }  // namespace
@@ -75,10 +88,8 @@ QCoro::Task<> Clock::sleep(std::chrono::milliseconds delay) {
 }
 
 QCoro::Task<bool> Clock::sleepWhileAlive(std::chrono::milliseconds delay, const QObject *context) {
-    // A named awaiter: GCC 12 mishandles the destruction of a temporary
-    // awaiter with members of their own across the suspension.
-    ContextSleepAwaiter waiting{this, delay, context, std::make_shared<ContextSleepAwaiter::Shared>()};
-    const bool slept = co_await waiting;
+    bool slept = false;
+    co_await ContextSleepAwaiter{this, delay, context, &slept};
     co_return slept;
 }
 

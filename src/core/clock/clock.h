@@ -32,11 +32,12 @@ public:
 
     // Suspends the awaiting coroutine for the delay.
     QCoro::Task<> sleep(std::chrono::milliseconds delay);
-    // The same wait, ended at once when `context` is destroyed: true when the
-    // whole delay passed, false when the context went first. A loop that waits
-    // on behalf of an object ends with it, so no coroutine is left parked on a
+    // The same wait, ended when `context` is destroyed: true when the whole
+    // delay passed, false when the context went first. A loop that waits on
+    // behalf of an object ends with it, so no coroutine is left parked on a
     // timer when the program ends. On the false answer the context's guards
-    // (QPointer) already read null.
+    // (QPointer) read null: the coroutine resumes from the event loop once the
+    // object is wholly gone (at once when the context is the application).
     QCoro::Task<bool> sleepWhileAlive(std::chrono::milliseconds delay, const QObject *context);
 
     static Clock &current();

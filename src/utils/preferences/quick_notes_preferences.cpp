@@ -19,8 +19,10 @@ struct WriteRecord {
     std::vector<std::coroutine_handle<>> waiters;
 };
 
+// Plain members only: GCC 12 can destroy a temporary awaiter's own members
+// twice across the suspension. The waiting frame keeps the record alive.
 struct WriteAwaiter {
-    std::shared_ptr<WriteRecord> record;
+    WriteRecord *record;
     bool await_ready() const noexcept { return record->done; }
     void await_suspend(std::coroutine_handle<> handle) { record->waiters.push_back(handle); }
     void await_resume() const noexcept {}
@@ -115,7 +117,7 @@ QCoro::Task<> QuickNotesPreferences::flush() {
     const std::shared_ptr<PreferencesState> held = AppScope::root().share<PreferencesState>();
     co_await ensureLoaded();
     if (std::shared_ptr<WriteRecord> running = held->inProgress) {
-        co_await WriteAwaiter{running};
+        co_await WriteAwaiter{running.get()};
     }
     auto mine = std::make_shared<WriteRecord>();
     held->inProgress = mine;

@@ -87,8 +87,8 @@ public:
     QCoro::Task<LocationPermission> requestPermission() override { co_return LocationPermission::whileInUse; }
     QCoro::Task<std::optional<GeoPosition>> currentPosition(std::chrono::milliseconds) override {
         if (!answers) {
-            QObject never;
-            co_await qCoro(&never, &QObject::objectNameChanged);
+            // Never within the test; the wait still ends with the application.
+            co_await Clock::current().sleepWhileAlive(std::chrono::hours(24), QCoreApplication::instance());
         }
         co_return GeoPosition{-23.55, -46.63};
     }

@@ -60,14 +60,12 @@ public:
             throw std::runtime_error("location backend gone");
         }
         if (calada) {
-            m_nunca.start(std::chrono::hours(24));
-            co_await qCoro(m_nunca).waitForTimeout();
+            // A day away: the position never comes within the test, and the
+            // wait still ends with the application, so nothing stays parked.
+            co_await Clock::current().sleepWhileAlive(std::chrono::hours(24), QCoreApplication::instance());
         }
         co_return posicao;
     }
-
-private:
-    QTimer m_nunca;  // a day away: the position never comes
 };
 
 // Records every address handed to it; takes them or refuses them.
