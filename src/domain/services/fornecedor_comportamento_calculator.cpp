@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 #include <QJsonValue>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -150,20 +153,23 @@ namespace {
 // One recomputation as of `now`. A list shares `now`, its text and the local
 // midnights already worked out (a zone lookup each), so a long list pays for
 // them once per distinct purchase day.
-QJsonObject refreshStaleAtFcc(const QJsonObject &row, const QDateTime &now, const QString &nowText,
-                           QHash<QDate, QDateTime> &midnights) {
+QJsonObject refreshStaleAtFcc(const QJsonObject &row, qint64 nowMs, const QString &nowText,
+                           QHash<QDate, std::optional<qint64>> &midnights) {
     using Calc = FornecedorComportamentoCalculator;
     QJsonObject out = row;
     const int purchases = Calc::asInt(Calc::read(row, fcc::kQtdCompras, fcc::kQtdComprasTwin));
     int days = Calc::asInt(Calc::read(row, fcc::kDias, fcc::kDiasTwin));
     if (const std::optional<QDate> last =
             fcc::purchaseDateOf(Calc::read(row, fcc::kUltimaCompra, fcc::kUltimaCompraTwin))) {
+        // The local midnight as an instant, kept: turning a local time into
+        // an instant asks the zone each time (one lock for the whole process).
         auto found = midnights.constFind(*last);
         if (found == midnights.constEnd()) {
-            found = midnights.insert(*last, QDateTime(*last, QTime(0, 0), Qt::LocalTime));
+            const QDateTime midnight(*last, QTime(0, 0), Qt::LocalTime);
+            found = midnights.insert(*last, midnight.isValid() ? std::optional<qint64>(midnight.toMSecsSinceEpoch())
+                                                                : std::nullopt);
         }
-        const QDateTime &midnight = *found;
-        const qint64 whole = midnight.isValid() ? midnight.secsTo(now) / 86400 : 0;
+        const qint64 whole = *found ? (nowMs - **found) / 1000 / 86400 : 0;
         days = whole < 0 ? 0 : static_cast<int>(qMin<qint64>(whole, std::numeric_limits<int>::max()));
     }
     const FornecedorComportamentoClassificacao c = Calc::classify(days, Calc::meanIntervalOf(row), purchases);
@@ -185,18 +191,34 @@ QString calculadoEmTextFcc(const QDateTime &now) { return now.toString(QStringLi
 
 QJsonObject FornecedorComportamentoCalculator::refreshStale(const QJsonObject &row) {
     const QDateTime now = Clock::current().now().toLocalTime();
-    QHash<QDate, QDateTime> midnights;
-    return refreshStaleAtFcc(row, now, calculadoEmTextFcc(now), midnights);
+    QHash<QDate, std::optional<qint64>> midnights;
+    return refreshStaleAtFcc(row, now.toMSecsSinceEpoch(), calculadoEmTextFcc(now), midnights);
 }
 
 QList<QJsonObject> FornecedorComportamentoCalculator::refreshLista(const QList<QJsonObject> &rows) {
     const QDateTime now = Clock::current().now().toLocalTime();
     const QString nowText = calculadoEmTextFcc(now);
-    QHash<QDate, QDateTime> midnights;
-    QList<QJsonObject> out;
-    out.reserve(rows.size());
-    for (const QJsonObject &row : rows) {
-        out.append(refreshStaleAtFcc(row, now, nowText, midnights));
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    // Each row is worked out on its own (a copy of the row with its fields
+    // set): a list of thousands of suppliers goes to the pool's threads in
+    // slices, each slice with its own midnights.
+    constexpr qsizetype kSlice = 128;
+    QList<QJsonObject> out(rows.size());
+    QList<qsizetype> starts;
+    for (qsizetype from = 0; from < rows.size(); from += kSlice) {
+        starts.append(from);
+    }
+    const auto refreshSlice = [&](qsizetype from) {
+        QHash<QDate, std::optional<qint64>> midnights;
+        const qsizetype to = std::min(rows.size(), from + kSlice);
+        for (qsizetype at = from; at < to; ++at) {
+            out[at] = refreshStaleAtFcc(rows.at(at), nowMs, nowText, midnights);
+        }
+    };
+    if (starts.size() > 1) {
+        QtConcurrent::blockingMap(starts, refreshSlice);
+    } else if (!starts.isEmpty()) {
+        refreshSlice(0);
     }
     return out;
 }

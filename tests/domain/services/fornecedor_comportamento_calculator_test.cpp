@@ -172,6 +172,26 @@ TEST_F(FornecedorComportamentoTest, ListsAreRefreshedInOrderAndCountedByStatus) 
     EXPECT_EQ(Calc::resumoOf({}), FornecedorComportamentoResumo{});
 }
 
+// A list of thousands is refreshed in slices on several threads: each row
+// comes out where it went in, as refreshing it alone gives it.
+TEST_F(FornecedorComportamentoTest, ALongListIsRefreshedRowByRowInItsOrder) {
+    QList<QJsonObject> rows;
+    for (int i = 0; i < 700; ++i) {
+        QJsonObject row{{"id", i}, {"qtdComprasAnalisadas", i % 12}, {"freqMediaDias", 1 + i % 30}};
+        if (i % 7) {
+            row.insert("ultimaCompra", daysAgo(i % 90));
+        } else {
+            row.insert("diasSemNegociar", i % 40);
+        }
+        rows.append(row);
+    }
+    const QList<QJsonObject> refreshed = Calc::refreshLista(rows);
+    ASSERT_EQ(refreshed.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(refreshed.at(i), Calc::refreshStale(rows.at(i))) << "row " << i;
+    }
+}
+
 TEST(FornecedorComportamentoExplicacaoTest, TheSentenceFollowsTheIndex) {
     EXPECT_EQ(Calc::fmtPt(1.0), u"1"_s);
     EXPECT_EQ(Calc::fmtPt(1.234), u"1,23"_s);

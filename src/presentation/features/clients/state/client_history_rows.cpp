@@ -4,6 +4,7 @@
 #include "presentation/features/clients/state/client_order_readers.h"
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <array>
@@ -83,6 +84,55 @@ const QList<ClientHistoryItem> &itemsOf(const ItemsByOrder &items, const QString
     static const QList<ClientHistoryItem> none;
     const auto found = items.constFind(orderNumber);
     return found == items.cend() ? none : found.value();
+}
+
+// The items of each order number, one list per order found by its number,
+// read slice by slice (readSlice) so the slices can go to the pool's threads:
+// a client of many years has tens of thousands of items, each read on its own.
+class SlicedItems {
+public:
+    static constexpr qsizetype kSlice = 256;  // orders a slice
+
+    SlicedItems(const QMap<QString, QList<QJsonObject>> &items, ClientHistorySideKind side) : m_side(side) {
+        m_raw.reserve(static_cast<size_t>(items.size()));
+        m_slotByNumber.reserve(items.size());
+        for (auto order = items.cbegin(); order != items.cend(); ++order) {
+            m_slotByNumber.insert(order.key(), static_cast<qsizetype>(m_raw.size()));
+            m_raw.push_back(&order.value());
+        }
+        m_lists.resize(m_raw.size());
+    }
+
+    qsizetype orderCount() const { return static_cast<qsizetype>(m_raw.size()); }
+
+    // Reads the items of the orders [from, from + kSlice).
+    void readSlice(qsizetype from) {
+        const qsizetype to = std::min(orderCount(), from + kSlice);
+        for (qsizetype at = from; at < to; ++at) {
+            const QList<QJsonObject> &orderItems = *m_raw[static_cast<size_t>(at)];
+            QList<ClientHistoryItem> &list = m_lists[static_cast<size_t>(at)];
+            list.reserve(orderItems.size());
+            for (const QJsonObject &item : orderItems) {
+                list.append(readItem(item, m_side));
+            }
+        }
+    }
+
+    const QList<ClientHistoryItem> &of(const QString &orderNumber) const {
+        static const QList<ClientHistoryItem> none;
+        const auto found = m_slotByNumber.constFind(orderNumber);
+        return found == m_slotByNumber.cend() ? none : m_lists[static_cast<size_t>(found.value())];
+    }
+
+private:
+    ClientHistorySideKind m_side;
+    std::vector<const QList<QJsonObject> *> m_raw;
+    QHash<QString, qsizetype> m_slotByNumber;
+    std::vector<QList<ClientHistoryItem>> m_lists;
+};
+
+const QList<ClientHistoryItem> &itemsOf(const SlicedItems &items, const QString &orderNumber) {
+    return items.of(orderNumber);
 }
 
 bool countsInRows(const ClientHistoryItem &item) { return !item.key.isEmpty() && item.quantity > 0; }
@@ -167,8 +217,8 @@ QList<ClientOrderProfitRow> profitOrderRows(const ItemsByOrder &items, const QLi
 // same rows as the builders below (buildMaterialRows and the profit builders
 // over the distinct numbers, the profit order rows and the points over every
 // numbered order), with every sum taken in the same order.
-template <typename Price>
-ClientHistorySide sideInOnePass(const ItemsByOrder &items, const QList<ClientHistoryOrder> &orders,
+template <typename Items, typename Price>
+ClientHistorySide sideInOnePass(const Items &items, const QList<ClientHistoryOrder> &orders,
                                 const QHash<QString, QString> &displayNames, Price price) {
     ClientHistorySide side;
     QSet<QString> seen;
@@ -267,7 +317,7 @@ double firstPositive(std::initializer_list<QJsonValue> values) {
 
 namespace {
 
-// The keys an item is read by, each with its slot.
+// The keys an item is read by.
 enum ItemKey : int {
     kMaterialId, kMaterialIdSnake, kIdMaterial, kMaterialID,
     kMaterial, kMaterialNome, kNomeMaterial, kName, kProduto, kDescricao,
@@ -278,66 +328,25 @@ enum ItemKey : int {
     kItemKeyCount
 };
 
-// The item keys by their length: a key of the item is compared with the few
-// of its length.
-class ItemKeyTable {
-public:
-    ItemKeyTable() {
-        using L = QLatin1StringView;
-        for (const auto &[name, key] : std::initializer_list<std::pair<L, int>>{
-                 {L("materialId"), kMaterialId}, {L("material_id"), kMaterialIdSnake},
-                 {L("id_material"), kIdMaterial}, {L("materialID"), kMaterialID}, {L("material"), kMaterial},
-                 {L("material_nome"), kMaterialNome}, {L("nome_material"), kNomeMaterial}, {L("name"), kName},
-                 {L("produto"), kProduto}, {L("descricao"), kDescricao}, {L("quantity"), kQuantity},
-                 {L("quantidade"), kQuantidade}, {L("total"), kTotal}, {L("line_total"), kLineTotal},
-                 {L("subtotal"), kSubtotal}, {L("sub_total"), kSubTotal}, {L("valor_total"), kValorTotal},
-                 {L("valor"), kValor}, {L("valor_item"), kValorItem}, {L("unitPrice"), kUnitPrice},
-                 {L("unit_price"), kUnitPriceSnake}, {L("valor_unitario"), kValorUnitario},
-                 {L("unitario"), kUnitario}, {L("preco_unitario"), kPrecoUnitario}, {L("preco"), kPreco},
-                 {L("valor_venda"), kValorVenda}, {L("preco_venda"), kPrecoVenda}, {L("salePrice"), kSalePrice},
-                 {L("preco_venda_unitario"), kPrecoVendaUnitario}}) {
-            m_byLength[static_cast<size_t>(name.size())].push_back({name, key});
-        }
-    }
+constexpr std::array<QLatin1StringView, kItemKeyCount> kItemKeyNames{
+    QLatin1StringView("materialId"), QLatin1StringView("material_id"), QLatin1StringView("id_material"),
+    QLatin1StringView("materialID"), QLatin1StringView("material"), QLatin1StringView("material_nome"),
+    QLatin1StringView("nome_material"), QLatin1StringView("name"), QLatin1StringView("produto"),
+    QLatin1StringView("descricao"), QLatin1StringView("quantity"), QLatin1StringView("quantidade"),
+    QLatin1StringView("total"), QLatin1StringView("line_total"), QLatin1StringView("subtotal"),
+    QLatin1StringView("sub_total"), QLatin1StringView("valor_total"), QLatin1StringView("valor"),
+    QLatin1StringView("valor_item"), QLatin1StringView("unitPrice"), QLatin1StringView("unit_price"),
+    QLatin1StringView("valor_unitario"), QLatin1StringView("unitario"), QLatin1StringView("preco_unitario"),
+    QLatin1StringView("preco"), QLatin1StringView("valor_venda"), QLatin1StringView("preco_venda"),
+    QLatin1StringView("salePrice"), QLatin1StringView("preco_venda_unitario")};
 
-    // The key's slot; -1 for a key no reading takes.
-    int find(QStringView name) const {
-        if (name.size() >= static_cast<qsizetype>(m_byLength.size())) {
-            return -1;
-        }
-        for (const auto &[candidate, key] : m_byLength[static_cast<size_t>(name.size())]) {
-            if (name == candidate) {
-                return key;
-            }
-        }
-        return -1;
-    }
-
-private:
-    std::array<std::vector<std::pair<QLatin1StringView, int>>, 24> m_byLength;
-};
-
-const ItemKeyTable &itemKeys() {
-    static const ItemKeyTable keys;
-    return keys;
-}
-
-// One item's values under the keys the readings take, from one pass over
-// the item (asking the item for each key costs a search per key, and most
-// keys a reading tries are missing).
+// One item's values under the keys the readings take, each key searched for
+// when a reading reaches it. The item's keys are never copied
+// out (a key read from a QJsonObject iterator is a new string each time), and
+// the readings mostly stop at their first key.
 class ItemValues {
 public:
-    explicit ItemValues(const QJsonObject &item) : m_begin(item.constBegin()) {
-        m_at.fill(-1);
-        const ItemKeyTable &keys = itemKeys();
-        qsizetype at = 0;
-        for (auto it = m_begin; it != item.constEnd(); ++it, ++at) {
-            const int slot = keys.find(it.key());
-            if (slot >= 0) {
-                m_at[static_cast<size_t>(slot)] = at;
-            }
-        }
-    }
+    explicit ItemValues(const QJsonObject &item) : m_item(item) {}
 
     // The first of the keys present and not null; undefined when none is.
     QJsonValue firstOf(std::initializer_list<int> keys) const {
@@ -353,12 +362,13 @@ public:
     // The first of the keys whose value reads above 0; 0 when none does.
     double firstPositiveOf(std::initializer_list<int> keys) const {
         for (const int key : keys) {
-            if (m_at[static_cast<size_t>(key)] < 0) {
+            const QJsonValue value = valueOf(key);
+            if (value.isUndefined()) {
                 continue;
             }
-            const double value = client_orders::readNumber(valueOf(key));
-            if (value > 0) {
-                return value;
+            const double number = client_orders::readNumber(value);
+            if (number > 0) {
+                return number;
             }
         }
         return 0;
@@ -366,12 +376,11 @@ public:
 
 private:
     QJsonValue valueOf(int key) const {
-        const qsizetype at = m_at[static_cast<size_t>(key)];
-        return at < 0 ? QJsonValue(QJsonValue::Undefined) : (m_begin + at).value();
+        const auto found = m_item.constFind(kItemKeyNames[static_cast<size_t>(key)]);
+        return found == m_item.constEnd() ? QJsonValue(QJsonValue::Undefined) : found.value();
     }
 
-    QJsonObject::const_iterator m_begin;
-    std::array<qsizetype, kItemKeyCount> m_at{};  // each key's place in the item; -1: missing
+    const QJsonObject &m_item;
 };
 
 }  // namespace
@@ -589,23 +598,60 @@ ClientHistoryData buildClientHistoryData(const QList<QJsonObject> &purchaseOrder
                                          const QMap<QString, QList<QJsonObject>> &saleItems,
                                          const ClientMaterialReferenceData &reference) {
     using namespace client_history_rows;
-    const auto sideOf = [&reference](const QList<QJsonObject> &rawOrders,
-                                     const QMap<QString, QList<QJsonObject>> &rawItems, bool purchase) {
-        const ItemsByOrder items = readItemsByOrder(
-            rawItems, purchase ? ClientHistorySideKind::purchase : ClientHistorySideKind::sale);
-        const QList<ClientHistoryOrder> orders = readOrders(rawOrders);
-        if (purchase) {
-            return sideInOnePass(items, orders, reference.displayName, [&reference](const ClientHistoryItem &item) {
-                return purchaseProfit(item, reference.saleReference);
-            });
-        }
-        return sideInOnePass(items, orders, reference.displayName, [&reference](const ClientHistoryItem &item) {
-            return saleProfit(item, reference.costReference);
-        });
+    // Each side's items and orders are read in slices on the pool's threads,
+    // then each side is summed on its own (the two share only the reference,
+    // which both only read). Nothing here waits on the pool from inside it.
+    struct Side {
+        const QList<QJsonObject> &rawOrders;
+        SlicedItems items;
+        QList<ClientHistoryOrder> orders;
+        bool purchase;
     };
+    std::array<Side, 2> sides{Side{purchaseOrders, SlicedItems(purchaseItems, ClientHistorySideKind::purchase),
+                                   QList<ClientHistoryOrder>(purchaseOrders.size()), true},
+                              Side{saleOrders, SlicedItems(saleItems, ClientHistorySideKind::sale),
+                                   QList<ClientHistoryOrder>(saleOrders.size()), false}};
+    struct Slice {
+        Side *side;
+        bool items;  // else orders
+        qsizetype from;
+    };
+    QList<Slice> slices;
+    for (Side &side : sides) {
+        for (qsizetype from = 0; from < side.items.orderCount(); from += SlicedItems::kSlice) {
+            slices.append({&side, true, from});
+        }
+        for (qsizetype from = 0; from < side.rawOrders.size(); from += SlicedItems::kSlice) {
+            slices.append({&side, false, from});
+        }
+    }
+    QtConcurrent::blockingMap(slices, [](const Slice &slice) {
+        if (slice.items) {
+            slice.side->items.readSlice(slice.from);
+            return;
+        }
+        const qsizetype to = std::min(slice.side->rawOrders.size(), slice.from + SlicedItems::kSlice);
+        for (qsizetype at = slice.from; at < to; ++at) {
+            slice.side->orders[at] = readOrder(slice.side->rawOrders.at(at));
+        }
+    });
     ClientHistoryData data;
-    data.purchase = sideOf(purchaseOrders, purchaseItems, true);
-    data.sale = sideOf(saleOrders, saleItems, false);
+    std::array<ClientHistorySide *, 2> results{&data.purchase, &data.sale};
+    QList<int> which{0, 1};
+    QtConcurrent::blockingMap(which, [&](int at) {
+        const Side &side = sides[static_cast<size_t>(at)];
+        if (side.purchase) {
+            *results[static_cast<size_t>(at)] =
+                sideInOnePass(side.items, side.orders, reference.displayName, [&reference](const ClientHistoryItem &item) {
+                    return purchaseProfit(item, reference.saleReference);
+                });
+            return;
+        }
+        *results[static_cast<size_t>(at)] =
+            sideInOnePass(side.items, side.orders, reference.displayName, [&reference](const ClientHistoryItem &item) {
+                return saleProfit(item, reference.costReference);
+            });
+    });
     return data;
 }
 

@@ -7,7 +7,9 @@
 
 #include <QJsonArray>
 #include <QLocale>
+#include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -166,10 +168,7 @@ QString fmtDias(const QJsonValue &value) {
     return number ? fcrDecimal(*number) + QLatin1Char('d') : QStringLiteral("-");
 }
 
-QString fmtCount(qint64 value) {
-    static const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
-    return ptBr.toString(value);
-}
+QString fmtCount(qint64 value) { return unitsDecimalText(value, 0, true, 0); }
 
 RowView rowViewOf(const QJsonObject &row) {
     RowView view;
@@ -191,10 +190,23 @@ RowView rowViewOf(const QJsonObject &row) {
 }
 
 QList<RowView> rowViewsOf(const QList<QJsonObject> &rows) {
-    QList<RowView> views;
-    views.reserve(rows.size());
-    for (const QJsonObject &row : rows) {
-        views.append(rowViewOf(row));
+    // Each row's view is its own: a long list goes to the pool's threads in slices.
+    constexpr qsizetype kSlice = 128;
+    QList<RowView> views(rows.size());
+    QList<qsizetype> starts;
+    for (qsizetype from = 0; from < rows.size(); from += kSlice) {
+        starts.append(from);
+    }
+    const auto viewSlice = [&](qsizetype from) {
+        const qsizetype to = std::min(rows.size(), from + kSlice);
+        for (qsizetype at = from; at < to; ++at) {
+            views[at] = rowViewOf(rows.at(at));
+        }
+    };
+    if (starts.size() > 1) {
+        QtConcurrent::blockingMap(starts, viewSlice);
+    } else if (!starts.isEmpty()) {
+        viewSlice(0);
     }
     return views;
 }

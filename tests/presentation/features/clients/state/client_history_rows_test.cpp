@@ -373,31 +373,9 @@ TEST_F(ClientHistoryRowsTest, AnItemReadOnceGivesWhatEachKeyListGives) {
     }
 }
 
-// The whole history is one pass over each side; its rows must be those of
-// the builders of each list, with repeated and empty numbers, undated orders,
-// unpriced items and items without a quantity.
-TEST_F(ClientHistoryRowsTest, TheHistoryInOnePassGivesEachBuildersRows) {
-    const QList<MaterialItem> catalogue{material(u"1"_s, u"01"_s, u"Cobre"_s, 2, 3.25, 2.8),
-                                        material(u"2"_s, u""_s, u"Latão"_s, 3, 0, 0),
-                                        material(u"3"_s, u""_s, u"Alumínio"_s, 0, 0, 1)};
-    const QList<QJsonObject> orders{
-        order(u"10"_s, 100, u"2025-03-05T10:00:00"_s), order(u"11"_s, u"1.234,56"_s, u"2025-03-04T09:00:00"_s),
-        order(u"10"_s, 50, u"2025-03-06T08:00:00"_s),  order(u""_s, 7, u"2025-03-01T08:00:00"_s),
-        order(u"12"_s, 30),                             order(u"13"_s, 20),
-        order(u"14"_s, 0, u"2025-03-04T09:00:00"_s),
-    };
-    const QMap<QString, QList<QJsonObject>> items{
-        {u"10"_s,
-         {{{u"materialId"_s, 1}, {u"quantity"_s, 10}, {u"valor"_s, 2}, {u"total"_s, 20}},
-          {{u"material"_s, u"Latão"_s}, {u"quantity"_s, 5}, {u"valor"_s, u"2,5"_s}, {u"valor_venda"_s, 4}},
-          {{u"materialId"_s, 3}, {u"quantity"_s, 0}, {u"valor"_s, 1}}}},
-        {u"11"_s,
-         {{{u"materialId"_s, 1}, {u"material"_s, u"Cobre Mel"_s}, {u"quantity"_s, 3}, {u"total"_s, 9}},
-          {{u"materialId"_s, 3}, {u"quantity"_s, 2}, {u"unitPrice"_s, 5}}}},
-        {u"12"_s, {{{u"material"_s, u"  latão "_s}, {u"quantity"_s, 1}, {u"valor"_s, 3}}}},
-        {u"13"_s, {{{u"produto"_s, u"Sem Cadastro"_s}, {u"quantity"_s, 4}}}},
-        {u""_s, {{{u"materialId"_s, 2}, {u"quantity"_s, 99}, {u"valor"_s, 1}}}},
-    };
+// The one pass over both sides against the builders of each list.
+void expectOnePassGivesEachBuildersRows(const QList<MaterialItem> &catalogue, const QList<QJsonObject> &orders,
+                                        const QMap<QString, QList<QJsonObject>> &items) {
     const ClientMaterialReferenceData reference = buildClientMaterialReferenceData(catalogue);
     const ClientHistoryData data = buildClientHistoryData(orders, items, orders, items, reference);
     for (const bool purchase : {true, false}) {
@@ -432,6 +410,75 @@ TEST_F(ClientHistoryRowsTest, TheHistoryInOnePassGivesEachBuildersRows) {
         EXPECT_FALSE(side.materialRows.isEmpty());
         EXPECT_FALSE(side.profitOrderRows.isEmpty());
     }
+}
+
+// The whole history is one pass over each side; its rows must be those of
+// the builders of each list, with repeated and empty numbers, undated orders,
+// unpriced items and items without a quantity.
+TEST_F(ClientHistoryRowsTest, TheHistoryInOnePassGivesEachBuildersRows) {
+    const QList<MaterialItem> catalogue{material(u"1"_s, u"01"_s, u"Cobre"_s, 2, 3.25, 2.8),
+                                        material(u"2"_s, u""_s, u"Latão"_s, 3, 0, 0),
+                                        material(u"3"_s, u""_s, u"Alumínio"_s, 0, 0, 1)};
+    const QList<QJsonObject> orders{
+        order(u"10"_s, 100, u"2025-03-05T10:00:00"_s), order(u"11"_s, u"1.234,56"_s, u"2025-03-04T09:00:00"_s),
+        order(u"10"_s, 50, u"2025-03-06T08:00:00"_s),  order(u""_s, 7, u"2025-03-01T08:00:00"_s),
+        order(u"12"_s, 30),                             order(u"13"_s, 20),
+        order(u"14"_s, 0, u"2025-03-04T09:00:00"_s),
+    };
+    const QMap<QString, QList<QJsonObject>> items{
+        {u"10"_s,
+         {{{u"materialId"_s, 1}, {u"quantity"_s, 10}, {u"valor"_s, 2}, {u"total"_s, 20}},
+          {{u"material"_s, u"Latão"_s}, {u"quantity"_s, 5}, {u"valor"_s, u"2,5"_s}, {u"valor_venda"_s, 4}},
+          {{u"materialId"_s, 3}, {u"quantity"_s, 0}, {u"valor"_s, 1}}}},
+        {u"11"_s,
+         {{{u"materialId"_s, 1}, {u"material"_s, u"Cobre Mel"_s}, {u"quantity"_s, 3}, {u"total"_s, 9}},
+          {{u"materialId"_s, 3}, {u"quantity"_s, 2}, {u"unitPrice"_s, 5}}}},
+        {u"12"_s, {{{u"material"_s, u"  latão "_s}, {u"quantity"_s, 1}, {u"valor"_s, 3}}}},
+        {u"13"_s, {{{u"produto"_s, u"Sem Cadastro"_s}, {u"quantity"_s, 4}}}},
+        {u""_s, {{{u"materialId"_s, 2}, {u"quantity"_s, 99}, {u"valor"_s, 1}}}},
+    };
+    expectOnePassGivesEachBuildersRows(catalogue, orders, items);
+}
+
+// A long history goes through the one pass in slices read on several
+// threads: its rows are still those of the builders, order for order, across
+// the slices' edges (repeated numbers far apart, orders without items).
+TEST_F(ClientHistoryRowsTest, ALongHistoryReadInSlicesGivesEachBuildersRows) {
+    QList<MaterialItem> catalogue;
+    for (int m = 1; m <= 40; ++m) {
+        catalogue.append(material(QString::number(m), QString(), u"Material %1"_s.arg(m), m % 7, m % 5 ? 1.5 * m : 0,
+                                  m % 3 ? 0.9 * m : 0));
+    }
+    QList<QJsonObject> orders;
+    QMap<QString, QList<QJsonObject>> items;
+    for (int i = 0; i < 1300; ++i) {
+        const QString number = QString::number(i % 1000 == 999 ? 5 : 10000 + i);  // a few repeat order 5's number
+        orders.append(i % 9 == 0 ? order(number, 10 + i % 13)
+                                 : order(number, i % 4 ? QJsonValue(20.5 + i) : QJsonValue(u"1.%1,25"_s.arg(100 + i % 800)),
+                                         QDateTime(QDate(2024, 1, 1), QTime(8, 0)).addSecs(qint64(i) * 3571).toString(Qt::ISODate)));
+        if (i % 17 == 3) {
+            continue;  // an order whose items never came
+        }
+        QList<QJsonObject> lines;
+        for (int k = 0; k < 1 + i % 4; ++k) {
+            const int m = 1 + (i * 3 + k * 7) % 45;  // some materials are not in the catalogue
+            QJsonObject line{{u"quantity"_s, k == 2 ? QJsonValue(u"%1,5"_s.arg(i % 30)) : QJsonValue(1.0 + (i + k) % 50)}};
+            if (k == 1) {
+                line.insert(u"material"_s, u"Material %1"_s.arg(m));
+            } else {
+                line.insert(u"materialId"_s, m);
+            }
+            if ((i + k) % 5) {
+                line.insert(u"valor"_s, 0.5 + m % 9);
+            }
+            if (k == 0 && i % 2) {
+                line.insert(u"valor_venda"_s, 2.0 + m % 11);
+            }
+            lines.append(line);
+        }
+        items.insert(number, lines);
+    }
+    expectOnePassGivesEachBuildersRows(catalogue, orders, items);
 }
 
 }  // namespace client_history_rows_test
