@@ -427,14 +427,16 @@ QCoro::Task<> PdfPreviewScreen::chooseFormat(CouponFormat format) {
     refreshBar();
     rebuildPreview();
     // The choice becomes the default print format of the whole system.
-    if (!co_await guarded(this, CouponPreferences::setDefaultPrintFormat(format))) {
+    auto saving = CouponPreferences::setDefaultPrintFormat(format);
+    if (!co_await guarded(this, std::move(saving))) {
         co_return;
     }
     m_template = CouponPreferences::cachedTemplateFor(format);
     refreshBar();
     rebuildPreview();
     // So that the stored template of that format is in memory.
-    co_await guarded(this, CouponPreferences::getTemplateForFormat(format));
+    auto reading = CouponPreferences::getTemplateForFormat(format);
+    co_await guarded(this, std::move(reading));
 }
 
 QCoro::Task<> PdfPreviewScreen::chooseTemplate(CouponTemplateVariant variant) {
