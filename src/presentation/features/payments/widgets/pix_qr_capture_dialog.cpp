@@ -483,7 +483,9 @@ QCoro::Task<std::optional<PixQrCaptureResult>> showPixQrCaptureDialog(QWidget *c
                  }
              },
          .showClose = true},
-        {.objectName = QStringLiteral("pixQrCaptureFormDialog"), .route = {.barrierDismissible = false}});
+        {.objectName = QStringLiteral("pixQrCaptureFormDialog"),
+         .route = {.barrierDismissible = false},
+         .prepare = [content](QuarvFormDialog *, const QList<QWidget *> &) { spawn(content->iniciarSessao()); }});
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<PixQrCaptureResult>(result);
 }
