@@ -3,6 +3,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/text_style.h"
 
@@ -275,39 +276,26 @@ QCoro::Task<std::optional<QString>> AppQrScannerPage::askManualCode(QWidget *con
     });
 
     QPointer<QWidget> holder = content;
-    auto *cancel = new QuarvDialogSecondaryButton({.label = QStringLiteral("Cancelar"), .onPressed = [holder] {
-                                                       if (holder) {
-                                                           closeQuarvDialog(holder, std::nullopt);
-                                                       }
-                                                   }});
-    auto *confirm = new QuarvDialogPrimaryButton({.label = QStringLiteral("Confirmar"),
-                                                  .onPressed = [holder, field] {
-                                                      if (holder) {
-                                                          closeQuarvDialog(holder, QVariant(field->text().trimmed()));
-                                                      }
-                                                  },
-                                                  .accent = std::nullopt,
-                                                  .destructive = false,
-                                                  .icon = {},
-                                                  .fullWidth = false,
-                                                  .autofocus = false});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
-                                        .title = QStringLiteral("Informar código"),
-                                        .contextChip = {},
-                                        .subtitle = {},
-                                        .content = content,
-                                        .actions = {cancel, confirm},
-                                        .icon = QuarvIcon(QuarvGlyph::qrCode),
-                                        .accentColor = std::nullopt,
-                                        .maxWidth = 420,
-                                        .maxHeightFactor = 0.88,
-                                        .onClose = {},
-                                        .showClose = false});
+    QuarvEndingButton confirm{.kind = QuarvEndingButton::Kind::primary, .label = QStringLiteral("Confirmar")};
+    confirm.onPressed = [holder, field](QWidget *) {
+        if (holder) {
+            closeQuarvDialog(holder, QVariant(field->text().trimmed()));
+        }
+    };
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
     QuarvRouteOptions options;
     options.barrierDismissible = false;
     options.useRootNavigator = true;
-    const std::optional<QVariant> result = co_await showQuarvDialogRoute(context, dialog, options);
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::info,
+                                        .title = QStringLiteral("Informar código"),
+                                        .content = content,
+                                        .icon = QuarvIcon(QuarvGlyph::qrCode),
+                                        .maxWidth = 420,
+                                        .maxHeightFactor = 0.88,
+                                        .showClose = false},
+                                       {.buttons = {quarvEndingCancel(), confirm}, .route = options});
+    const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<QString>(result);
 }
 

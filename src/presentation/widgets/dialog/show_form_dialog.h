@@ -12,9 +12,84 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace qv {
+
+// One button of a dialog's ending.
+struct QuarvEndingButton {
+    enum class Kind { secondary, primary };
+    Kind kind = Kind::secondary;
+    QString label;
+    QString objectName;
+    // A press closes the dialog with `value` (nothing when empty), unless
+    // `onPressed` is given: then the press runs it with the dialog.
+    std::optional<QVariant> value;
+    std::function<void(QWidget *dialog)> onPressed;
+    // Starts disabled (a `prepare` step enables it when the form allows).
+    bool disabled = false;
+    // Enter presses it (the route, a QDialog, hands Enter to its default button).
+    bool isDefault = false;
+    // A primary button's looks.
+    std::optional<QColor> accent;
+    bool destructive = false;
+    QuarvIcon icon;
+    bool fullWidth = false;
+    bool autofocus = false;
+};
+
+inline QuarvEndingButton quarvEndingSecondary(QString label, std::optional<QVariant> value = std::nullopt,
+                                              QString objectName = {}) {
+    return {.kind = QuarvEndingButton::Kind::secondary,
+            .label = std::move(label),
+            .objectName = std::move(objectName),
+            .value = std::move(value)};
+}
+
+// "Cancelar" of the standard pair, closing with `value`.
+QuarvEndingButton quarvEndingCancel(std::optional<QVariant> value = std::nullopt);
+// The save button of the standard pair (quarvFormCancelSaveActions' looks).
+QuarvEndingButton quarvEndingSave(std::function<void(QWidget *dialog)> onPressed,
+                                  const QuarvFormCancelSaveOptions &options = {});
+
+// How a form dialog ends: its buttons, the route it lives on and what
+// Escape, back and the barrier do.
+struct QuarvFormEnding {
+    QString objectName;  // the dialog's
+    // In the order shown; empty: the config's own actions.
+    QList<QuarvEndingButton> buttons;
+    QuarvRouteOptions route;
+    // Asked before Escape, back, the barrier or the window's close dismiss
+    // the dialog; false keeps it open. Dropped with the dialog's content.
+    std::function<bool()> leaveFilter;
+    // Runs once the dialog and its buttons are made, before it shows: for a
+    // title or buttons that follow the form's state.
+    std::function<void(QuarvFormDialog *dialog, const QList<QWidget *> &buttons)> prepare;
+};
+
+// Makes the buttons an ending describes; each closes the route that holds it.
+QList<QWidget *> quarvEndingButtons(const QList<QuarvEndingButton> &buttons);
+// Re-applies a description to a button made by quarvEndingButtons.
+void updateQuarvEndingButton(QWidget *button, const QuarvEndingButton &description);
+
+// The form dialog made from `config` with the ending `ending`, as
+// showQuarvFormDialog shows it.
+QuarvFormDialog *makeQuarvFormDialog(QuarvFormDialog::Config config, const QuarvFormEnding &ending);
+
+// Shows `config` in a form dialog with the ending `ending`; completes with the
+// value the dialog closed with, or nothing.
+QCoro::Task<std::optional<QVariant>> showQuarvFormDialog(QWidget *context, QuarvFormDialog::Config config,
+                                                         QuarvFormEnding ending = {});
+
+// The same, with the value as a T (none when it is of another type).
+template <typename T>
+QCoro::Task<std::optional<T>> showQuarvFormDialogAs(QWidget *context, QuarvFormDialog::Config config,
+                                                    QuarvFormEnding ending = {}) {
+    auto showing = showQuarvFormDialog(context, std::move(config), std::move(ending));
+    const std::optional<QVariant> result = co_await std::move(showing);
+    co_return quarvValueAs<T>(result);
+}
 
 // Shows `form` (taken over) in a form dialog made from `config`, with
 // "Cancelar" and the save button labelled `saveLabel` running `save` (see
@@ -36,6 +111,45 @@ QCoro::Task<std::optional<T>> showFormDialog(QWidget *context, Form *form, QCoro
         co_return std::nullopt;
     }
     co_return result->value<T>();
+}
+
+// The same with the pair's looks in `buttons` and the rest of the ending
+// (its buttons are the pair) in `ending`.
+template <typename T, typename Form>
+QCoro::Task<std::optional<T>> showFormDialog(QWidget *context, Form *form, QCoro::Task<> (Form::*save)(),
+                                             QuarvFormDialog::Config config, QuarvFormCancelSaveOptions buttons,
+                                             QuarvFormEnding ending) {
+    config.content = form;
+    config.actions = quarvFormSavingActions(form, save, std::move(buttons));
+    ending.buttons.clear();
+    auto showing = showQuarvFormDialog(context, std::move(config), std::move(ending));
+    const std::optional<QVariant> result = co_await std::move(showing);
+    if (!result || !result->canConvert<T>()) {
+        co_return std::nullopt;
+    }
+    co_return result->value<T>();
+}
+
+// Shows `form` (taken over) with its own cancel and save (see
+// quarvFormCancelSaveActionsOf), or the ending's buttons when it has some:
+// Escape, back and the barrier run the form's cancel, which may ask before it
+// closes the dialog.
+template <typename Form>
+QCoro::Task<std::optional<QVariant>> showFormDialogOf(QWidget *context, Form *form, QuarvFormDialog::Config config,
+                                                      QuarvFormCancelSaveOptions buttons = {},
+                                                      QuarvFormEnding ending = {.route = {.barrierDismissible = false}}) {
+    config.content = form;
+    if (ending.buttons.isEmpty()) {
+        config.actions = quarvFormCancelSaveActionsOf(form, std::move(buttons));
+    }
+    const QPointer<Form> held(form);
+    ending.leaveFilter = [held] {
+        if (held) {
+            spawn(held->cancel());
+        }
+        return false;
+    };
+    return showQuarvFormDialog(context, std::move(config), std::move(ending));
 }
 
 }  // namespace qv

@@ -1,6 +1,8 @@
 #include "quarv_dialog_test_helpers.h"
 
+#include "presentation/widgets/dialog/quarv_dialog_action_bar.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
+#include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/show_form_dialog.h"
 
 #include <QPointer>
@@ -154,6 +156,227 @@ TEST_F(ShowFormDialogTest, AnOpenDialogWithActionsSettlesInsteadOfLayingItselfOu
     content->removeEventFilter(&counter);
     clickThroughWindow(findButton(route, "Cancelar"));
     EXPECT_EQ(runTask(std::move(task)), std::nullopt);
+}
+
+// A form with its own cancel: the first call only asks (counted), the next
+// one closes its dialog.
+class ShowFormDialogAskingForm : public QWidget {
+    Q_OBJECT
+public:
+    QCoro::Task<> cancel() {
+        ++asked;
+        if (asked > 1) {
+            closeQuarvDialog(this, QVariant(QStringLiteral("cancelled")));
+        }
+        co_return;
+    }
+    void save() { closeQuarvDialog(this, QVariant(QStringLiteral("saved"))); }
+
+    int asked = 0;
+};
+
+QuarvFormDialog *shownFormDialog(QuarvDialogRoute *route) {
+    return route ? qobject_cast<QuarvFormDialog *>(route->content()) : nullptr;
+}
+
+// The buttons of a shown dialog, in the order shown, as "kind:label:objectName".
+QStringList shownButtons(QuarvDialogRoute *route) {
+    QStringList out;
+    QuarvFormDialog *dialog = shownFormDialog(route);
+    if (!dialog || !dialog->actionBar()) {
+        return out;
+    }
+    for (QWidget *button : dialog->actionBar()->buttons()) {
+        QString kind = QStringLiteral("?");
+        QString label;
+        if (auto *primary = qobject_cast<QuarvDialogPrimaryButton *>(button)) {
+            kind = primary->config().destructive ? QStringLiteral("destructive") : QStringLiteral("primary");
+            label = primary->config().label;
+        } else if (auto *secondary = qobject_cast<QuarvDialogSecondaryButton *>(button)) {
+            kind = QStringLiteral("secondary");
+            label = secondary->config().label;
+        }
+        out.append(kind + u':' + label + u':' + button->objectName());
+    }
+    return out;
+}
+
+TEST_F(ShowFormDialogTest, AnEndingShowsItsButtonsInOrderWithTheirLabelsKindsAndNames) {
+    using Kind = QuarvEndingButton::Kind;
+    struct Case {
+        const char *what;
+        QList<QuarvEndingButton> buttons;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"a single close", {{.kind = Kind::primary, .label = "Fechar"}}, {"primary:Fechar:"}},
+        {"secondary and primary with their own names",
+         {quarvEndingSecondary("Voltar", QVariant(false), "voltarBotao"),
+          {.kind = Kind::primary, .label = "Manter", .objectName = "manterBotao", .value = QVariant(true)}},
+         {"secondary:Voltar:voltarBotao", "primary:Manter:manterBotao"}},
+        {"a destructive confirm",
+         {quarvEndingCancel(), {.kind = Kind::primary, .label = "Excluir", .destructive = true}},
+         {"secondary:Cancelar:", "destructive:Excluir:"}},
+        {"the standard pair", {quarvEndingCancel(), quarvEndingSave([](QWidget *) {})},
+         {"secondary:Cancelar:", "primary:Salvar:"}},
+        {"three side by side",
+         {quarvEndingSecondary("Reimprimir"), quarvEndingSecondary("Copiar"), {.kind = Kind::primary, .label = "OK"}},
+         {"secondary:Reimprimir:", "secondary:Copiar:", "primary:OK:"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto showing = showQuarvFormDialog(&host, {.title = "Botões do final", .content = new QWidget},
+                                           {.objectName = "finalDialogo", .buttons = c.buttons});
+        QuarvDialogRoute *route = waitForRoute("Botões do final");
+        ASSERT_TRUE(route);
+        EXPECT_EQ(shownFormDialog(route)->objectName(), QStringLiteral("finalDialogo"));
+        EXPECT_EQ(shownButtons(route), c.expected);
+        pressEscape(route);
+        EXPECT_EQ(runTask(std::move(showing)), std::nullopt);
+    }
+}
+
+TEST_F(ShowFormDialogTest, EachButtonKeyAndBarrierEndsTheDialogWithItsOwnOutcome) {
+    using Kind = QuarvEndingButton::Kind;
+    enum class Act { press, escape, enter, barrier };
+    struct Case {
+        const char *what;
+        Act act;
+        QString button;
+        bool barrierDismissible;
+        std::optional<QVariant> expected;  // none: closed with nothing
+        bool staysOpen = false;
+    };
+    const QList<Case> cases = {
+        {"the secondary's value", Act::press, "Não", false, QVariant(false)},
+        {"the primary's value", Act::press, "Sim", false, QVariant(true)},
+        {"a press that runs its own action", Act::press, "Ação", false, QVariant(QStringLiteral("próprio"))},
+        {"a disabled button", Act::press, "Bloqueado", false, std::nullopt, true},
+        {"Escape closes with nothing", Act::escape, {}, false, std::nullopt},
+        {"Enter presses the default button", Act::enter, {}, false, QVariant(true)},
+        {"the barrier when it may close", Act::barrier, {}, true, std::nullopt},
+        {"the barrier when it may not", Act::barrier, {}, false, std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QuarvEndingButton own = quarvEndingSecondary("Ação");
+        own.onPressed = [](QWidget *dialog) {
+            EXPECT_TRUE(qobject_cast<QuarvFormDialog *>(dialog));
+            closeQuarvDialog(dialog, QVariant(QStringLiteral("próprio")));
+        };
+        auto showing = showQuarvFormDialog(
+            &host, {.title = "Resultado do final", .content = new QWidget},
+            {.buttons = {quarvEndingSecondary("Não", QVariant(false)), own,
+                         {.kind = Kind::secondary, .label = "Bloqueado", .value = QVariant(7), .disabled = true},
+                         {.kind = Kind::primary, .label = "Sim", .value = QVariant(true), .isDefault = true}},
+             .route = {.barrierDismissible = c.barrierDismissible}});
+        const QPointer<QuarvDialogRoute> route = waitForRoute("Resultado do final");
+        ASSERT_TRUE(route);
+        switch (c.act) {
+        case Act::press:
+            clickThroughWindow(findButton(route, c.button));
+            break;
+        case Act::escape:
+            pressKeyThroughWindow(route, Qt::Key_Escape);
+            break;
+        case Act::enter:
+            pressKeyThroughWindow(route, Qt::Key_Return);
+            break;
+        case Act::barrier:
+            tapBarrier(route);
+            break;
+        }
+        if (c.staysOpen) {
+            EXPECT_TRUE(stillOpen(route));
+            pressKeyThroughWindow(route, Qt::Key_Escape);
+        }
+        const std::optional<QVariant> result = runTask(std::move(showing));
+        EXPECT_EQ(result.has_value(), c.expected.has_value());
+        if (result && c.expected) {
+            EXPECT_EQ(*result, *c.expected);
+        }
+    }
+}
+
+TEST_F(ShowFormDialogTest, AFormsOwnCancelRunsForTheButtonAndForEscapeAndMayKeepTheDialogOpen) {
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Cancelar");
+        auto *form = new ShowFormDialogAskingForm;
+        const QPointer<ShowFormDialogAskingForm> held(form);
+        auto showing = showFormDialogOf(&host, form, {.title = "Cancelar pergunta"});
+        const QPointer<QuarvDialogRoute> route = waitForRoute("Cancelar pergunta");
+        ASSERT_TRUE(route);
+        const auto leave = [&] {
+            if (byEscape) {
+                pressKeyThroughWindow(route, Qt::Key_Escape);
+            } else {
+                clickThroughWindow(findButton(route, "Cancelar"));
+            }
+        };
+        leave();
+        // The first time the form only asks: the dialog stays.
+        EXPECT_TRUE(stillOpen(route));
+        EXPECT_EQ(held->asked, 1);
+        leave();
+        const std::optional<QVariant> result = runTask(std::move(showing));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->toString(), QStringLiteral("cancelled"));
+    }
+    auto showing = showFormDialogOf(&host, new ShowFormDialogAskingForm, {.title = "Cancelar pergunta"});
+    QuarvDialogRoute *route = waitForRoute("Cancelar pergunta");
+    ASSERT_TRUE(route);
+    clickThroughWindow(findButton(route, "Salvar"));
+    const std::optional<QVariant> result = runTask(std::move(showing));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->toString(), QStringLiteral("saved"));
+}
+
+TEST_F(ShowFormDialogTest, ALeaveFilterKeepsTheDialogOnEscapeAndThePairFollowsTheFormsSaving) {
+    int asked = 0;
+    auto *form = new ShowFormDialogForm(QVariant(5));
+    auto showing = showFormDialog<int>(&host, form, &ShowFormDialogForm::salvar, {.title = "Saída pedida"},
+                                       {.saveLabel = "Gravar"},
+                                       {.objectName = "saidaPedida",
+                                        .leaveFilter =
+                                            [&] {
+                                                ++asked;
+                                                return false;
+                                            }});
+    const QPointer<QuarvDialogRoute> route = waitForRoute("Saída pedida");
+    ASSERT_TRUE(route);
+    EXPECT_EQ(shownFormDialog(route)->objectName(), QStringLiteral("saidaPedida"));
+    EXPECT_EQ(shownButtons(route), QStringList({"secondary:Cancelar:", "primary:Gravar:"}));
+    pressKeyThroughWindow(route, Qt::Key_Escape);
+    EXPECT_TRUE(stillOpen(route));
+    EXPECT_EQ(asked, 1);
+    // While the form saves both buttons wait.
+    clickThroughWindow(findButton(route, "Gravar"));
+    EXPECT_EQ(shownButtons(route), QStringList({"secondary:Cancelar:", "primary:Salvando...:"}));
+    EXPECT_FALSE(findButton(route, "Cancelar")->isEnabled());
+    form->release();
+    EXPECT_EQ(runTask(std::move(showing)), 5);
+}
+
+TEST_F(ShowFormDialogTest, TheTypedResultGivesTheValueOnlyWhenItIsOfThatType) {
+    struct Case {
+        const char *what;
+        QVariant value;
+        std::optional<QString> expected;
+    };
+    const QList<Case> cases = {
+        {"a text", QVariant(QStringLiteral("ABC")), QStringLiteral("ABC")},
+        {"nothing", QVariant(), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto showing = showQuarvFormDialogAs<QString>(
+            &host, {.title = "Texto do final", .content = new QWidget},
+            {.buttons = {{.kind = QuarvEndingButton::Kind::primary, .label = "OK", .value = c.value}}});
+        QuarvDialogRoute *route = waitForRoute("Texto do final");
+        ASSERT_TRUE(route);
+        clickThroughWindow(findButton(route, "OK"));
+        EXPECT_EQ(runTask(std::move(showing)), c.expected);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "domain/entities/organizacao_compartilhamento.h"
 #include "infrastructure/org/organizacao_http.h"
 #include "presentation/features/administracao/view/organizacao_catalogo_envio_aceite_screen.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/widgets/informacoes_compartilhadas_panel.h"
@@ -56,19 +57,19 @@ QFrame *orgDivider(QWidget *parent) {
 // only when it was confirmed.
 QCoro::Task<bool> orgAskForm(QWidget *context, QString name, QString title, QString subtitle, QWidget *content,
                              QString confirmLabel) {
-    auto *cancel = new QuarvDialogSecondaryButton({.label = u"Cancelar"_s});
-    auto *confirm = new QuarvDialogPrimaryButton({.label = confirmLabel});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::info,
                                         .title = std::move(title),
                                         .subtitle = std::move(subtitle),
                                         .content = content,
-                                        .actions = {cancel, confirm},
                                         .maxWidth = 720,
-                                        .maxHeightFactor = 0.88});
-    dialog->setObjectName(name);
-    cancel->setConfig({.label = u"Cancelar"_s, .onPressed = [dialog] { closeQuarvDialog(dialog, false); }});
-    confirm->setConfig({.label = confirmLabel, .onPressed = [dialog] { closeQuarvDialog(dialog, true); }});
-    const std::optional<QVariant> result = co_await showQuarvDialogRoute(context, dialog);
+                                        .maxHeightFactor = 0.88},
+                                       {.objectName = std::move(name),
+                                        .buttons = {quarvEndingCancel(false),
+                                                    {.kind = QuarvEndingButton::Kind::primary,
+                                                     .label = std::move(confirmLabel),
+                                                     .value = true}}});
+    const std::optional<QVariant> result = co_await std::move(showing);
     co_return result && result->toBool();
 }
 

@@ -10,6 +10,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/paint/text_style.h"
@@ -299,39 +300,28 @@ QCoro::Task<bool> PerfisPermissoesScreen::showEditorDialog(std::shared_ptr<Perfi
     bodyLayout->addWidget(new PerfilEditorForm(session, body));
     scroll->setContent(body);
 
-    QList<QWidget *> actions;
+    QList<QuarvEndingButton> buttons;
     if (session->readOnly) {
-        actions.append(new QuarvDialogSecondaryButton({.label = u"Fechar"_s}));
+        buttons.append(quarvEndingSecondary(u"Fechar"_s, false));
     } else {
-        actions = quarvFormCancelSaveActions({}, {}, {.accent = colors.primary, .saveLabel = u"Salvar"_s});
+        buttons = {quarvEndingCancel(false),
+                   quarvEndingSave(
+                       [self = QPointer<PerfisPermissoesScreen>(this), session](QWidget *dialog) {
+                           if (self) {
+                               spawn(self->salvarPerfil(dialog, session));
+                           }
+                       },
+                       {.accent = colors.primary, .saveLabel = u"Salvar"_s})};
     }
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
-                                        .title = session->title,
-                                        .contextChip = session->perfil ? session->perfil->codigo.trimmed() : QString(),
-                                        .content = scroll,
-                                        .actions = actions,
-                                        .maxWidth = 760,
-                                        .maxHeightFactor = 0.82});
-    dialog->setObjectName(u"perfilEditorDialog"_s);
-    QPointer<QuarvFormDialog> guard(dialog);
-    auto closeNo = [guard] {
-        if (guard) {
-            closeQuarvDialog(guard, false);
-        }
-    };
-    if (session->readOnly) {
-        static_cast<QuarvDialogSecondaryButton *>(actions.first())->setConfig({.label = u"Fechar"_s, .onPressed = closeNo});
-    } else {
-        updateQuarvFormCancelSaveActions(
-            actions, closeNo,
-            [self = QPointer<PerfisPermissoesScreen>(this), guard, session] {
-                if (self && guard) {
-                    spawn(self->salvarPerfil(guard, session));
-                }
-            },
-            {.accent = colors.primary, .saveLabel = u"Salvar"_s});
-    }
-    auto showing = showQuarvDialogRoute(this, dialog);
+    auto showing = showQuarvFormDialog(
+        this,
+        {.type = QuarvDialogType::info,
+         .title = session->title,
+         .contextChip = session->perfil ? session->perfil->codigo.trimmed() : QString(),
+         .content = scroll,
+         .maxWidth = 760,
+         .maxHeightFactor = 0.82},
+        {.objectName = u"perfilEditorDialog"_s, .buttons = buttons});
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return result && result->toBool();
 }
@@ -369,24 +359,21 @@ QCoro::Task<> PerfisPermissoesScreen::deletePerfil(PerfilResumo perfil) {
     const AppColors &colors = AppColors::current();
     auto *question = plainTextLabel(u"Excluir o perfil \""_s + perfil.nome + u"\"?"_s, 15, colors.onSurface, nullptr);
     question->setAlignment(Qt::AlignCenter);
-    auto *cancel = new QuarvDialogSecondaryButton({.label = u"Cancelar"_s});
-    auto *confirm = new QuarvDialogPrimaryButton(
-        {.label = u"Excluir"_s, .accent = colors.error, .icon = QuarvIcon(QuarvGlyph::deleteForever)});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::danger,
-                                        .title = u"Excluir perfil"_s,
-                                        .contextChip = perfil.codigo,
-                                        .subtitle = u"A exclusão é permanente e remove o perfil da lista."_s,
-                                        .content = question,
-                                        .actions = {cancel, confirm},
-                                        .maxWidth = 560,
-                                        .maxHeightFactor = 0.48});
-    dialog->setObjectName(u"perfilDeleteDialog"_s);
-    cancel->setConfig({.label = u"Cancelar"_s, .onPressed = [dialog] { closeQuarvDialog(dialog, false); }});
-    confirm->setConfig({.label = u"Excluir"_s,
-                        .onPressed = [dialog] { closeQuarvDialog(dialog, true); },
-                        .accent = colors.error,
-                        .icon = QuarvIcon(QuarvGlyph::deleteForever)});
-    auto asking = showQuarvDialogRoute(this, dialog);
+    auto asking = showQuarvFormDialog(this,
+                                      {.type = QuarvDialogType::danger,
+                                       .title = u"Excluir perfil"_s,
+                                       .contextChip = perfil.codigo,
+                                       .subtitle = u"A exclusão é permanente e remove o perfil da lista."_s,
+                                       .content = question,
+                                       .maxWidth = 560,
+                                       .maxHeightFactor = 0.48},
+                                      {.objectName = u"perfilDeleteDialog"_s,
+                                       .buttons = {quarvEndingCancel(false),
+                                                   {.kind = QuarvEndingButton::Kind::primary,
+                                                    .label = u"Excluir"_s,
+                                                    .value = true,
+                                                    .accent = colors.error,
+                                                    .icon = QuarvIcon(QuarvGlyph::deleteForever)}}});
     const std::optional<QVariant> answer = (co_await guarded(this, std::move(asking))).value_or(std::nullopt);
     if (!answer || !answer->toBool()) {
         co_return;

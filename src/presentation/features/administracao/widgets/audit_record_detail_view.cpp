@@ -8,6 +8,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/text_style.h"
 
@@ -166,17 +167,16 @@ QCoro::Task<> AuditRecordDetailView::open(QWidget *context, QJsonObject record) 
     content->setFixedWidth(kDialogContentWidth);
     scroll->setContent(content);
     scroll->setFixedWidth(kDialogContentWidth + 12);
-    auto *fechar = new QuarvDialogPrimaryButton({.label = u"Fechar"_s});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
-                                        .title = AuditRecordDetail::kTitulo,
-                                        .content = scroll,
-                                        .actions = {fechar},
-                                        .icon = QuarvIcon(QuarvGlyph::history),
-                                        .maxWidth = kDialogContentWidth + 12 + 48 + 8,
-                                        .maxHeightFactor = 0.86});
-    dialog->setObjectName(u"auditDetailDialog"_s);
-    fechar->setConfig({.label = u"Fechar"_s, .onPressed = [dialog] { closeQuarvDialog(dialog); }});
-    auto showing = showQuarvDialogRoute(context, dialog);
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::info,
+         .title = AuditRecordDetail::kTitulo,
+         .content = scroll,
+         .icon = QuarvIcon(QuarvGlyph::history),
+         .maxWidth = kDialogContentWidth + 12 + 48 + 8,
+         .maxHeightFactor = 0.86},
+        {.objectName = u"auditDetailDialog"_s,
+         .buttons = {{.kind = QuarvEndingButton::Kind::primary, .label = u"Fechar"_s}}});
     co_await std::move(showing);
 }
 

@@ -4,6 +4,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -136,26 +137,26 @@ QCoro::Task<std::optional<CaixaManualMovementAnswer>> askCaixaManualMovement(QWi
     });
     QObject::connect(amount, &QLineEdit::returnPressed, amount, save);
 
-    auto *dialog = new QuarvFormDialog({.type = entry ? QuarvDialogType::payment : QuarvDialogType::warning,
-                                        .title = entry ? MovementTexts::kManualEntryTitle : MovementTexts::kManualExitTitle,
-                                        .content = scroll,
-                                        .actions = quarvFormCancelSaveActions(cancel, save),
-                                        .icon = QuarvIcon(entry ? QuarvGlyph::add : QuarvGlyph::removeDone),
-                                        .maxWidth = 480,
-                                        .maxHeightFactor = 0.88,
-                                        .fitContent = true,
-                                        .onClose = cancel,
-                                        .showClose = true});
-    dialog->setObjectName(u"caixaManualMovementDialog"_s);
-    *holder = dialog;
+    *holder = scroll;
     QTimer::singleShot(0, amount, [amountRef] {
         if (amountRef) {
             amountRef->setFocus(Qt::OtherFocusReason);
         }
     });
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = entry ? QuarvDialogType::payment : QuarvDialogType::warning,
+         .title = entry ? MovementTexts::kManualEntryTitle : MovementTexts::kManualExitTitle,
+         .content = scroll,
+         .icon = QuarvIcon(entry ? QuarvGlyph::add : QuarvGlyph::removeDone),
+         .maxWidth = 480,
+         .maxHeightFactor = 0.88,
+         .fitContent = true,
+         .onClose = cancel,
+         .showClose = true},
+        {.objectName = u"caixaManualMovementDialog"_s,
+         .buttons = {quarvEndingCancel(), quarvEndingSave([save](QWidget *) { save(); })},
+         .route = {.barrierDismissible = false}});
     const std::optional<QVariant> closed = co_await std::move(showing);
     if (!closed || !closed->toBool()) {
         co_return std::nullopt;

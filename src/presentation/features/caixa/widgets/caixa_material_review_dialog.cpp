@@ -7,6 +7,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 
 #include <QLabel>
@@ -181,36 +182,17 @@ QCoro::Task<std::optional<CaixaReviewMaterialChoice>> showCaixaMaterialReviewDia
     QWidget *context, CaixaMaterialReviewRequest request) {
     const bool replace = request.replace;
     auto *form = new CaixaMaterialReviewForm(std::move(request));
-    auto *cancel = new QuarvDialogSecondaryButton({.label = u"Cancelar"_s});
-    auto *confirm = new QuarvDialogPrimaryButton({.label = replace ? u"Trocar"_s : u"Incluir"_s});
-    auto self = std::make_shared<QPointer<QWidget>>();
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::purchase,
-                                        .title = replace ? u"Trocar material"_s : u"Adicionar material"_s,
-                                        .subtitle = replace ? u"A linha atual sai e entra o material escolhido."_s
-                                                            : u"O preço sugerido vem da tabela gravada neste pedido."_s,
-                                        .content = form,
-                                        .actions = {cancel, confirm},
-                                        .maxWidth = 720,
-                                        .maxHeightFactor = 0.88,
-                                        .onClose =
-                                            [self] {
-                                                if (*self) {
-                                                    closeQuarvDialog(*self, QVariant(false));
-                                                }
-                                            },
-                                        .showClose = true});
-    *self = dialog;
-    dialog->setObjectName(u"caixaMaterialReviewDialog"_s);
+    const QPointer<QWidget> held(form);
     auto result = std::make_shared<std::optional<CaixaReviewMaterialChoice>>();
-    cancel->setConfig({.label = u"Cancelar"_s, .onPressed = [dialog] { closeQuarvDialog(dialog, QVariant(false)); }});
-    confirm->setConfig({.label = replace ? u"Trocar"_s : u"Incluir"_s, .onPressed = [dialog, form, result] {
-                            // A weight or price that does not read keeps the form open.
-                            std::optional<CaixaReviewMaterialChoice> choice = form->answer();
-                            if (choice) {
-                                *result = std::move(choice);
-                                closeQuarvDialog(dialog, QVariant(true));
-                            }
-                        }});
+    QuarvEndingButton confirm{.kind = QuarvEndingButton::Kind::primary, .label = replace ? u"Trocar"_s : u"Incluir"_s};
+    confirm.onPressed = [form, result](QWidget *dialog) {
+        // A weight or price that does not read keeps the form open.
+        std::optional<CaixaReviewMaterialChoice> choice = form->answer();
+        if (choice) {
+            *result = std::move(choice);
+            closeQuarvDialog(dialog, QVariant(true));
+        }
+    };
     spawn(form->carregar(QString()));
     QTimer::singleShot(0, form->searchField(), [field = QPointer<QLineEdit>(form->searchField())] {
         if (field) {
@@ -219,7 +201,23 @@ QCoro::Task<std::optional<CaixaReviewMaterialChoice>> showCaixaMaterialReviewDia
     });
     QuarvRouteOptions route;
     route.barrierDismissible = true;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::purchase,
+         .title = replace ? u"Trocar material"_s : u"Adicionar material"_s,
+         .subtitle = replace ? u"A linha atual sai e entra o material escolhido."_s
+                             : u"O preço sugerido vem da tabela gravada neste pedido."_s,
+         .content = form,
+         .maxWidth = 720,
+         .maxHeightFactor = 0.88,
+         .onClose =
+             [held] {
+                 if (held) {
+                     closeQuarvDialog(held, QVariant(false));
+                 }
+             },
+         .showClose = true},
+        {.objectName = u"caixaMaterialReviewDialog"_s, .buttons = {quarvEndingCancel(false), confirm}, .route = route});
     const std::optional<QVariant> closed = co_await std::move(showing);
     if (quarvValueAs<bool>(closed) != true) {
         co_return std::nullopt;

@@ -7,6 +7,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/selection/search_debouncer.h"
 
@@ -212,21 +213,18 @@ QCoro::Task<std::optional<QJsonObject>> showUsuarioPagamentoPicker(QWidget *cont
                                                                    bool requirePaymentOption, QString title) {
     auto *picker = new CaixaPayeePicker(std::move(dataSource), requirePaymentOption);
     const std::shared_ptr<std::optional<QJsonObject>> result = picker->result();
-    auto *cancel = new QuarvDialogSecondaryButton({.label = CaixaPayeePickerTexts::kCancelar});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::info,
                                         .title = std::move(title),
                                         .content = picker,
-                                        .actions = {cancel},
                                         .icon = QuarvIcon(QuarvGlyph::personSearch),
                                         .maxWidth = 620,
                                         .maxHeightFactor = 0.88,
                                         .onClose = [picker] { closeQuarvDialog(picker); },
-                                        .showClose = true});
-    dialog->setObjectName(u"caixaPayeePickerDialog"_s);
-    cancel->setConfig({.label = CaixaPayeePickerTexts::kCancelar, .onPressed = [picker] { closeQuarvDialog(picker); }});
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
+                                        .showClose = true},
+                                       {.objectName = u"caixaPayeePickerDialog"_s,
+                                        .buttons = {quarvEndingSecondary(CaixaPayeePickerTexts::kCancelar)},
+                                        .route = {.barrierDismissible = false}});
     co_await std::move(showing);
     std::optional<QJsonObject> chosen = *result;
     co_return chosen;

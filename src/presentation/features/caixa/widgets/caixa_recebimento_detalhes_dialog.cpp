@@ -27,6 +27,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/link_opener.h"
 #include "services/caixa/caixa_recebimento_comprovante.h"
 
@@ -95,13 +96,10 @@ QCoro::Task<std::optional<QString>> askEstornoReason(QWidget *context, QString m
     column->addWidget(new QuarvDialogDetailCard(QColor(0xC6, 0x28, 0x28), fieldBox, content));
     QObject::connect(field, &QPlainTextEdit::textChanged, error, [error] { error->hide(); });
 
-    QuarvDialogSecondaryButton::Config cancel;
-    cancel.label = DetTexts::kCancel;
-    cancel.onPressed = [content] { closeQuarvDialog(content, QVariant()); };
-    QuarvDialogPrimaryButton::Config confirm;
-    confirm.label = DetTexts::kConfirmReverse;
-    confirm.destructive = true;
-    confirm.onPressed = [content, field, error] {
+    QuarvEndingButton confirm{.kind = QuarvEndingButton::Kind::primary,
+                              .label = DetTexts::kConfirmReverse,
+                              .destructive = true};
+    confirm.onPressed = [content, field, error](QWidget *) {
         const QString reason = field->toPlainText().trimmed();
         if (reason.isEmpty()) {
             error->setText(DetTexts::kReasonRequired);
@@ -114,12 +112,10 @@ QCoro::Task<std::optional<QString>> askEstornoReason(QWidget *context, QString m
     config.type = QuarvDialogType::danger;
     config.title = DetTexts::kChooseTitle;
     config.content = content;
-    config.actions = {new QuarvDialogSecondaryButton(cancel), new QuarvDialogPrimaryButton(confirm)};
     config.fitContent = true;
-    auto *dialog = new QuarvFormDialog(std::move(config));
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
+    auto showing = showQuarvFormDialog(context, std::move(config),
+                                       {.buttons = {quarvEndingSecondary(DetTexts::kCancel), confirm},
+                                        .route = {.barrierDismissible = false}});
     const std::optional<QVariant> answer = co_await std::move(showing);
     if (!answer || !answer->isValid() || answer->toString().trimmed().isEmpty()) {
         co_return std::nullopt;
@@ -140,7 +136,7 @@ QCoro::Task<> showComprovanteImage(QWidget *context, QString name, QByteArray by
     config.showClose = true;
     config.maxWidth = 640;
     config.onClose = [area] { closeQuarvDialog(area); };
-    auto showing = showQuarvDialogRoute(context, new QuarvFormDialog(std::move(config)));
+    auto showing = showQuarvFormDialog(context, std::move(config));
     co_await std::move(showing);
 }
 
@@ -655,7 +651,7 @@ QCoro::Task<> showCaixaRecebimentoDetalhesDialog(QWidget *context, AppScope &sco
     config.onClose = [panel] { closeQuarvDialog(panel); };
     config.content = panel;
     config.actions = panel->footer();
-    auto showing = showQuarvDialogRoute(context, new QuarvFormDialog(std::move(config)));
+    auto showing = showQuarvFormDialog(context, std::move(config));
     QTimer::singleShot(0, panel, [panel] { spawn(panel->load()); });
     co_await std::move(showing);
 }

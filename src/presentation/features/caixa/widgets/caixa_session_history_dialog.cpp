@@ -9,6 +9,7 @@
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/flow_layout.h"
 
 #include <QBoxLayout>
@@ -232,20 +233,19 @@ void CaixaSessionHistoryDialog::render() {
 
 QCoro::Task<> showCaixaSessionHistoryDialog(QWidget *context, AppScope &scope, QDate start, QDate end) {
     auto *history = new CaixaSessionHistoryDialog(ordersLocalDataSourceProvider(scope), start, end);
-    auto *close = new QuarvDialogPrimaryButton({.label = u"Fechar"_s});
-    close->setObjectName(u"caixaHistoryClose"_s);
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
+    spawn(history->load());
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::info,
                                         .title = CaixaSessionHistoryDialog::kTitle,
                                         .content = history,
-                                        .actions = {close},
                                         .icon = QuarvIcon(QuarvGlyph::history),
                                         .maxWidth = 920,
                                         .maxHeightFactor = 0.88,
-                                        .showClose = true});
-    dialog->setObjectName(u"caixaSessionHistoryDialog"_s);
-    close->setConfig({.label = u"Fechar"_s, .onPressed = [dialog] { closeQuarvDialog(dialog); }});
-    spawn(history->load());
-    auto showing = showQuarvDialogRoute(context, dialog, QuarvRouteOptions{});
+                                        .showClose = true},
+                                       {.objectName = u"caixaSessionHistoryDialog"_s,
+                                        .buttons = {{.kind = QuarvEndingButton::Kind::primary,
+                                                     .label = u"Fechar"_s,
+                                                     .objectName = u"caixaHistoryClose"_s}}});
     co_await std::move(showing);
 }
 

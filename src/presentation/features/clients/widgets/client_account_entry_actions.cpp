@@ -13,6 +13,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/form_text_field.h"
 
 #include <QLabel>
@@ -42,28 +43,22 @@ QCoro::Task<bool> showEntryActionForm(QWidget *context, QuarvFormDialog::Config 
                                  QuarvFormCancelSaveOptions buttons, std::function<bool()> beforeClose = {}) {
     config.content = content;
     const QPointer<QWidget> held(content);
-    config.actions = quarvFormCancelSaveActions(
-        [held] {
-            if (held) {
-                closeQuarvDialog(held, QVariant(false));
-            }
-        },
-        [held, beforeClose] {
-            if (held && (!beforeClose || beforeClose())) {
-                closeQuarvDialog(held, QVariant(true));
-            }
-        },
-        std::move(buttons));
     config.showClose = true;
     config.onClose = [held] {
         if (held) {
             closeQuarvDialog(held, QVariant(false));
         }
     };
-    auto *dialog = new QuarvFormDialog(std::move(config));
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+    auto showing = showQuarvFormDialog(context, std::move(config),
+                                       {.buttons = {quarvEndingCancel(QVariant(false)),
+                                                    quarvEndingSave(
+                                                        [beforeClose](QWidget *dialog) {
+                                                            if (!beforeClose || beforeClose()) {
+                                                                closeQuarvDialog(dialog, QVariant(true));
+                                                            }
+                                                        },
+                                                        buttons)},
+                                        .route = {.barrierDismissible = false}});
     const std::optional<QVariant> answer = co_await std::move(showing);
     co_return quarvValueAs<bool>(answer).value_or(false);
 }

@@ -14,6 +14,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/form_text_field.h"
 
 #include <QComboBox>
@@ -326,37 +327,20 @@ QCoro::Task<std::optional<double>> showClientAccountEntryDialog(QWidget *context
             closeQuarvDialog(held);
         }
     };
-    std::function<void()> onSave = [held] {
-        if (held) {
-            spawn(held->submit());
-        }
-    };
     QuarvFormDialog::Config config;
     config.type = QuarvDialogType::info;
     config.title = NewEntryTexts::kTitle;
     config.contextChip = contact.nome;
     config.maxWidth = 520;
     config.maxHeightFactor = 0.72;
-    config.content = form;
     config.showClose = true;
     config.onClose = onCancel;
-    config.actions = quarvFormCancelSaveActions(onCancel, onSave);
-    const QList<QWidget *> actions = config.actions;
-    QObject::connect(form, &ClientAccountNewEntryForm::savingChanged, form,
-                     [actions, onCancel, onSave](bool saving) {
-                         QuarvFormCancelSaveOptions options;
-                         options.saving = saving;
-                         updateQuarvFormCancelSaveActions(actions, onCancel, onSave, options);
-                     });
-    auto *dialog = new QuarvFormDialog(std::move(config));
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
-    if (QuarvDialogRoute *shown = QuarvDialogRoute::enclosing(dialog)) {
-        shown->setLeaveRequestFilter(form, [held] { return !held || !held->isSaving(); });
-    }
-    const std::optional<QVariant> result = co_await std::move(showing);
-    co_return quarvValueAs<double>(result);
+    auto showing = showFormDialog<double>(context, form, &ClientAccountNewEntryForm::submit, std::move(config), {},
+                                          {.route = {.barrierDismissible = false},
+                                           .leaveFilter = [held] { return !held || !held->isSaving(); }});
+    const std::optional<double> result = co_await std::move(showing);
+    co_return result;
 }
+
 
 }  // namespace qv

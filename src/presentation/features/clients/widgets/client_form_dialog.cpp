@@ -21,6 +21,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/dialog/quarv_unsaved_changes.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/text_input_formatting.h"
 #include "utils/access/access_control.h"
@@ -648,8 +649,8 @@ QCoro::Task<std::optional<QString>> presentClientForm(QWidget *host, ClientFormS
     config.actions = view->takeActions();
     config.maxWidth = narrow ? QWIDGETSIZE_MAX : kClientFormMaxWidth + 48;
     config.maxHeightFactor = narrow ? 1.0 : 0.92;
-    auto *dialog = new QuarvFormDialog(config);
-    dialog->setObjectName(QStringLiteral("clientFormDialog"));
+    // The form's own buttons end it; the unsaved-changes guard holds the dialog.
+    QuarvFormDialog *dialog = makeQuarvFormDialog(config, {.objectName = QStringLiteral("clientFormDialog")});
 
     QuarvUnsavedPopScope::Config guard;
     guard.hasChanges = [viewRef] { return viewRef && viewRef->dirty(); };

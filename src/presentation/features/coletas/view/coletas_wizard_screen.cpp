@@ -22,6 +22,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/address/device_region_hint.h"
 #include "utils/preferences/auth_preferences.h"
@@ -312,23 +313,15 @@ QCoro::Task<> ColetasWizardScreen::trocarCliente() {
     config.type = QuarvDialogType::info;
     config.title = T::kTrocarCliente;
     config.content = form;
-    config.actions = quarvFormCancelSaveActions(
-        [held] {
-            if (held) {
-                closeQuarvDialog(held);
-            }
-        },
-        [held] {
-            if (held) {
-                held->salvar();
-            }
-        });
     config.maxWidth = 420;
     config.fitContent = true;
-    auto *dialog = new QuarvFormDialog(config);
-    QuarvRouteOptions options;
-    options.barrierDismissible = true;
-    auto showing = showQuarvDialogRoute(this, dialog, options);
+    auto showing = showQuarvFormDialog(this, std::move(config),
+                                       {.buttons = {quarvEndingCancel(), quarvEndingSave([held](QWidget *) {
+                                                        if (held) {
+                                                            held->salvar();
+                                                        }
+                                                    })},
+                                        .route = {.barrierDismissible = true}});
     const std::optional<QVariant> result = co_await std::move(showing);
     if (!self || !result || !result->isValid()) {
         co_return;

@@ -11,6 +11,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
@@ -105,30 +106,27 @@ EmployeeDetailsOutcome detailsOutcomeOf(const std::optional<QVariant> &value) {
     return static_cast<EmployeeDetailsOutcome>(value->toInt());
 }
 
-QWidget *buildDetailsDialog(EmployeesController &controller, const Employee &employee, EmployeeStatusSave save,
-                       QWidget *parent) {
+QCoro::Task<std::optional<QVariant>> showDetailsDialog(QWidget *context, EmployeesController &controller,
+                                                       const Employee &employee, EmployeeStatusSave save) {
     auto *tabs = new EmployeeDetailsTabs(controller, employee, false, std::move(save));
     tabs->setMinimumSize(720, 420);
-    auto *fechar = new QuarvDialogSecondaryButton({.label = DetailsTexts::kFechar});
-    auto *editar = new QuarvDialogPrimaryButton({.label = DetailsTexts::kEditar});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
-                                        .title = employee.nome,
-                                        .content = tabs,
-                                        .actions = {fechar, editar},
-                                        .maxWidth = 780,
-                                        .showClose = false},
-                                       parent);
-    dialog->setObjectName(u"employeeDetailsDialog"_s);
-    fechar->setObjectName(u"employeeDetailsFechar"_s);
-    editar->setObjectName(u"employeeDetailsEditar"_s);
-    const QPointer<QWidget> held(dialog);
-    fechar->setConfig({.label = DetailsTexts::kFechar, .onPressed = [held] { closeQuarvDialog(held); }});
-    editar->setConfig({.label = DetailsTexts::kEditar, .onPressed = [held] {
-                           closeQuarvDialog(held, detailsOutcomeValue(EmployeeDetailsOutcome::edit));
-                       }});
-    QObject::connect(tabs->dataView(), &EmployeeDataView::statusSaved, dialog,
+    const QPointer<QWidget> held(tabs);
+    QObject::connect(tabs->dataView(), &EmployeeDataView::statusSaved, tabs,
                      [held] { closeQuarvDialog(held, detailsOutcomeValue(EmployeeDetailsOutcome::statusSaved)); });
-    return dialog;
+    return showQuarvFormDialog(context,
+                               {.type = QuarvDialogType::info,
+                                .title = employee.nome,
+                                .content = tabs,
+                                .maxWidth = 780,
+                                .showClose = false},
+                               {.objectName = u"employeeDetailsDialog"_s,
+                                .buttons = {quarvEndingSecondary(DetailsTexts::kFechar, std::nullopt,
+                                                                 u"employeeDetailsFechar"_s),
+                                            {.kind = QuarvEndingButton::Kind::primary,
+                                             .label = DetailsTexts::kEditar,
+                                             .objectName = u"employeeDetailsEditar"_s,
+                                             .value = detailsOutcomeValue(EmployeeDetailsOutcome::edit)}},
+                                .route = {.barrierDismissible = false, .useRootNavigator = true}});
 }
 
 QWidget *buildDetailsSheet(EmployeesController &controller, const Employee &employee, EmployeeStatusSave save) {
@@ -179,8 +177,7 @@ QWidget *buildDetailsSheet(EmployeesController &controller, const Employee &empl
 QCoro::Task<EmployeeDetailsOutcome> showEmployeeDetails(QWidget *context, EmployeesController &controller,
                                                         Employee employee, bool wide, EmployeeStatusSave save) {
     if (wide) {
-        QWidget *dialog = buildDetailsDialog(controller, employee, std::move(save), context);
-        auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false, .useRootNavigator = true});
+        auto showing = showDetailsDialog(context, controller, employee, std::move(save));
         co_return detailsOutcomeOf(co_await std::move(showing));
     }
     auto showing = showQuarvBottomSheet(context, buildDetailsSheet(controller, employee, std::move(save)));

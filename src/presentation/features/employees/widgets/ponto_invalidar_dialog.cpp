@@ -6,6 +6,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/layout_helpers.h"
 
@@ -200,22 +201,22 @@ QCoro::Task<std::optional<QString>> mostrarDialogoConfirmarInvalidacaoRh(QWidget
     nota->textEdit()->setAccessibleName(PontoRhInvalidacaoTexts::kObservacao);
     layout->addWidget(campoRotulado(PontoRhInvalidacaoTexts::kObservacao, nota));
 
-    const QList<QWidget *> acoes = quarvFormCancelSaveActions(
-        [conteudo] { closeQuarvDialog(conteudo); },
-        [conteudo, nota] { closeQuarvDialog(conteudo, QVariant(nota->text().trimmed())); },
-        {.accent = AppColors::current().primary,
-         .saveIcon = QuarvIcon(QuarvGlyph::checkCircle),
-         .saveLabel = PontoRhInvalidacaoTexts::kConfirmar});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::confirm,
-                                        .title = PontoRhInvalidacaoTexts::kTituloConfirmar,
-                                        .content = conteudo,
-                                        .actions = acoes,
-                                        .maxWidth = 480,
-                                        .maxHeightFactor = 0.45,
-                                        .fitContent = true});
-    dialog->setObjectName(u"pontoConfirmarRhDialog"_s);
     QTimer::singleShot(0, nota->textEdit(), [editor = nota->textEdit()] { editor->setFocus(); });
-    const std::optional<QVariant> resposta = co_await showQuarvDialogRoute(context, dialog);
+    auto mostrando = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::confirm,
+         .title = PontoRhInvalidacaoTexts::kTituloConfirmar,
+         .content = conteudo,
+         .maxWidth = 480,
+         .maxHeightFactor = 0.45,
+         .fitContent = true},
+        {.objectName = u"pontoConfirmarRhDialog"_s,
+         .buttons = {quarvEndingCancel(),
+                     quarvEndingSave([conteudo, nota](QWidget *) { closeQuarvDialog(conteudo, QVariant(nota->text().trimmed())); },
+                                     {.accent = AppColors::current().primary,
+                                      .saveIcon = QuarvIcon(QuarvGlyph::checkCircle),
+                                      .saveLabel = PontoRhInvalidacaoTexts::kConfirmar})}});
+    const std::optional<QVariant> resposta = co_await std::move(mostrando);
     co_return quarvValueAs<QString>(resposta);
 }
 

@@ -6,6 +6,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -46,32 +47,22 @@ QCoro::Task<std::optional<QString>> showInventoryStartDialog(QWidget *context) {
 
     auto typed = std::make_shared<std::optional<QString>>();
     const QPointer<QPlainTextEdit> field(note);
-    auto *cancel = new QuarvDialogSecondaryButton({count_texts::kCancel, [field] {
-                                                       if (field) {
-                                                           closeQuarvDialog(field);
-                                                       }
-                                                   }});
-    cancel->setObjectName(QStringLiteral("inventoryStartCancel"));
-    QuarvDialogPrimaryButton::Config start;
-    start.label = count_texts::kStart;
-    start.onPressed = [field, typed] {
+    QuarvEndingButton start{.kind = QuarvEndingButton::Kind::primary,
+                            .label = count_texts::kStart,
+                            .objectName = QStringLiteral("inventoryStartButton")};
+    start.onPressed = [field, typed](QWidget *) {
         if (field) {
             *typed = field->toPlainText();
             closeQuarvDialog(field, QVariant(true));
         }
     };
-    auto *startButton = new QuarvDialogPrimaryButton(start);
-    startButton->setObjectName(QStringLiteral("inventoryStartButton"));
 
     QuarvFormDialog::Config config;
     config.type = QuarvDialogType::info;
     config.title = count_texts::kStartTitle;
     config.content = form;
-    config.actions = {cancel, startButton};
     config.maxWidth = 460;
     config.fitContent = true;
-    auto *dialog = new QuarvFormDialog(std::move(config));
-    liftDialogAboveKeyboard(dialog);
     QMetaObject::invokeMethod(
         form, [field] {
             if (field) {
@@ -79,9 +70,12 @@ QCoro::Task<std::optional<QString>> showInventoryStartDialog(QWidget *context) {
             }
         },
         Qt::QueuedConnection);
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
+    auto showing = showQuarvFormDialog(
+        context, std::move(config),
+        {.buttons = {quarvEndingSecondary(count_texts::kCancel, std::nullopt, QStringLiteral("inventoryStartCancel")),
+                     start},
+         .route = {.barrierDismissible = false},
+         .prepare = [](QuarvFormDialog *dialog, const QList<QWidget *> &) { liftDialogAboveKeyboard(dialog); }});
     const std::optional<QVariant> closed = co_await std::move(showing);
     if (!closed || !closed->toBool() || !*typed) {
         co_return std::nullopt;
@@ -438,14 +432,14 @@ QCoro::Task<InventoryCountDialogResult> showInventoryCountDialog(QWidget *contex
         view->setMinimumWidth(std::clamp(host->width() - 120, 320, 760));
         view->list()->setMinimumHeight(std::clamp(host->height() - 320, 180, 500 - 40));
     }
-    auto *dialog = new QuarvFormDialog(std::move(config));
-    // The three actions side by side.
-    if (dialog->actionBar()) {
-        dialog->actionBar()->setStacked(false);
-    }
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
+    auto showing = showQuarvFormDialog(context, std::move(config),
+                                       {.route = {.barrierDismissible = false},
+                                        .prepare = [](QuarvFormDialog *dialog, const QList<QWidget *> &) {
+                                            // The three actions side by side.
+                                            if (dialog->actionBar()) {
+                                                dialog->actionBar()->setStacked(false);
+                                            }
+                                        }});
     const std::optional<QVariant> closed = co_await std::move(showing);
     InventoryCountDialogResult result;
     result.apply = closed && closed->isValid() && closed->toBool();

@@ -5,6 +5,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QFrame>
@@ -130,24 +131,16 @@ QCoro::Task<std::optional<qint64>> showInventoryHistoryDialog(QWidget *context, 
             closeQuarvDialog(held, QVariant(id));
         }
     });
-    auto *close = new QuarvDialogSecondaryButton({history_texts::kClose, [held] {
-                                                      if (held) {
-                                                          closeQuarvDialog(held);
-                                                      }
-                                                  }});
-    close->setObjectName(QStringLiteral("inventoryHistoryClose"));
-
     QuarvFormDialog::Config config;
     config.type = QuarvDialogType::info;
     config.title = history_texts::kTitle;
     config.content = view;
-    config.actions = {close};
     config.maxWidth = InventoryHistoryView::kWidth + 48;
     config.fitContent = true;
-    auto *dialog = new QuarvFormDialog(std::move(config));
-    QuarvRouteOptions options;
-    options.barrierDismissible = true;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
+    auto showing = showQuarvFormDialog(
+        context, std::move(config),
+        {.buttons = {quarvEndingSecondary(history_texts::kClose, std::nullopt, QStringLiteral("inventoryHistoryClose"))},
+         .route = {.barrierDismissible = true}});
     const std::optional<QVariant> closed = co_await std::move(showing);
     const std::optional<qint64> id = quarvValueAs<qint64>(closed);
     if (!id || *id <= 0) {

@@ -5,6 +5,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QApplication>
@@ -333,11 +334,6 @@ QCoro::Task<std::optional<QList<InventoryItem>>> mostrarDialogoMateriaisInventar
     config.content = view;
     config.maxWidth = width;
     config.maxHeightFactor = 0.82;
-    auto *dialog = new QuarvFormDialog(std::move(config));
-    dialog->setMaximumHeight(std::min(dialog->maximumHeight(), height));
-    dialog->setMinimumHeight(std::min(dialog->maximumHeight(), std::max(dialog->minimumHeight(), 360)));
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
     QPointer<QLineEdit> search(view->searchField());
     QMetaObject::invokeMethod(
         view, [search] {
@@ -346,7 +342,12 @@ QCoro::Task<std::optional<QList<InventoryItem>>> mostrarDialogoMateriaisInventar
             }
         },
         Qt::QueuedConnection);
-    auto showing = showQuarvDialogRoute(context, dialog, options);
+    auto showing = showQuarvFormDialog(
+        context, std::move(config),
+        {.route = {.barrierDismissible = false}, .prepare = [height](QuarvFormDialog *dialog, const QList<QWidget *> &) {
+             dialog->setMaximumHeight(std::min(dialog->maximumHeight(), height));
+             dialog->setMinimumHeight(std::min(dialog->maximumHeight(), std::max(dialog->minimumHeight(), 360)));
+         }});
     const std::optional<QVariant> closed = co_await std::move(showing);
     if (!closed || !*chosen) {
         co_return std::nullopt;

@@ -6,6 +6,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/text_style.h"
 
@@ -563,26 +564,18 @@ QCoro::Task<std::optional<InventoryItem>> showInventoryTransferSourceDialog(QWid
     refilter(QString());
     QObject::connect(search, &QLineEdit::textChanged, content, refilter);
 
-    auto dialogRef = std::make_shared<QPointer<QWidget>>();
-    auto *cancel = new QuarvDialogSecondaryButton({.label = TransferTexts::kCancel, .onPressed = [dialogRef] {
-                                                       if (*dialogRef) {
-                                                           closeQuarvDialog(*dialogRef);
-                                                       }
-                                                   }});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::info,
                                         .title = TransferTexts::kSourceTitle,
                                         .content = content,
-                                        .actions = {cancel},
                                         .icon = QuarvIcon(QuarvGlyph::inventory),
                                         .maxWidth = static_cast<qreal>(size.width() + 48),
                                         .maxHeightFactor = 0.96,
-                                        .fitContent = true});
-    dialog->setObjectName(u"inventoryTransferSourceDialog"_s);
-    *dialogRef = dialog;
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    search->setFocus();
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+                                        .fitContent = true},
+                                       {.objectName = u"inventoryTransferSourceDialog"_s,
+                                        .buttons = {quarvEndingSecondary(TransferTexts::kCancel)},
+                                        .route = {.barrierDismissible = false},
+                                        .prepare = [search](QuarvFormDialog *, const QList<QWidget *> &) { search->setFocus(); }});
     const std::optional<QVariant> answer = co_await std::move(showing);
     if (!answer || !answer->toBool() || !*chosen) {
         co_return std::nullopt;
@@ -631,19 +624,14 @@ QCoro::Task<std::optional<InventoryTransferParams>> showInventoryTransferTargetD
     QObject::connect(search, &QLineEdit::textChanged, content, refilter);
 
     auto dialogRef = std::make_shared<QPointer<QWidget>>();
-    auto *close = new QuarvDialogSecondaryButton({.label = TransferTexts::kClose, .onPressed = [dialogRef] {
-                                                      if (*dialogRef) {
-                                                          closeQuarvDialog(*dialogRef);
-                                                      }
-                                                  }});
     const int lines = compact ? 4 : 2;
     const int titleWidth = size.width() - 56 - 14 - 32;
     const QString title = transferElidedToLines(TransferTexts::kTargetTitlePrefix + source.name, pixelFont(22, QFont::Bold),
                                         titleWidth, lines);
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::info,
                                         .title = title,
                                         .content = content,
-                                        .actions = {close},
                                         .icon = QuarvIcon(QuarvGlyph::inventory),
                                         .maxWidth = static_cast<qreal>(size.width() + 48),
                                         .maxHeightFactor = 0.96,
@@ -654,13 +642,15 @@ QCoro::Task<std::optional<InventoryTransferParams>> showInventoryTransferTargetD
                                                     closeQuarvDialog(*dialogRef);
                                                 }
                                             },
-                                        .showClose = true});
-    dialog->setObjectName(u"inventoryTransferTargetDialog"_s);
-    *dialogRef = dialog;
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    search->setFocus();
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+                                        .showClose = true},
+                                       {.objectName = u"inventoryTransferTargetDialog"_s,
+                                        .buttons = {quarvEndingSecondary(TransferTexts::kClose)},
+                                        .route = {.barrierDismissible = false},
+                                        .prepare =
+                                            [dialogRef, search](QuarvFormDialog *dialog, const QList<QWidget *> &) {
+                                                *dialogRef = dialog;
+                                                search->setFocus();
+                                            }});
     const std::optional<QVariant> answer = co_await std::move(showing);
     if (!answer || !answer->toBool() || !state->chosen) {
         co_return std::nullopt;
@@ -710,12 +700,6 @@ QCoro::Task<std::optional<InventoryTransferAuthorisation>> showInventoryTransfer
         *result = InventoryTransferAuthorisation{userRef->text(), passwordRef->text()};
         closeQuarvDialog(*dialogRef, QVariant(true));
     };
-    auto *cancel = new QuarvDialogSecondaryButton({.label = TransferTexts::kCancel, .onPressed = [dialogRef] {
-                                                       if (*dialogRef) {
-                                                           closeQuarvDialog(*dialogRef);
-                                                       }
-                                                   }});
-    auto *ok = new QuarvDialogPrimaryButton({.label = TransferTexts::kConfirm, .onPressed = confirm});
     QObject::connect(password, &QLineEdit::returnPressed, content, confirm);
     QObject::connect(user, &QLineEdit::returnPressed, password, [passwordRef] {
         if (passwordRef) {
@@ -723,19 +707,24 @@ QCoro::Task<std::optional<InventoryTransferAuthorisation>> showInventoryTransfer
         }
     });
     const bool compact = inventory::inventoryIsCompact(transferHostWidth(context));
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::confirm,
-                                        .title = TransferTexts::kAuthorisationTitle,
-                                        .content = content,
-                                        .actions = {cancel, ok},
-                                        .icon = QuarvIcon(QuarvGlyph::inventory),
-                                        .maxWidth = compact ? 520.0 : 460.0,
-                                        .fitContent = true});
-    dialog->setObjectName(u"inventoryTransferAuthorisationDialog"_s);
-    *dialogRef = dialog;
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    (user->text().trimmed().isEmpty() ? user : password)->setFocus();
-    auto showing = showQuarvDialogRoute(context, liftDialogAboveKeyboard(dialog), route);
+    QuarvEndingButton ok{.kind = QuarvEndingButton::Kind::primary, .label = TransferTexts::kConfirm};
+    ok.onPressed = [confirm](QWidget *) { confirm(); };
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::confirm,
+         .title = TransferTexts::kAuthorisationTitle,
+         .content = content,
+         .icon = QuarvIcon(QuarvGlyph::inventory),
+         .maxWidth = compact ? 520.0 : 460.0,
+         .fitContent = true},
+        {.objectName = u"inventoryTransferAuthorisationDialog"_s,
+         .buttons = {quarvEndingSecondary(TransferTexts::kCancel), ok},
+         .route = {.barrierDismissible = false},
+         .prepare = [dialogRef, user, password](QuarvFormDialog *dialog, const QList<QWidget *> &) {
+             *dialogRef = dialog;
+             (user->text().trimmed().isEmpty() ? user : password)->setFocus();
+             liftDialogAboveKeyboard(dialog);
+         }});
     const std::optional<QVariant> answer = co_await std::move(showing);
     if (!answer || !answer->toBool() || !*result) {
         co_return std::nullopt;

@@ -13,6 +13,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/dialog/quarv_form_saving_actions.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 
 #include <QLabel>
 #include <QListView>
@@ -60,20 +61,6 @@ QLineEdit *addBulkPriceField(QVBoxLayout *layout, QWidget *parent, const QString
     field->setObjectName(name);
     layout->addWidget(field);
     return field;
-}
-
-// Escape, back and the window's close ask what "Cancelar" asks.
-template <typename Form>
-void guardBulkLeaving(QWidget *dialog, Form *form) {
-    const QPointer<Form> held(form);
-    if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(dialog)) {
-        route->setLeaveRequestFilter(form, [held] {
-            if (held) {
-                spawn(held->cancel());
-            }
-            return false;
-        });
-    }
 }
 
 }  // namespace
@@ -370,7 +357,6 @@ QCoro::Task<> MaterialSaleListForm::cancel() {
 
 QCoro::Task<std::optional<QList<double>>> showMaterialSaleListDialog(QWidget *context, QList<SaleListRow> rows) {
     auto *form = new MaterialSaleListForm(std::move(rows));
-    const QPointer<MaterialSaleListForm> held(form);
     QuarvFormCancelSaveOptions buttons;
     buttons.accent = kBulkSaleAccent;
     QuarvFormDialog::Config config;
@@ -378,15 +364,10 @@ QCoro::Task<std::optional<QList<double>>> showMaterialSaleListDialog(QWidget *co
     config.title = BulkDialogTexts::saleListTitle;
     config.subtitle = BulkDialogTexts::saleListSubtitle;
     config.content = form;
-    config.actions = quarvFormCancelSaveActionsOf(form, buttons);
     config.accentColor = kBulkSaleAccent;
     config.maxWidth = 760;
     config.maxHeightFactor = 0.9;
-    auto *dialog = new QuarvFormDialog(config);
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
-    guardBulkLeaving(dialog, form);
+    auto showing = showFormDialogOf(context, form, std::move(config), buttons);
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<QList<double>>(result);
 }
@@ -460,25 +441,18 @@ QCoro::Task<std::optional<MaterialAlteredPrices>> showMaterialAlterPricesDialog(
                                                                               MaterialItem material,
                                                                               double purchase, double sale) {
     auto *form = new MaterialAlterPricesForm(purchase, sale);
-    const QPointer<MaterialAlterPricesForm> held(form);
     QuarvFormCancelSaveOptions buttons;
     buttons.accent = kBulkPurchaseAccent;
     QuarvFormDialog::Config config;
     config.type = QuarvDialogType::purchase;
     config.title = BulkDialogTexts::alterTitle;
     config.subtitle = material.name;
-    config.content = form;
-    config.actions = quarvFormCancelSaveActionsOf(form, buttons);
     config.icon = QuarvIcon(QuarvGlyph::tag);
     config.accentColor = kBulkPurchaseAccent;
     config.maxWidth = 720;
     config.maxHeightFactor = 0.55;
     config.fitContent = true;
-    auto *dialog = new QuarvFormDialog(config);
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
-    guardBulkLeaving(dialog, form);
+    auto showing = showFormDialogOf(context, form, std::move(config), buttons);
     const std::optional<QVariant> result = co_await std::move(showing);
     if (!result || result->typeId() != QMetaType::QVariantList) {
         co_return std::nullopt;
@@ -566,42 +540,34 @@ QCoro::Task<std::optional<MaterialTablePriceChoice>> showMaterialTablePriceDialo
     config.type = QuarvDialogType::price;
     config.title = title;
     config.subtitle = material.name;
-    config.content = form;
-    config.actions = {
-        new QuarvDialogSecondaryButton({.label = BulkDialogTexts::cancel,
-                                        .onPressed =
-                                            [held] {
-                                                if (held) {
-                                                    spawn(held->cancel());
-                                                }
-                                            }}),
-        new QuarvDialogSecondaryButton({.label = BulkDialogTexts::tableEditSale,
-                                        .onPressed =
-                                            [held] {
-                                                if (held) {
-                                                    held->editCatalogueSale();
-                                                }
-                                            }}),
-        new QuarvDialogPrimaryButton({.label = BulkDialogTexts::save,
-                                      .onPressed =
-                                          [held] {
-                                              if (held) {
-                                                  held->save();
-                                              }
-                                          },
-                                      .accent = accent,
-                                      .icon = QuarvIcon(QuarvGlyph::save)}),
-    };
     config.icon = QuarvIcon(QuarvGlyph::tag);
     config.accentColor = accent;
     config.maxWidth = 720;
     config.maxHeightFactor = 0.52;
     config.fitContent = true;
-    auto *dialog = new QuarvFormDialog(config);
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
-    guardBulkLeaving(dialog, form);
+    QuarvEndingButton cancel = quarvEndingSecondary(BulkDialogTexts::cancel);
+    cancel.onPressed = [held](QWidget *) {
+        if (held) {
+            spawn(held->cancel());
+        }
+    };
+    QuarvEndingButton editSale = quarvEndingSecondary(BulkDialogTexts::tableEditSale);
+    editSale.onPressed = [held](QWidget *) {
+        if (held) {
+            held->editCatalogueSale();
+        }
+    };
+    QuarvEndingButton save{.kind = QuarvEndingButton::Kind::primary,
+                           .label = BulkDialogTexts::save,
+                           .accent = accent,
+                           .icon = QuarvIcon(QuarvGlyph::save)};
+    save.onPressed = [held](QWidget *) {
+        if (held) {
+            held->save();
+        }
+    };
+    auto showing = showFormDialogOf(context, form, std::move(config), {},
+                                    {.buttons = {cancel, editSale, save}, .route = {.barrierDismissible = false}});
     const std::optional<QVariant> result = co_await std::move(showing);
     if (!result || !result->isValid()) {
         co_return std::nullopt;

@@ -10,6 +10,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/dialog/quarv_form_saving_actions.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -115,33 +116,19 @@ QCoro::Task<std::optional<double>> showMaterialSalePriceDialog(QWidget *context,
                                                                double purchasePrice) {
     const QString name = material.name;
     auto *form = new MaterialSalePriceForm(std::move(material), purchasePrice);
-    const QPointer<MaterialSalePriceForm> held(form);
     QuarvFormCancelSaveOptions buttons;
     buttons.accent = kSaleAccent;
     QuarvFormDialog::Config config;
     config.type = QuarvDialogType::sale;
     config.title = SalePriceTexts::title;
     config.subtitle = name;
-    config.content = form;
-    config.actions = quarvFormCancelSaveActionsOf(form, buttons);
     config.icon = QuarvIcon(QuarvGlyph::pointOfSale);
     config.accentColor = kSaleAccent;
     config.maxWidth = 720;
     config.maxHeightFactor = 0.46;
     config.fitContent = true;
-    auto *dialog = new QuarvFormDialog(config);
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
     // Escape and back ask the same question as "Cancelar".
-    if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(dialog)) {
-        route->setLeaveRequestFilter(form, [held] {
-            if (held) {
-                spawn(held->cancel());
-            }
-            return false;
-        });
-    }
+    auto showing = showFormDialogOf(context, form, std::move(config), buttons);
     const std::optional<QVariant> result = co_await std::move(showing);
     if (!result || !result->isValid()) {
         co_return std::nullopt;

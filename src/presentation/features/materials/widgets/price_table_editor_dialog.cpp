@@ -12,6 +12,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -235,23 +236,24 @@ QCoro::Task<std::optional<PriceTableEditResult>> openPriceTableEditor(QWidget *c
     config.accentColor = editor->accent();
     config.maxWidth = 720;
     config.maxHeightFactor = 0.9;
-    const QList<QWidget *> actions = config.actions;
-    auto *dialog = new QuarvFormDialog(config);
-    QObject::connect(editor, &PriceTableEditor::accentChanged, dialog, [actions, onCancel, onSave](QColor accent) {
-        QuarvFormCancelSaveOptions recoloured;
-        recoloured.accent = accent;
-        updateQuarvFormCancelSaveActions(actions, onCancel, onSave, recoloured);
-    });
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
-    // Escape and back ask the same question as "Cancelar".
-    if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(dialog)) {
-        route->setLeaveRequestFilter(editor, [onCancel] {
-            onCancel();
-            return false;
-        });
-    }
+    auto showing = showQuarvFormDialog(
+        context, std::move(config),
+        {.route = {.barrierDismissible = false},
+         // Escape and back ask the same question as "Cancelar".
+         .leaveFilter =
+             [onCancel] {
+                 onCancel();
+                 return false;
+             },
+         .prepare =
+             [editor, onCancel, onSave](QuarvFormDialog *dialog, const QList<QWidget *> &actions) {
+                 QObject::connect(editor, &PriceTableEditor::accentChanged, dialog,
+                                  [actions, onCancel, onSave](QColor accent) {
+                                      QuarvFormCancelSaveOptions recoloured;
+                                      recoloured.accent = accent;
+                                      updateQuarvFormCancelSaveActions(actions, onCancel, onSave, recoloured);
+                                  });
+             }});
     const std::optional<QVariant> answer = co_await std::move(showing);
     if (!answer || !answer->canConvert<PriceTableEditResult>()) {
         co_return std::nullopt;

@@ -11,6 +11,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/input/cupom_wedge_detector.h"
 #include "presentation/widgets/text_input_formatting.h"
@@ -358,21 +359,20 @@ QCoro::Task<OfflinePayeeSearchLink> linkOfflinePayeeBySearch(QWidget *context, O
 QCoro::Task<std::optional<QString>> showOfflinePagamentoChallengeDialog(QWidget *context, QString code,
                                                                         QList<QJsonObject> similar, QString message) {
     auto *panel = new OfflineChallengePanel(code, similar, message);
-    auto *cancel = new QuarvDialogSecondaryButton(
-        {.label = PayeeReviewTexts::kCancel, .onPressed = [panel] { closeQuarvDialog(panel); }});
-    auto *confirm = new QuarvDialogPrimaryButton({.label = PayeeReviewTexts::kConfirmSend, .onPressed = [panel] { panel->confirm(); }});
-    confirm->setObjectName(QStringLiteral("offlineChallengeConfirm"));
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::warning,
+    QuarvEndingButton confirm{.kind = QuarvEndingButton::Kind::primary,
+                              .label = PayeeReviewTexts::kConfirmSend,
+                              .objectName = QStringLiteral("offlineChallengeConfirm")};
+    confirm.onPressed = [panel](QWidget *) { panel->confirm(); };
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::warning,
                                         .title = PayeeReviewTexts::kChallengeTitle,
                                         .content = panel,
-                                        .actions = {cancel, confirm},
                                         .icon = QuarvIcon(QuarvGlyph::safety),
                                         .maxWidth = 480 + 48,
-                                        .fitContent = true});
-    dialog->setObjectName(QStringLiteral("offlinePagamentoChallengeDialog"));
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+                                        .fitContent = true},
+                                       {.objectName = QStringLiteral("offlinePagamentoChallengeDialog"),
+                                        .buttons = {quarvEndingSecondary(PayeeReviewTexts::kCancel), confirm},
+                                        .route = {.barrierDismissible = false}});
     const std::optional<QVariant> closed = co_await std::move(showing);
     co_return quarvValueAs<QString>(closed);
 }

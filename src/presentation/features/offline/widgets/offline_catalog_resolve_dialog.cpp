@@ -4,6 +4,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -96,24 +97,22 @@ QCoro::Task<std::optional<OfflineCatalogResolveAction>> showOfflineCatalogResolv
     scroll->setWidget(list);
     layout->addWidget(scroll);
 
-    auto *cancel = new QuarvDialogSecondaryButton({.label = ResolveTexts::cancel});
-    auto *create = new QuarvDialogPrimaryButton({.label = ResolveTexts::createNew});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::warning,
-                                        .title = title,
-                                        .content = content,
-                                        .actions = {cancel, create},
-                                        .maxWidth = 480,
-                                        .fitContent = true});
-    dialog->setObjectName(QStringLiteral("offlineCatalogResolveDialog"));
-    cancel->setConfig({.label = ResolveTexts::cancel, .onPressed = [dialog] { closeQuarvDialog(dialog); }});
-    create->setConfig({.label = ResolveTexts::createNew,
-                       .onPressed = [dialog] { closeQuarvDialog(dialog, QVariant(kCreateNewAnswer)); }});
     for (const auto &[button, id] : std::as_const(linkButtons)) {
-        QObject::connect(button, &QPushButton::clicked, dialog,
-                         [dialog, id = id] { closeQuarvDialog(dialog, QVariant(id)); });
+        QObject::connect(button, &QPushButton::clicked, content,
+                         [content, id = id] { closeQuarvDialog(content, QVariant(id)); });
     }
 
-    auto showing = showQuarvDialogRoute(context, dialog, QuarvRouteOptions{});
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::warning,
+                                        .title = title,
+                                        .content = content,
+                                        .maxWidth = 480,
+                                        .fitContent = true},
+                                       {.objectName = QStringLiteral("offlineCatalogResolveDialog"),
+                                        .buttons = {quarvEndingSecondary(ResolveTexts::cancel),
+                                                    {.kind = QuarvEndingButton::Kind::primary,
+                                                     .label = ResolveTexts::createNew,
+                                                     .value = QVariant(kCreateNewAnswer)}}});
     const std::optional<QVariant> answer = co_await std::move(showing);
     if (!answer || !answer->isValid()) {
         co_return std::nullopt;

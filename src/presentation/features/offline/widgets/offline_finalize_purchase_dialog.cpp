@@ -7,6 +7,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/selection/selection_dialog.h"
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/receipts/coupon_shared.h"
@@ -266,21 +267,24 @@ QCoro::Task<std::optional<OfflineFinalizePurchaseDialogResult>> showOfflineFinal
 
     auto result = std::make_shared<std::optional<OfflineFinalizePurchaseDialogResult>>();
     auto *panel = new OfflineFinalizePanel(std::move(inputs), result);
-    auto *cancel = new QuarvDialogPrimaryButton(
-        {.label = OfflineFinalizeTexts::kCancel, .onPressed = [panel] { panel->cancel(); }, .destructive = true});
-    cancel->setObjectName(QStringLiteral("offlineFinalizeCancel"));
-    auto *finalize = new QuarvDialogPrimaryButton({.label = OfflineFinalizeTexts::kFinalize, .onPressed = [panel] { panel->finalize(); }});
-    finalize->setObjectName(QStringLiteral("offlineFinalizeConfirm"));
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::purchase,
+    QuarvEndingButton cancel{.kind = QuarvEndingButton::Kind::primary,
+                             .label = OfflineFinalizeTexts::kCancel,
+                             .objectName = QStringLiteral("offlineFinalizeCancel"),
+                             .destructive = true};
+    cancel.onPressed = [panel](QWidget *) { panel->cancel(); };
+    QuarvEndingButton finalize{.kind = QuarvEndingButton::Kind::primary,
+                               .label = OfflineFinalizeTexts::kFinalize,
+                               .objectName = QStringLiteral("offlineFinalizeConfirm")};
+    finalize.onPressed = [panel](QWidget *) { panel->finalize(); };
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::purchase,
                                         .title = OfflineFinalizeTexts::kTitle,
                                         .content = panel,
-                                        .actions = {cancel, finalize},
                                         .maxWidth = 560,
-                                        .fitContent = true});
-    dialog->setObjectName(QStringLiteral("offlineFinalizePurchaseDialog"));
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+                                        .fitContent = true},
+                                       {.objectName = QStringLiteral("offlineFinalizePurchaseDialog"),
+                                        .buttons = {cancel, finalize},
+                                        .route = {.barrierDismissible = false}});
     const std::optional<QVariant> closed = co_await std::move(showing);
     if (!closed) {
         co_return std::nullopt;

@@ -14,6 +14,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/text_style.h"
@@ -444,18 +445,16 @@ QCoro::Task<> OrdersClientAnalysisTab::showClientDetails(ClientAnalysisEntry ent
     details->setFixedWidth(kClientTabDialogWidth - 60);
     scroll->setContent(details);
     scroll->setMinimumWidth(kClientTabDialogWidth - 48);
-    auto *closeButton = new QuarvDialogPrimaryButton({.label = CaTexts::close});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
-                                        .title = entry.name,
-                                        .content = scroll,
-                                        .actions = {closeButton},
-                                        .maxWidth = kClientTabDialogWidth,
-                                        .maxHeightFactor = 0.86});
-    dialog->setObjectName(QStringLiteral("ordersClientDetailsDialog"));
-    closeButton->setConfig({.label = CaTexts::close, .onPressed = [dialog] { closeQuarvDialog(dialog); }});
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(this, dialog, route);
+    auto showing = showQuarvFormDialog(
+        this,
+        {.type = QuarvDialogType::info,
+         .title = entry.name,
+         .content = scroll,
+         .maxWidth = kClientTabDialogWidth,
+         .maxHeightFactor = 0.86},
+        {.objectName = QStringLiteral("ordersClientDetailsDialog"),
+         .buttons = {{.kind = QuarvEndingButton::Kind::primary, .label = CaTexts::close}},
+         .route = {.barrierDismissible = false}});
     co_await std::move(showing);
 }
 

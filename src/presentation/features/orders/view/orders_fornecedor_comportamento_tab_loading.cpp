@@ -15,6 +15,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_fit_scroll_area.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/draggable_list_sheet.h"
 #include "presentation/widgets/list_sheet_handle.h"
 #include "presentation/widgets/paint/quarv_icon.h"
@@ -233,18 +234,18 @@ QCoro::Task<> OrdersFornecedorComportamentoTab::showPanelDialog(QJsonObject deta
     panel->setFixedWidth(kDialogPanelWidth);
     scroll->setContent(panel);
     scroll->setFixedWidth(kDialogPanelWidth + 12);
-    auto *fechar = new QuarvDialogPrimaryButton({.label = FctTexts::kFechar});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
-                                        .title = title,
-                                        .content = scroll,
-                                        .actions = {fechar},
-                                        .maxWidth = kDialogPanelWidth + 12 + 48 + 8,
-                                        .maxHeightFactor = 0.86});
-    dialog->setObjectName(u"fornecedorComportamentoDetalheDialogo"_s);
-    fechar->setConfig({.label = FctTexts::kFechar, .onPressed = [dialog] { closeQuarvDialog(dialog); }});
     QuarvRouteOptions route;
     route.barrierDismissible = true;  // a click outside closes it
-    auto showing = showQuarvDialogRoute(this, dialog, route);
+    auto showing = showQuarvFormDialog(
+        this,
+        {.type = QuarvDialogType::info,
+         .title = title,
+         .content = scroll,
+         .maxWidth = kDialogPanelWidth + 12 + 48 + 8,
+         .maxHeightFactor = 0.86},
+        {.objectName = u"fornecedorComportamentoDetalheDialogo"_s,
+         .buttons = {{.kind = QuarvEndingButton::Kind::primary, .label = FctTexts::kFechar}},
+         .route = route});
     co_await std::move(showing);
 }
 

@@ -6,6 +6,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/text_input_formatting.h"
 
@@ -229,22 +230,23 @@ void ContaFormDialog::render() {
 QCoro::Task<std::optional<QJsonObject>> showContaFormDialog(QWidget *context, SalesLocalDataSource dataSource) {
     auto *content = new ContaFormDialog(std::move(dataSource));
     QPointer<ContaFormDialog> contentRef(content);
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::payment,
-                                        .title = ContaFormTexts::kTitulo,
-                                        .content = content,
-                                        .actions = {content->cancelButton(), content->addButton()},
-                                        .icon = QuarvIcon(QuarvGlyph::business),
-                                        .maxWidth = 480,
-                                        .maxHeightFactor = 0.88,
-                                        .onClose =
-                                            [contentRef] {
-                                                if (contentRef) {
-                                                    closeQuarvDialog(contentRef);
-                                                }
-                                            },
-                                        .showClose = true});
-    dialog->setObjectName(QStringLiteral("contaFormDialogFrame"));
-    auto showing = showQuarvDialogRoute(context, dialog);
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::payment,
+         .title = ContaFormTexts::kTitulo,
+         .content = content,
+         .actions = {content->cancelButton(), content->addButton()},
+         .icon = QuarvIcon(QuarvGlyph::business),
+         .maxWidth = 480,
+         .maxHeightFactor = 0.88,
+         .onClose =
+             [contentRef] {
+                 if (contentRef) {
+                     closeQuarvDialog(contentRef);
+                 }
+             },
+         .showClose = true},
+        {.objectName = QStringLiteral("contaFormDialogFrame")});
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<QJsonObject>(result);
 }

@@ -11,6 +11,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/input/cupom_wedge_detector.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/documents/cnpj_utils.h"
@@ -271,23 +272,21 @@ QCoro::Task<bool> exibirCadastroSimilarEncontrado(QWidget *context, UsuarioPagam
     content->setWidget(entries);
     content->viewport()->setAutoFillBackground(false);
     entries->setAutoFillBackground(false);
-    auto *cancel = new QuarvDialogSecondaryButton({.label = SaveTexts::kCancelarCadastro});
-    auto *proceed = new QuarvDialogPrimaryButton({.label = SaveTexts::kProsseguir});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::warning,
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::warning,
                                         .title = SaveTexts::kSimilarTitle,
                                         .subtitle = SaveTexts::kSimilarSubtitle,
                                         .content = content,
-                                        .actions = {cancel, proceed},
                                         .icon = QuarvIcon(QuarvGlyph::search),
                                         .maxWidth = 520,
                                         .maxHeightFactor = 0.88,
-                                        .showClose = true});
-    dialog->setObjectName(QStringLiteral("payeeSimilarDialog"));
-    cancel->setConfig({.label = SaveTexts::kCancelarCadastro,
-                       .onPressed = [dialog] { closeQuarvDialog(dialog, QVariant(false)); }});
-    proceed->setConfig(
-        {.label = SaveTexts::kProsseguir, .onPressed = [dialog] { closeQuarvDialog(dialog, QVariant(true)); }});
-    auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false});
+                                        .showClose = true},
+                                       {.objectName = QStringLiteral("payeeSimilarDialog"),
+                                        .buttons = {quarvEndingSecondary(SaveTexts::kCancelarCadastro, QVariant(false)),
+                                                    {.kind = QuarvEndingButton::Kind::primary,
+                                                     .label = SaveTexts::kProsseguir,
+                                                     .value = QVariant(true)}},
+                                        .route = {.barrierDismissible = false}});
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<bool>(result).value_or(false);
 }

@@ -8,6 +8,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/text_input_formatting.h"
 #include "utils/documents/cnpj_utils.h"
@@ -542,22 +543,23 @@ QCoro::Task<std::optional<QJsonObject>> showPixFormDialog(QWidget *context, PixF
     const QString title = args.editando ? PixFormTexts::kTituloEditar : PixFormTexts::kTituloAdicionar;
     auto *content = new PixFormDialog(std::move(args));
     QPointer<PixFormDialog> contentRef(content);
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::payment,
-                                        .title = title,
-                                        .content = content,
-                                        .actions = {content->cancelButton(), content->primaryButton()},
-                                        .icon = QuarvIcon(QuarvGlyph::qrCode),
-                                        .maxWidth = 480,
-                                        .maxHeightFactor = 0.88,
-                                        .onClose =
-                                            [contentRef] {
-                                                if (contentRef) {
-                                                    closeQuarvDialog(contentRef);
-                                                }
-                                            },
-                                        .showClose = true});
-    dialog->setObjectName(QStringLiteral("pixFormDialogFrame"));
-    auto showing = showQuarvDialogRoute(context, dialog);
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::payment,
+         .title = title,
+         .content = content,
+         .actions = {content->cancelButton(), content->primaryButton()},
+         .icon = QuarvIcon(QuarvGlyph::qrCode),
+         .maxWidth = 480,
+         .maxHeightFactor = 0.88,
+         .onClose =
+             [contentRef] {
+                 if (contentRef) {
+                     closeQuarvDialog(contentRef);
+                 }
+             },
+         .showClose = true},
+        {.objectName = QStringLiteral("pixFormDialogFrame")});
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<QJsonObject>(result);
 }

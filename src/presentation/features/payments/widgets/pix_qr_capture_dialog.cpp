@@ -11,6 +11,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/images/qr_code_image.h"
 #include "utils/pix/pix_chave_capturada.h"
@@ -466,7 +467,8 @@ QCoro::Task<std::optional<PixQrCaptureResult>> showPixQrCaptureDialog(QWidget *c
                                                                       std::optional<qint64> usuarioPagamentoId) {
     auto *content = new PixQrCaptureDialog(std::move(dataSource), usuarioPagamentoId, std::move(documentoCadastro));
     QPointer<PixQrCaptureDialog> contentRef(content);
-    auto *dialog = new QuarvFormDialog(
+    auto showing = showQuarvFormDialog(
+        context,
         {.type = QuarvDialogType::payment,
          .title = CaptureTexts::kTitle,
          .content = content,
@@ -480,10 +482,10 @@ QCoro::Task<std::optional<PixQrCaptureResult>> showPixQrCaptureDialog(QWidget *c
                      spawn(contentRef->cancelar());
                  }
              },
-         .showClose = true});
-    dialog->setObjectName(QStringLiteral("pixQrCaptureFormDialog"));
-    spawn(content->iniciarSessao());
-    auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false});
+         .showClose = true},
+        {.objectName = QStringLiteral("pixQrCaptureFormDialog"),
+         .route = {.barrierDismissible = false},
+         .prepare = [content](QuarvFormDialog *, const QList<QWidget *> &) { spawn(content->iniciarSessao()); }});
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<PixQrCaptureResult>(result);
 }

@@ -9,6 +9,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/images/decoded_image.h"
 
@@ -50,15 +51,6 @@ QString resultText(const QJsonObject &result, const QString &key) {
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     }
     return {};
-}
-
-QWidget *pickerCancelAction(QWidget *content) {
-    const QPointer<QWidget> held(content);
-    return new QuarvDialogSecondaryButton({.label = QStringLiteral("Cancelar"), .onPressed = [held] {
-                                               if (held) {
-                                                   closeQuarvDialog(held);
-                                               }
-                                           }});
 }
 
 }  // namespace
@@ -406,9 +398,8 @@ QCoro::Task<std::optional<RecuperadoImagemSelecao>> showBusca(QWidget *context, 
     dialog.title = std::move(title);
     dialog.icon = QuarvIcon(QuarvGlyph::language);
     dialog.content = view;
-    dialog.actions = {pickerCancelAction(view)};
     dialog.maxWidth = 640;
-    auto showing = showQuarvDialogRoute(context, new QuarvFormDialog(std::move(dialog)));
+    auto showing = showQuarvFormDialog(context, std::move(dialog), {.buttons = {quarvEndingCancel()}});
     const std::optional<QVariant> closed = co_await std::move(showing);
     co_return quarvValueAs<RecuperadoImagemSelecao>(closed);
 }
@@ -479,10 +470,9 @@ QCoro::Task<std::optional<RecuperadoImagemOrigem>> mostrarOrigemImagemRecuperado
     dialog.title = RecuperadoImagemTexts::origemTitulo;
     dialog.icon = QuarvIcon(QuarvGlyph::image);
     dialog.content = content;
-    dialog.actions = {pickerCancelAction(content)};
     dialog.fitContent = true;
     dialog.maxWidth = 420;
-    auto showing = showQuarvDialogRoute(context, new QuarvFormDialog(std::move(dialog)));
+    auto showing = showQuarvFormDialog(context, std::move(dialog), {.buttons = {quarvEndingCancel()}});
     const std::optional<QVariant> closed = co_await std::move(showing);
     const std::optional<int> chosen = quarvValueAs<int>(closed);
     if (!chosen) {

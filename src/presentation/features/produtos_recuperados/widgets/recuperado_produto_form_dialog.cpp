@@ -14,6 +14,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/dialog/quarv_form_saving_actions.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/images/decoded_image.h"
 
@@ -417,7 +418,7 @@ QCoro::Task<> RecuperadoProdutoForm::entradaEstoque() {
     dialog.actions = *actions;
     dialog.fitContent = true;
     dialog.maxWidth = 420;
-    auto showing = showQuarvDialogRoute(form.data(), new QuarvFormDialog(std::move(dialog)));
+    auto showing = showQuarvFormDialog(form.data(), std::move(dialog));
     const std::optional<QVariant> closed = co_await std::move(showing);
     if (!form) {
         co_return;
@@ -532,7 +533,7 @@ QCoro::Task<RecuperadoProdutoFormResult> showRecuperadoProdutoFormDialog(QWidget
         actions.insert(1, entrada);
     }
     dialog.actions = actions;
-    auto showing = showQuarvDialogRoute(context, new QuarvFormDialog(std::move(dialog)));
+    auto showing = showQuarvFormDialog(context, std::move(dialog));
     const std::optional<QVariant> closed = co_await std::move(showing);
     RecuperadoProdutoFormResult result;
     if (closed && closed->metaType() == QMetaType::fromType<bool>()) {

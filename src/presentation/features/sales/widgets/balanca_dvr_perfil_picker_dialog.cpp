@@ -4,6 +4,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "services/dvr/balanca_dvr_operacao_sessao.h"
 #include "utils/preferences/balanca_dvr_perfis_preferences.h"
@@ -110,22 +111,21 @@ QCoro::Task<std::optional<BalancaDvrPerfil>> showBalancaDvrPerfilPickerDialog(QW
         rows.append(row);
         list->addWidget(row);
     }
-    auto *cancel = new QuarvDialogSecondaryButton({.label = QStringLiteral("Cancelar")});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::balanceiro,
-                                        .title = kBalancaDvrPerfilPickerTitle,
-                                        .content = content,
-                                        .actions = {cancel},
-                                        .icon = QuarvIcon(QuarvGlyph::scale),
-                                        .maxWidth = 480,
-                                        .maxHeightFactor = 0.7});
-    dialog->setObjectName(QStringLiteral("balancaDvrPerfilPickerDialog"));
-    cancel->setConfig({.label = QStringLiteral("Cancelar"), .onPressed = [dialog] { closeQuarvDialog(dialog); }});
     // The row's position answers: an id may be blank.
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        QObject::connect(rows.at(i), &BalancaDvrPerfilPickerRow::chosen, dialog,
-                         [dialog, i] { closeQuarvDialog(dialog, QVariant::fromValue(static_cast<int>(i))); });
+        QObject::connect(rows.at(i), &BalancaDvrPerfilPickerRow::chosen, content,
+                         [content, i] { closeQuarvDialog(content, QVariant::fromValue(static_cast<int>(i))); });
     }
-    auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false});
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::balanceiro,
+                                        .title = kBalancaDvrPerfilPickerTitle,
+                                        .content = content,
+                                        .icon = QuarvIcon(QuarvGlyph::scale),
+                                        .maxWidth = 480,
+                                        .maxHeightFactor = 0.7},
+                                       {.objectName = QStringLiteral("balancaDvrPerfilPickerDialog"),
+                                        .buttons = {quarvEndingCancel()},
+                                        .route = {.barrierDismissible = false}});
     const std::optional<QVariant> result = co_await std::move(showing);
     const std::optional<int> chosen = quarvValueAs<int>(result);
     if (!chosen || *chosen < 0 || *chosen >= perfis.size()) {

@@ -4,6 +4,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QLabel>
@@ -31,37 +32,30 @@ QCoro::Task<std::optional<QString>> showBalanceiroCodigoVinculoDialog(QWidget *c
     field->addAction(QuarvIcon(QuarvGlyph::scale).toQIcon(18, QColor(0x61, 0x61, 0x61)), QLineEdit::LeadingPosition);
     layout->addWidget(field);
 
-    QList<QWidget *> actions;
-    QuarvDialogSecondaryButton *remove = nullptr;
+    QList<QuarvEndingButton> buttons;
     if (!atual.isEmpty()) {
-        remove = new QuarvDialogSecondaryButton({.label = QStringLiteral("Remover vínculo")});
-        actions.append(remove);
+        buttons.append(quarvEndingSecondary(QStringLiteral("Remover vínculo"), QVariant(kBalanceiroRemoverVinculo)));
     }
-    auto *cancel = new QuarvDialogSecondaryButton({.label = QStringLiteral("Cancelar")});
-    auto *link = new QuarvDialogPrimaryButton({.label = QStringLiteral("Vincular")});
-    actions.append(cancel);
-    actions.append(link);
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::balanceiro,
-                                        .title = QStringLiteral("Vincular Código do Balanceiro"),
-                                        .content = content,
-                                        .actions = actions,
-                                        .icon = QuarvIcon(QuarvGlyph::scale),
-                                        .maxWidth = 520});
-    dialog->setObjectName(QStringLiteral("balanceiroCodigoVinculoDialog"));
-    const auto answer = [dialog, field] { closeQuarvDialog(dialog, QVariant(field->text().trimmed())); };
-    if (remove) {
-        remove->setConfig({.label = QStringLiteral("Remover vínculo"),
-                           .onPressed = [dialog] { closeQuarvDialog(dialog, QVariant(kBalanceiroRemoverVinculo)); }});
-    }
-    cancel->setConfig({.label = QStringLiteral("Cancelar"), .onPressed = [dialog] { closeQuarvDialog(dialog); }});
-    link->setConfig({.label = QStringLiteral("Vincular"), .onPressed = answer});
-    QObject::connect(field, &QLineEdit::returnPressed, dialog, answer);
+    const auto answer = [content, field] { closeQuarvDialog(content, QVariant(field->text().trimmed())); };
+    buttons.append(quarvEndingCancel());
+    QuarvEndingButton link{.kind = QuarvEndingButton::Kind::primary, .label = QStringLiteral("Vincular")};
+    link.onPressed = [answer](QWidget *) { answer(); };
+    buttons.append(link);
+    QObject::connect(field, &QLineEdit::returnPressed, content, answer);
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
 
     QuarvRouteOptions route;
     route.barrierDismissible = false;
     route.useRootNavigator = true;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::balanceiro,
+                                        .title = QStringLiteral("Vincular Código do Balanceiro"),
+                                        .content = content,
+                                        .icon = QuarvIcon(QuarvGlyph::scale),
+                                        .maxWidth = 520},
+                                       {.objectName = QStringLiteral("balanceiroCodigoVinculoDialog"),
+                                        .buttons = buttons,
+                                        .route = route});
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<QString>(result);
 }

@@ -12,6 +12,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/selection/selection_dialog.h"
@@ -138,29 +139,28 @@ QCoro::Task<std::optional<double>> perguntarValorDescontoPeso(QWidget *context, 
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     layout->addWidget(field);
 
-    auto *cancel = new QuarvDialogSecondaryButton({.label = QStringLiteral("Cancelar")});
-    auto *apply = new QuarvDialogPrimaryButton({.label = QStringLiteral("Aplicar")});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::balanceiro,
-                                        .title = QStringLiteral("Desconto de ") + kindLabel,
-                                        .content = content,
-                                        .actions = {cancel, apply},
-                                        .icon = QuarvIcon(QuarvGlyph::scale),
-                                        .maxWidth = 720,
-                                        .maxHeightFactor = 0.88,
-                                        .fitContent = true});
-    dialog->setObjectName(QStringLiteral("descontoValorDialog"));
     // "Aplicar" always closes: a text that is no number answers none.
-    const auto applyNow = [dialog, field] {
+    const auto applyNow = [content, field] {
         const std::optional<double> value = lerValorDescontoPeso(field->text());
-        closeQuarvDialog(dialog, value ? QVariant(*value) : QVariant());
+        closeQuarvDialog(content, value ? QVariant(*value) : QVariant());
     };
-    cancel->setConfig({.label = QStringLiteral("Cancelar"), .onPressed = [dialog] { closeQuarvDialog(dialog); }});
-    apply->setConfig({.label = QStringLiteral("Aplicar"), .onPressed = applyNow});
+    QuarvEndingButton apply{.kind = QuarvEndingButton::Kind::primary, .label = QStringLiteral("Aplicar")};
+    apply.onPressed = [applyNow](QWidget *) { applyNow(); };
     field->installEventFilter(new DescontoEnterFilter(field, applyNow));
     ScannerEnterGuard::registerField(field);
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
 
-    auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false});
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::balanceiro,
+                                        .title = QStringLiteral("Desconto de ") + kindLabel,
+                                        .content = content,
+                                        .icon = QuarvIcon(QuarvGlyph::scale),
+                                        .maxWidth = 720,
+                                        .maxHeightFactor = 0.88,
+                                        .fitContent = true},
+                                       {.objectName = QStringLiteral("descontoValorDialog"),
+                                        .buttons = {quarvEndingCancel(), apply},
+                                        .route = {.barrierDismissible = false}});
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<double>(result);
 }

@@ -17,6 +17,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/text_style.h"
@@ -441,19 +442,23 @@ QCoro::Task<std::optional<bool>> NovaDespesaWizardDialog::show(QWidget *screen, 
                                            }
                                        },
                                    .showClose = true};
-    auto *dialog = new QuarvFormDialog(std::move(config));
-    dialog->setObjectName(u"novaDespesaDialog"_s);
-    wizard->setBotaoFechar(dialog->findChild<QToolButton *>(u"quarvFormClose"_s));
     wizard->setFechar([held](bool valor) {
         if (held) {
             closeQuarvDialog(held, QVariant(valor));
         }
     });
-    auto showing = showQuarvDialogRoute(screen, dialog, QuarvRouteOptions{.barrierDismissible = false});
-    if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(dialog)) {
-        // Escape does not close the wizard while the expense is being sent.
-        route->setLeaveRequestFilter(wizard, [held] { return !held || !held->isSaving(); });
-    }
+    auto showing = showQuarvFormDialog(
+        screen, std::move(config),
+        {.objectName = u"novaDespesaDialog"_s,
+         .route = {.barrierDismissible = false},
+         // Escape does not close the wizard while the expense is being sent.
+         .leaveFilter = [held] { return !held || !held->isSaving(); },
+         .prepare =
+             [held](QuarvFormDialog *dialog, const QList<QWidget *> &) {
+                 if (held) {
+                     held->setBotaoFechar(dialog->findChild<QToolButton *>(u"quarvFormClose"_s));
+                 }
+             }});
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<bool>(result);
 }

@@ -5,6 +5,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QLabel>
@@ -88,23 +89,9 @@ QCoro::Task<std::optional<PeriodoRetiradas>> selecionarPeriodoRetiradas(QWidget 
     QuarvFormCancelSaveOptions buttons;
     buttons.saveLabel = RetiradasTexts::aplicar;
     buttons.saveIcon = QuarvIcon(QuarvGlyph::checkCircle);
-    const QList<QWidget *> actions = quarvFormCancelSaveActions(
-        [held] {
-            if (held) {
-                closeQuarvDialog(held);
-            }
-        },
-        [held, aplicado] {
-            if (held) {
-                *aplicado = held->periodo();
-                closeQuarvDialog(held, QVariant(true));
-            }
-        },
-        buttons);
     QuarvFormDialog::Config config{.type = QuarvDialogType::info,
                                    .title = RetiradasTexts::selecionarPeriodo,
                                    .content = form,
-                                   .actions = actions,
                                    .icon = QuarvIcon(QuarvGlyph::dateRange),
                                    .maxWidth = 480,
                                    .maxHeightFactor = 0.48,
@@ -115,8 +102,16 @@ QCoro::Task<std::optional<PeriodoRetiradas>> selecionarPeriodoRetiradas(QWidget 
                                            }
                                        },
                                    .showClose = true};
-    auto *dialog = new QuarvFormDialog(std::move(config));
-    auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false});
+    auto showing = showQuarvFormDialog(context, std::move(config),
+                                       {.buttons = {quarvEndingCancel(), quarvEndingSave(
+                                                                             [held, aplicado](QWidget *) {
+                                                                                 if (held) {
+                                                                                     *aplicado = held->periodo();
+                                                                                     closeQuarvDialog(held, QVariant(true));
+                                                                                 }
+                                                                             },
+                                                                             buttons)},
+                                        .route = {.barrierDismissible = false}});
     const std::optional<QVariant> result = co_await std::move(showing);
     if (!result || !result->toBool()) {
         co_return std::nullopt;

@@ -20,6 +20,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
@@ -661,27 +662,23 @@ QCoro::Task<> VelmoraRemotoAssinaturasScreen::mostrarCodigoGerado(QJsonObject cr
     setTextColor(texto, colors.onSurfaceVariant);
     layout->addWidget(texto);
 
-    auto *copiar = new QuarvDialogSecondaryButton({.label = Texts::kCopiar});
-    auto *fechar = new QuarvDialogPrimaryButton({.label = Texts::kFechar});
-    // Enter closes it (the route, a QDialog, hands Enter to its default button).
-    fechar->setDefault(true);
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::success,
-                                        .title = Texts::kCodigoGerado,
-                                        .content = conteudo,
-                                        .actions = {copiar, fechar},
-                                        .icon = QuarvIcon(QuarvGlyph::checkCircle),
-                                        .maxWidth = 520,
-                                        .fitContent = true});
-    dialog->setObjectName(u"velmoraRemotoCodigoGeradoDialog"_s);
-    const QPointer<QWidget> held(dialog);
-    copiar->setConfig({.label = Texts::kCopiar, .onPressed = [held, codigo] {
-                           QGuiApplication::clipboard()->setText(codigo);
-                           if (held) {
-                               QuarvFeedback::showInfoSnack(held, Texts::kCodigoCopiado, kSnackDuration);
-                           }
-                       }});
-    fechar->setConfig({.label = Texts::kFechar, .onPressed = [held] { closeQuarvDialog(held); }});
-    auto mostrando = showQuarvDialogRoute(this, dialog, {});
+    QuarvEndingButton copiar = quarvEndingSecondary(Texts::kCopiar);
+    copiar.onPressed = [codigo](QWidget *dialog) {
+        QGuiApplication::clipboard()->setText(codigo);
+        QuarvFeedback::showInfoSnack(dialog, Texts::kCodigoCopiado, kSnackDuration);
+    };
+    auto mostrando = showQuarvFormDialog(
+        this,
+        {.type = QuarvDialogType::success,
+         .title = Texts::kCodigoGerado,
+         .content = conteudo,
+         .icon = QuarvIcon(QuarvGlyph::checkCircle),
+         .maxWidth = 520,
+         .fitContent = true},
+        {.objectName = u"velmoraRemotoCodigoGeradoDialog"_s,
+         .buttons = {copiar,
+                     // Enter closes it.
+                     {.kind = QuarvEndingButton::Kind::primary, .label = Texts::kFechar, .isDefault = true}}});
     co_await guarded(this, std::move(mostrando));
 }
 

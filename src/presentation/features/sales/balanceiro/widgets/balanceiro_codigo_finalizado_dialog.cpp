@@ -6,6 +6,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QClipboard>
@@ -70,33 +71,28 @@ QCoro::Task<> showBalanceiroCodigoFinalizadoDialog(QWidget *context, BalanceiroC
     hint->setWordWrap(true);
     layout->addWidget(hint);
 
-    auto *reprint = new QuarvDialogSecondaryButton({.label = u"Reimprimir lista"_s});
-    auto *copy = new QuarvDialogSecondaryButton({.label = u"Copiar codigo"_s});
-    auto *ok = new QuarvDialogPrimaryButton({.label = u"OK"_s});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::success,
-                                        .title = u"Operacao Finalizada"_s,
-                                        .content = content,
-                                        .actions = {reprint, copy, ok},
-                                        .icon = QuarvIcon(QuarvGlyph::checkCircle),
-                                        .maxWidth = 520,
-                                        .fitContent = true});
-    dialog->setObjectName(u"balanceiroCodigoFinalizadoDialog"_s);
-    const QPointer<QWidget> held(dialog);
     std::function<QCoro::Task<bool>()> print = std::move(config.reimprimirLista);
-    reprint->setConfig(
-        {.label = u"Reimprimir lista"_s, .onPressed = [held, print] { spawn(finalizadoReimprimir(held, print)); }});
-    copy->setConfig({.label = u"Copiar codigo"_s, .onPressed = [held, codigo] {
-                         QGuiApplication::clipboard()->setText(codigo);
-                         if (held) {
-                             QuarvFeedback::showInfoSnack(held, u"Codigo copiado!"_s);
-                         }
-                     }});
-    ok->setConfig({.label = u"OK"_s, .onPressed = [held] { closeQuarvDialog(held, QVariant(true)); }});
-
+    QuarvEndingButton reprint = quarvEndingSecondary(u"Reimprimir lista"_s);
+    reprint.onPressed = [print](QWidget *dialog) { spawn(finalizadoReimprimir(dialog, print)); };
+    QuarvEndingButton copy = quarvEndingSecondary(u"Copiar codigo"_s);
+    copy.onPressed = [codigo](QWidget *dialog) {
+        QGuiApplication::clipboard()->setText(codigo);
+        QuarvFeedback::showInfoSnack(dialog, u"Codigo copiado!"_s);
+    };
     QuarvRouteOptions route;
     route.barrierDismissible = false;
     route.useRootNavigator = true;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::success,
+         .title = u"Operacao Finalizada"_s,
+         .content = content,
+         .icon = QuarvIcon(QuarvGlyph::checkCircle),
+         .maxWidth = 520,
+         .fitContent = true},
+        {.objectName = u"balanceiroCodigoFinalizadoDialog"_s,
+         .buttons = {reprint, copy, {.kind = QuarvEndingButton::Kind::primary, .label = u"OK"_s, .value = QVariant(true)}},
+         .route = route});
     co_await std::move(showing);
 }
 

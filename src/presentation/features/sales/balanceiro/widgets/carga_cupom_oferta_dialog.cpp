@@ -4,6 +4,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "services/printing/balanceiro_ticket_print.h"
 #include "utils/pdf/operacao_carga_pdf.h"
@@ -76,11 +77,10 @@ QCoro::Task<std::optional<CargaCupomOfertaEscolha>> perguntarDocumentoCarga(QWid
     config.actions = {nao, cupom, pdf};
     config.maxWidth = 460;
     config.fitContent = true;
-    auto *dialog = new QuarvFormDialog(config);
     QuarvRouteOptions options;
     options.barrierDismissible = true;
     options.useRootNavigator = true;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
+    auto showing = showQuarvFormDialog(context, std::move(config), {.route = options});
     const std::optional<QVariant> result = co_await std::move(showing);
     if (!result || !result->isValid()) {
         co_return std::nullopt;

@@ -7,6 +7,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "utils/images/decoded_image.h"
 #include "utils/images/qr_code_image.h"
 
@@ -259,10 +260,9 @@ QCoro::Task<> abrirImagensLinha(CargaFotosHost host, QString key) {
     config.actions = {fechar};
     config.maxWidth = 440;
     config.fitContent = true;
-    auto *dialog = new QuarvFormDialog(config);
     QuarvRouteOptions options;
     options.useRootNavigator = true;
-    auto showing = showQuarvDialogRoute(host.tab, dialog, options);
+    auto showing = showQuarvFormDialog(host.tab, std::move(config), {.route = options});
     const std::optional<QVariant> result = co_await std::move(showing);
     if (!host.vivo() || !result || !result->toBool()) {
         co_return;
@@ -439,13 +439,12 @@ QCoro::Task<> abrirQrImagensLinha(CargaFotosHost host, QString key) {
     config.actions = {fechar};
     config.maxWidth = 400;
     config.fitContent = true;
-    auto *dialog = new QuarvFormDialog(config);
     QuarvRouteOptions options;
     options.barrierDismissible = true;
     options.useRootNavigator = true;
     std::exception_ptr failure;
     try {
-        auto showing = showQuarvDialogRoute(host.tab, dialog, options);
+        auto showing = showQuarvFormDialog(host.tab, std::move(config), {.route = options});
         co_await std::move(showing);
     } catch (...) {
         failure = std::current_exception();

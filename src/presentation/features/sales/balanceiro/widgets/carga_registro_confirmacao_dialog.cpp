@@ -6,6 +6,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/images/decoded_image.h"
@@ -400,11 +401,10 @@ QCoro::Task<CargaConfirmacaoResultado> confirmarRegistroCarga(QWidget *context, 
     config.content = form;
     config.actions = {voltar, confirmar};
     config.maxWidth = kConfLarguraConteudo + 96;
-    auto *dialog = new QuarvFormDialog(config);
     QuarvRouteOptions options;
     options.barrierDismissible = false;
     options.useRootNavigator = true;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
+    auto showing = showQuarvFormDialog(context, std::move(config), {.route = options});
     const std::optional<QVariant> result = co_await std::move(showing);
     const int answer = result && result->isValid() ? result->toInt() : 0;
     co_return CargaConfirmacaoResultado{.exigirAssinaturaTermo = answer == 2, .ok = answer >= 1};

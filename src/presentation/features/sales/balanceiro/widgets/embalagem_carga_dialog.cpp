@@ -7,6 +7,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -132,11 +133,10 @@ QCoro::Task<std::optional<QJsonObject>> selecionarEmbalagemCarga(QWidget *contex
         });
     config.maxWidth = 420;
     config.fitContent = true;
-    auto *dialog = new QuarvFormDialog(config);
     QuarvRouteOptions options;
     options.barrierDismissible = true;
     options.useRootNavigator = true;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
+    auto showing = showQuarvFormDialog(context, std::move(config), {.route = options});
     const std::optional<QVariant> result = co_await std::move(showing);
     if (!result || !result->canConvert<QJsonObject>()) {
         co_return std::nullopt;

@@ -10,6 +10,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 
 #include <QJsonValue>
 #include <QLabel>
@@ -147,27 +148,26 @@ QCoro::Task<EscolhaClienteDaConta> escolherClienteDaConta(QWidget *context, QLis
         column->addWidget(row);
         rows.append(row);
     }
-    auto *back = new QuarvDialogSecondaryButton({.label = QStringLiteral("Voltar")});
-    auto *keep = new QuarvDialogPrimaryButton({.label = QStringLiteral("Manter como está"), .accent = kPurchaseAccent});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::confirm,
-                                        .title = kQualClienteTitle,
-                                        .subtitle = QStringLiteral(
-                                            "Esta Conta/PIX está ligada a mais de um cliente. Escolha de quem é a "
-                                            "tabela. Não há escolha automática."),
-                                        .content = list,
-                                        .actions = {back, keep},
-                                        .accentColor = kPurchaseAccent,
-                                        .maxWidth = 720,
-                                        .maxHeightFactor = 0.88});
-    back->setConfig({.label = QStringLiteral("Voltar"), .onPressed = [dialog] { closeQuarvDialog(dialog, kVoltar); }});
-    keep->setConfig({.label = QStringLiteral("Manter como está"),
-                     .onPressed = [dialog] { closeQuarvDialog(dialog, kManter); },
-                     .accent = kPurchaseAccent});
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        QObject::connect(rows.at(i), &QPushButton::clicked, dialog,
-                         [dialog, i] { closeQuarvDialog(dialog, QVariant::fromValue(static_cast<qint64>(i))); });
+        QObject::connect(rows.at(i), &QPushButton::clicked, list,
+                         [list, i] { closeQuarvDialog(list, QVariant::fromValue(static_cast<qint64>(i))); });
     }
-    auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false});
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::confirm,
+         .title = kQualClienteTitle,
+         .subtitle = QStringLiteral("Esta Conta/PIX está ligada a mais de um cliente. Escolha de quem é a "
+                                    "tabela. Não há escolha automática."),
+         .content = list,
+         .accentColor = kPurchaseAccent,
+         .maxWidth = 720,
+         .maxHeightFactor = 0.88},
+        {.buttons = {quarvEndingSecondary(QStringLiteral("Voltar"), kVoltar),
+                     {.kind = QuarvEndingButton::Kind::primary,
+                      .label = QStringLiteral("Manter como está"),
+                      .value = kManter,
+                      .accent = kPurchaseAccent}},
+         .route = {.barrierDismissible = false}});
     const std::optional<QVariant> answer = co_await std::move(showing);
     EscolhaClienteDaConta choice;
     if (answer && answer->metaType() == QMetaType::fromType<qint64>()) {

@@ -13,6 +13,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 
 #include <QFrame>
 #include <QJsonArray>
@@ -211,25 +212,29 @@ QCoro::Task<std::optional<PixInfo>> showPaymentChoiceDialog(QWidget *context, QP
     scroll->setWidget(card);
     outer->addWidget(scroll);
 
-    auto *cancel = new QuarvDialogSecondaryButton({.label = QStringLiteral("Cancelar")});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::payment,
+    auto pick = std::make_shared<std::optional<PixInfo>>();
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::payment,
                                         .title = kPaymentChoiceTitlePrefix + given.name,
                                         .content = content,
-                                        .actions = {cancel},
                                         .icon = QuarvIcon(QuarvGlyph::wallet),
-                                        .maxWidth = 420});
-    dialog->setObjectName(QStringLiteral("paymentChoiceDialog"));
-    cancel->setConfig({.label = QStringLiteral("Cancelar"), .onPressed = [dialog] { closeQuarvDialog(dialog); }});
-    auto pick = std::make_shared<std::optional<PixInfo>>();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        QObject::connect(rows.at(i), &PurchasePaymentRow::chosen, dialog,
-                         [dialog, i] { closeQuarvDialog(dialog, QVariant::fromValue(static_cast<int>(i))); });
-        QObject::connect(rows.at(i), &PurchasePaymentRow::editRequested, dialog,
-                         [dialog, controller, given, option = options.at(i), pick] {
-                             spawn(editKeyFromChoice(QPointer<QWidget>(dialog), controller, given, option, pick));
-                         });
-    }
-    auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false});
+                                        .maxWidth = 420},
+                                       {.objectName = QStringLiteral("paymentChoiceDialog"),
+                                        .buttons = {quarvEndingCancel()},
+                                        .route = {.barrierDismissible = false},
+                                        .prepare = [&](QuarvFormDialog *dialog, const QList<QWidget *> &) {
+                                            for (qsizetype i = 0; i < rows.size(); ++i) {
+                                                QObject::connect(rows.at(i), &PurchasePaymentRow::chosen, dialog, [dialog, i] {
+                                                    closeQuarvDialog(dialog, QVariant::fromValue(static_cast<int>(i)));
+                                                });
+                                                QObject::connect(
+                                                    rows.at(i), &PurchasePaymentRow::editRequested, dialog,
+                                                    [dialog, controller, given, option = options.at(i), pick] {
+                                                        spawn(editKeyFromChoice(QPointer<QWidget>(dialog), controller,
+                                                                                given, option, pick));
+                                                    });
+                                            }
+                                        }});
     const std::optional<QVariant> result = co_await std::move(showing);
     const std::optional<int> chosen = quarvValueAs<int>(result);
     if (chosen && *chosen == -1) {

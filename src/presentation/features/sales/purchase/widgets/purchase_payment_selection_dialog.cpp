@@ -14,6 +14,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/selection/search_debouncer.h"
 #include "utils/pix/payment_beneficiary_rules.h"
 
@@ -432,16 +433,17 @@ QCoro::Task<PurchasePaymentSelectionResult> showPurchasePaymentSelectionDialog(
     actions.append(new QuarvDialogSecondaryButton(
         {.label = QStringLiteral("Fechar"),
          .onPressed = [panel] { panel->closeWith(PurchasePaymentSelectionResult::nothingToChange()); }}));
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::purchase,
-                                        .title = kPaymentSelectionTitle,
-                                        .content = panel,
-                                        .actions = actions,
-                                        .icon = QuarvIcon(QuarvGlyph::wallet),
-                                        .maxWidth = 520,
-                                        .maxHeightFactor = 0.78});
-    dialog->setObjectName(QStringLiteral("purchasePaymentSelectionDialog"));
     const QPointer<PurchasePaymentSelectionPanel> guard(panel);
-    auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false});
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::purchase,
+         .title = kPaymentSelectionTitle,
+         .content = panel,
+         .actions = actions,
+         .icon = QuarvIcon(QuarvGlyph::wallet),
+         .maxWidth = 520,
+         .maxHeightFactor = 0.78},
+        {.objectName = QStringLiteral("purchasePaymentSelectionDialog"), .route = {.barrierDismissible = false}});
     const std::optional<QVariant> closed = co_await std::move(showing);
     Q_UNUSED(closed);
     if (guard) {

@@ -6,6 +6,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/paint/quarv_icon.h"
@@ -88,7 +89,7 @@ QCoro::Task<std::optional<QString>> promptFooterTemplateValue(QWidget *context, 
     field->setObjectName(u"footerTemplateField"_s);
     layout->addWidget(field);
 
-    // The dialog does not exist yet when its buttons are made.
+    // The buttons close the dialog through its content.
     const auto held = std::make_shared<QPointer<QWidget>>();
     const auto close = [held] { closeQuarvDialog(*held); };
     const auto submit = [held, field] {
@@ -101,17 +102,7 @@ QCoro::Task<std::optional<QString>> promptFooterTemplateValue(QWidget *context, 
     options.saveLabel = T::kUseMessage;
     options.saveIcon = QuarvIcon(QuarvGlyph::checkCircle);
     options.accent = AppColors::current().primary;
-    const QList<QWidget *> actions = quarvFormCancelSaveActions(close, submit, options);
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
-                                        .title = prompt.title,
-                                        .content = content,
-                                        .actions = actions,
-                                        .maxWidth = 520,
-                                        .maxHeightFactor = 0.42,
-                                        .onClose = close,
-                                        .showClose = true});
-    *held = dialog;
-    dialog->setObjectName(u"footerTemplateDialog"_s);
+    *held = content;
     if (QLineEdit *line = field->lineEdit()) {
         line->installEventFilter(new FooterTemplateEnterFilter(submit, line));
     }
@@ -120,7 +111,17 @@ QCoro::Task<std::optional<QString>> promptFooterTemplateValue(QWidget *context, 
 
     QuarvRouteOptions route;
     route.useRootNavigator = true;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::info,
+                                        .title = prompt.title,
+                                        .content = content,
+                                        .maxWidth = 520,
+                                        .maxHeightFactor = 0.42,
+                                        .onClose = close,
+                                        .showClose = true},
+                                       {.objectName = u"footerTemplateDialog"_s,
+                                        .buttons = {quarvEndingCancel(), quarvEndingSave([submit](QWidget *) { submit(); }, options)},
+                                        .route = route});
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<QString>(result);
 }

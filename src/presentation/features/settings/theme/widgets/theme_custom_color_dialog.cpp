@@ -6,6 +6,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
@@ -41,7 +42,7 @@ QCoro::Task<std::optional<QRgb>> showThemeCustomColorDialog(QWidget *context, QR
     field->setText(themeSeedHexText(currentSeed));
     layout->addWidget(field);
 
-    // The buttons are made before the dialog they close: they reach it here.
+    // The buttons close the dialog through its content.
     const auto shown = std::make_shared<QPointer<QWidget>>();
     const auto cancel = [shown] {
         if (*shown) {
@@ -55,21 +56,8 @@ QCoro::Task<std::optional<QRgb>> showThemeCustomColorDialog(QWidget *context, QR
         const ThemeCustomColorCheck check = checkThemeCustomColor(field->text());
         closeQuarvDialog(*shown, QVariant::fromValue(*check.color));
     };
-    QList<QWidget *> actions = quarvFormCancelSaveActions(cancel, apply,
-                                                          {.accent = AppColors::current().primary,
-                                                           .saveIcon = QuarvIcon(QuarvGlyph::palette),
-                                                           .saveLabel = ThemeText::kColorApply});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
-                                        .title = ThemeText::kColorTitle,
-                                        .content = content,
-                                        .actions = actions,
-                                        .maxWidth = 480,
-                                        .maxHeightFactor = 0.38,
-                                        .onClose = cancel,
-                                        .showClose = true});
-    dialog->setObjectName(QStringLiteral("themeCustomColorDialog"));
-    *shown = dialog;
-    QObject::connect(field->lineEdit(), &QLineEdit::returnPressed, dialog, apply);
+    *shown = content;
+    QObject::connect(field->lineEdit(), &QLineEdit::returnPressed, content, apply);
     QTimer::singleShot(0, field->lineEdit(), [line = field->lineEdit()] {
         line->setFocus(Qt::OtherFocusReason);
         line->selectAll();
@@ -78,7 +66,21 @@ QCoro::Task<std::optional<QRgb>> showThemeCustomColorDialog(QWidget *context, QR
     QuarvRouteOptions route;
     route.barrierDismissible = false;
     route.useRootNavigator = true;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::info,
+                                        .title = ThemeText::kColorTitle,
+                                        .content = content,
+                                        .maxWidth = 480,
+                                        .maxHeightFactor = 0.38,
+                                        .onClose = cancel,
+                                        .showClose = true},
+                                       {.objectName = QStringLiteral("themeCustomColorDialog"),
+                                        .buttons = {quarvEndingCancel(),
+                                                    quarvEndingSave([apply](QWidget *) { apply(); },
+                                                                    {.accent = AppColors::current().primary,
+                                                                     .saveIcon = QuarvIcon(QuarvGlyph::palette),
+                                                                     .saveLabel = ThemeText::kColorApply})},
+                                        .route = route});
     const std::optional<QVariant> result = co_await std::move(showing);
     const std::optional<quint32> value = quarvValueAs<quint32>(result);
     if (!value) {

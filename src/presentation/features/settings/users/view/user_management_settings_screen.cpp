@@ -4,6 +4,7 @@
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/settings/users/controller/user_management_controller.h"
@@ -443,25 +444,23 @@ QCoro::Task<std::optional<QString>> UserManagementSettingsScreen::promptDeletion
     contentLayout->addWidget(field);
     contentLayout->addStretch(1);
     const QuarvFormCancelSaveOptions options{.accent = AppColors::current().error, .saveLabel = u"Confirmar"_s};
-    QList<QWidget *> actions = quarvFormCancelSaveActions({}, {}, options);
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::danger,
+    auto showing = showQuarvFormDialog(this,
+                                       {.type = QuarvDialogType::danger,
                                         .title = u"Validação de senha"_s,
                                         .contextChip = loginName.trimmed(),
                                         .subtitle = u"Digite a senha do usuário para confirmar a exclusão."_s,
                                         .content = content,
-                                        .actions = actions,
                                         .maxWidth = 560,
-                                        .maxHeightFactor = 0.68});
-    dialog->setObjectName(u"deletionPasswordDialog"_s);
-    updateQuarvFormCancelSaveActions(
-        actions, [dialog] { closeQuarvDialog(dialog); },
-        [dialog, field] {
-            if (field->validate()) {
-                closeQuarvDialog(dialog, field->text().trimmed());
-            }
-        },
-        options);
-    auto showing = showQuarvDialogRoute(this, dialog, {.barrierDismissible = false});
+                                        .maxHeightFactor = 0.68},
+                                       {.objectName = u"deletionPasswordDialog"_s,
+                                        .buttons = {quarvEndingCancel(), quarvEndingSave(
+                                                                             [field](QWidget *dialog) {
+                                                                                 if (field->validate()) {
+                                                                                     closeQuarvDialog(dialog, field->text().trimmed());
+                                                                                 }
+                                                                             },
+                                                                             options)},
+                                        .route = {.barrierDismissible = false}});
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<QString>(result);
 }

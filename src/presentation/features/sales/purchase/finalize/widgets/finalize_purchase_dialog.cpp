@@ -18,6 +18,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/selection/search_debouncer.h"
 #include "presentation/widgets/selection/wheel_selector.h"
@@ -560,7 +561,11 @@ QCoro::Task<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(QW
                                                    .icon = QuarvGlyph::checkCircle});
     finalize->setObjectName(QStringLiteral("finalizeConfirm"));
     actions.append(finalize);
-    auto *dialog = new QuarvFormDialog(
+    const QPointer<FinalizePurchasePanel> guard(panel);
+    QuarvRouteOptions options;
+    options.barrierDismissible = false;
+    auto showing = showQuarvFormDialog(
+        context,
         {.type = QuarvDialogType::purchase,
          .title = kFinalizePurchaseTitle,
          .subtitle = QStringLiteral("Fornecedor: ") + (supplier.isEmpty() ? QStringLiteral("Não identificado") : supplier),
@@ -568,12 +573,8 @@ QCoro::Task<std::optional<FinalizePurchaseResult>> showFinalizePurchaseDialog(QW
          .actions = actions,
          .accentColor = accent,
          .maxWidth = 920,
-         .maxHeightFactor = 0.72});
-    dialog->setObjectName(QStringLiteral("finalizePurchaseDialog"));
-    const QPointer<FinalizePurchasePanel> guard(panel);
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
+         .maxHeightFactor = 0.72},
+        {.objectName = QStringLiteral("finalizePurchaseDialog"), .route = options});
     const std::optional<QVariant> closed = co_await std::move(showing);
     Q_UNUSED(closed);
     if (guard) {

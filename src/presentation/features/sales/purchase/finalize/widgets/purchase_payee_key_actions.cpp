@@ -12,6 +12,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/text_input_formatting.h"
 #include "utils/pix/payment_mask_formatter.h"
 
@@ -86,23 +87,20 @@ QCoro::Task<std::optional<int>> showPayeeKeyChoice(QWidget *context, QList<PixIn
     areaLayout->addWidget(scroll);
     areaLayout->addStretch(1);
 
-    auto *cancel = new QuarvDialogSecondaryButton({.label = PayeeKeyActionTexts::kCancelar});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::payment,
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        QObject::connect(made.at(i), &PurchasePaymentRow::chosen, area,
+                         [area, i] { closeQuarvDialog(area, QVariant::fromValue(static_cast<int>(i))); });
+    }
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::payment,
                                         .title = PayeeKeyActionTexts::kSelecionarTitulo,
                                         .content = area,
-                                        .actions = {cancel},
                                         .icon = QuarvIcon(QuarvGlyph::qrCode),
                                         .accentColor = kKeyActionGreen,
-                                        .maxWidth = 420});
-    dialog->setObjectName(QStringLiteral("payeeKeyChoiceDialog"));
-    cancel->setConfig({.label = PayeeKeyActionTexts::kCancelar, .onPressed = [dialog] { closeQuarvDialog(dialog); }});
-    for (qsizetype i = 0; i < made.size(); ++i) {
-        QObject::connect(made.at(i), &PurchasePaymentRow::chosen, dialog,
-                         [dialog, i] { closeQuarvDialog(dialog, QVariant::fromValue(static_cast<int>(i))); });
-    }
-    QuarvRouteOptions options;
-    options.barrierDismissible = true;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
+                                        .maxWidth = 420},
+                                       {.objectName = QStringLiteral("payeeKeyChoiceDialog"),
+                                        .buttons = {quarvEndingSecondary(PayeeKeyActionTexts::kCancelar)},
+                                        .route = {.barrierDismissible = true}});
     const std::optional<QVariant> answer = co_await std::move(showing);
     std::optional<int> chosen = quarvValueAs<int>(answer);
     if (!chosen || *chosen < 0 || *chosen >= keys.size()) {
@@ -157,25 +155,24 @@ QCoro::Task<std::optional<QJsonObject>> showPayeeNewPixKeyDialog(QWidget *contex
                                                                  QPointer<SalesController> controller,
                                                                  qint64 payeeId, PayeeNewPixKeyRules rules) {
     auto *panel = new PayeeNewPixKeyPanel(controller, payeeId, std::move(rules));
-    auto *cancel = new QuarvDialogSecondaryButton({.label = PayeeKeyActionTexts::kCancelar});
-    auto *confirm = new QuarvDialogPrimaryButton({.label = PayeeKeyActionTexts::kSalvar});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::payment,
-                                        .title = PayeeNewPixKeyTexts::kDialogoTitulo,
-                                        .content = panel,
-                                        .actions = {cancel, confirm},
-                                        .icon = QuarvIcon(QuarvGlyph::qrCode),
-                                        .maxWidth = 460});
-    dialog->setObjectName(QStringLiteral("payeeNewPixKeyDialog"));
-    cancel->setConfig({.label = PayeeKeyActionTexts::kCancelar, .onPressed = [dialog] { closeQuarvDialog(dialog); }});
     const QPointer<PayeeNewPixKeyPanel> form(panel);
-    confirm->setConfig({.label = PayeeKeyActionTexts::kSalvar, .onPressed = [form] {
-                            if (form) {
-                                form->save();
-                            }
-                        }});
-    QuarvRouteOptions options;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, liftDialogAboveKeyboard(dialog), options);
+    QuarvEndingButton confirm{.kind = QuarvEndingButton::Kind::primary, .label = PayeeKeyActionTexts::kSalvar};
+    confirm.onPressed = [form](QWidget *) {
+        if (form) {
+            form->save();
+        }
+    };
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::payment,
+         .title = PayeeNewPixKeyTexts::kDialogoTitulo,
+         .content = panel,
+         .icon = QuarvIcon(QuarvGlyph::qrCode),
+         .maxWidth = 460},
+        {.objectName = QStringLiteral("payeeNewPixKeyDialog"),
+         .buttons = {quarvEndingSecondary(PayeeKeyActionTexts::kCancelar), confirm},
+         .route = {.barrierDismissible = false},
+         .prepare = [](QuarvFormDialog *dialog, const QList<QWidget *> &) { liftDialogAboveKeyboard(dialog); }});
     const std::optional<QVariant> answer = co_await std::move(showing);
     std::optional<QJsonObject> map = quarvValueAs<QJsonObject>(answer);
     co_return map;

@@ -11,6 +11,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -339,15 +340,16 @@ QCoro::Task<std::optional<PixInfo>> showSavedPixSearchDialog(QWidget *context, Q
     actions.append(management);
     actions.append(new QuarvDialogSecondaryButton(
         {.label = kSavedPixSearchClose, .onPressed = [panel] { panel->closeWith(std::nullopt); }}));
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::purchase,
-                                        .title = texts.title,
-                                        .content = panel,
-                                        .actions = actions,
-                                        .icon = QuarvIcon(QuarvGlyph::qrCode),
-                                        .maxWidth = kSavedPixContentWidth + 60});
-    dialog->setObjectName(QStringLiteral("savedPixSearchDialog"));
     const QPointer<SavedPixSearchPanel> guard(panel);
-    auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false});
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::purchase,
+         .title = texts.title,
+         .content = panel,
+         .actions = actions,
+         .icon = QuarvIcon(QuarvGlyph::qrCode),
+         .maxWidth = kSavedPixContentWidth + 60},
+        {.objectName = QStringLiteral("savedPixSearchDialog"), .route = {.barrierDismissible = false}});
     const std::optional<QVariant> closed = co_await std::move(showing);
     Q_UNUSED(closed);
     if (guard) {

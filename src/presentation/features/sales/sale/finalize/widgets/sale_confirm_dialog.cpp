@@ -4,6 +4,7 @@
 #include "core/state/app_scope.h"
 #include "presentation/widgets/date_picker/finalize_date_time_picker.h"
 #include "presentation/features/sales/state/sale_line_rules.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
@@ -261,19 +262,20 @@ QCoro::Task<std::optional<SaleConfirmResult>> showSaleConfirmDialog(QWidget *con
     confirm->setObjectName(u"saleConfirmConfirm"_s);
     actions.append(confirm);
     panel->setConfirmButton(confirm);
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::sale,
-                                        .title = kSaleConfirmTitle,
-                                        .subtitle = u"Cliente: "_s +
-                                                    (client.isEmpty() ? u"Não identificado"_s : client),
-                                        .content = panel,
-                                        .actions = actions,
-                                        .accentColor = accent,
-                                        .maxWidth = 920,
-                                        .maxHeightFactor = 0.72});
-    dialog->setObjectName(u"saleConfirmDialog"_s);
     QuarvRouteOptions options;
     options.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, options);
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::sale,
+         .title = kSaleConfirmTitle,
+         .subtitle = u"Cliente: "_s +
+             (client.isEmpty() ? u"Não identificado"_s : client),
+         .content = panel,
+         .actions = actions,
+         .accentColor = accent,
+         .maxWidth = 920,
+         .maxHeightFactor = 0.72},
+        {.objectName = u"saleConfirmDialog"_s, .route = options});
     const std::optional<QVariant> closed = co_await std::move(showing);
     Q_UNUSED(closed);
     co_return std::optional<SaleConfirmResult>(*result);
