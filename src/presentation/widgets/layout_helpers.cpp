@@ -2,6 +2,7 @@
 
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/quarv_status_page.h"
 
 #include <QAction>
 #include <QLabel>
@@ -42,16 +43,7 @@ QWidget *campoRotulado(const QString &label, QWidget *field) {
 }
 
 QWidget *centredBusyPage(QWidget *parent) {
-    auto *page = new QWidget(parent);
-    auto *centre = new QVBoxLayout(page);
-    auto *bar = new QProgressBar(page);
-    bar->setRange(0, 0);
-    bar->setTextVisible(false);
-    bar->setMaximumWidth(160);
-    centre->addStretch(1);
-    centre->addWidget(bar, 0, Qt::AlignHCenter);
-    centre->addStretch(1);
-    return page;
+    return new QuarvStatusPage(QuarvStatusPage::State::loading, {}, parent);
 }
 
 void esvaziarLayout(QLayout *layout) {

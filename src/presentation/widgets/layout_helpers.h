@@ -19,7 +19,7 @@ QLabel *plainTextLabel(const QString &text, QWidget *parent);
 // named so tests find it.
 QLabel *hiddenErrorLabel(QWidget *parent, const QString &objectName);
 
-// A page holding only an indeterminate busy bar (160 px wide) in its centre:
+// A status page holding only an indeterminate busy bar (160 px wide) in its centre:
 // what a screen shows while it reads its list for the first time.
 QWidget *centredBusyPage(QWidget *parent);
 

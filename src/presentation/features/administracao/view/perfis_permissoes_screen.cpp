@@ -14,6 +14,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/paint/text_style.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "utils/access/access_control.h"
 
 #include <QBoxLayout>
@@ -113,22 +114,19 @@ PerfisPermissoesScreen::PerfisPermissoesScreen(QWidget *parent) : QWidget(parent
     m_pages = new QStackedWidget(this);
     outer->addWidget(m_pages);
 
-    m_loadingPage = new QWidget(m_pages);
-    auto *loading = new QVBoxLayout(m_loadingPage);
-    loading->addWidget(new QuarvProgressRing(36, colors.primary, m_loadingPage), 0, Qt::AlignCenter);
+    m_loadingPage = new QuarvStatusPage(QuarvStatusPage::State::loading,
+                                        {.busy = QuarvStatusBusy::ring, .busyColor = colors.primary}, m_pages);
     m_pages->addWidget(m_loadingPage);
 
-    m_errorPage = new QWidget(m_pages);
-    auto *error = new QVBoxLayout(m_errorPage);
-    error->addStretch(1);
-    m_errorText = plainTextLabel(QString(), 14, colors.onSurface, m_errorPage);
-    m_errorText->setAlignment(Qt::AlignCenter);
-    error->addWidget(m_errorText);
-    error->addSpacing(12);
-    auto *retry = new QuarvDialogSecondaryButton({.label = u"Tentar novamente"_s, .onPressed = [this] { spawn(load()); }},
-                                                 m_errorPage);
-    error->addWidget(retry, 0, Qt::AlignCenter);
-    error->addStretch(1);
+    // The dialog family's secondary button under the message.
+    auto *errorPage = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                          {.showRetry = false, .messagePixelSize = 14, .messageColor = colors.onSurface},
+                                          m_pages);
+    m_errorPage = errorPage;
+    m_errorText = errorPage->messageLabel();
+    auto *retry = new QuarvDialogSecondaryButton(
+        {.label = QuarvStatusPageOptions::kRetryLabel, .onPressed = [this] { spawn(load()); }}, m_errorPage);
+    errorPage->addBelow(QuarvStatusPage::State::error, retry, 12, Qt::AlignCenter);
     m_pages->addWidget(m_errorPage);
 
     m_listPage = new QWidget(m_pages);

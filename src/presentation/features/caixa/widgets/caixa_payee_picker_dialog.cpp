@@ -9,6 +9,7 @@
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "presentation/widgets/selection/search_debouncer.h"
 
 #include <QHBoxLayout>
@@ -62,15 +63,14 @@ CaixaPayeePicker::CaixaPayeePicker(SalesLocalDataSource dataSource, bool require
     m_empty->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_empty);
 
-    m_failure = new QWidget;
-    auto *failure = new QHBoxLayout(m_failure);
-    failure->setContentsMargins(0, 0, 0, 0);
-    auto *failureText = new QLabel(CaixaPayeePickerTexts::kFalhou);
-    failureText->setStyleSheet(u"color: #DC2626;"_s);
-    failure->addWidget(failureText, 1);
-    auto *retry = new QPushButton(CaixaPayeePickerTexts::kTentarNovamente);
-    connect(retry, &QPushButton::clicked, this, [this] { spawn(runSearch(m_state.lastQuery())); });
-    failure->addWidget(retry);
+    auto *failure = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                        {.message = CaixaPayeePickerTexts::kFalhou,
+                                         .retryLabel = CaixaPayeePickerTexts::kTentarNovamente,
+                                         .wrapMessage = false,
+                                         .arrangement = QuarvStatusArrangement::row});
+    failure->messageLabel()->setStyleSheet(u"color: #DC2626;"_s);
+    connect(failure, &QuarvStatusPage::retryRequested, this, [this] { spawn(runSearch(m_state.lastQuery())); });
+    m_failure = failure;
     layout->addWidget(m_failure);
 
     m_list = new QListWidget;

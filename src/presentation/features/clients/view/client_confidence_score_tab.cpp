@@ -21,6 +21,7 @@
 #include "presentation/features/clients/widgets/fornecedor_comportamento_panel.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/text_style.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "utils/access/access_control.h"
 
 #include <QEvent>
@@ -177,51 +178,35 @@ ClientConfidenceScoreTab::ClientConfidenceScoreTab(AppScope &scope, ContactSumma
     m_stack = new QStackedWidget(this);
     column->addWidget(m_stack);
 
-    m_denied = new QWidget(m_stack);
-    {
-        auto *c = new QVBoxLayout(m_denied);
-        c->addStretch(1);
-        auto *icon = new QLabel(m_denied);
-        icon->setPixmap(QuarvIcon(QuarvGlyph::lock).pixmap(48, theme.onSurfaceVariant, devicePixelRatioF()));
-        c->addWidget(icon, 0, Qt::AlignHCenter);
-        auto *title = weightedTextLabel(Texts::kAcessoRestrito, 18, QFont::Bold, m_denied);
-        title->setAlignment(Qt::AlignCenter);
-        c->addWidget(title);
-        auto *body = weightedTextLabel(Texts::kAcessoTexto, 13, QFont::Normal, m_denied, theme.onSurfaceVariant);
-        body->setAlignment(Qt::AlignCenter);
-        c->addWidget(body);
-        c->addStretch(1);
-    }
+    auto *denied = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                       {.showIcon = true,
+                                        .title = Texts::kAcessoRestrito,
+                                        .message = Texts::kAcessoTexto,
+                                        .showRetry = false,
+                                        .titleFont = pixelFont(18, QFont::Bold),
+                                        .messageFont = pixelFont(13, QFont::Normal),
+                                        .messageColor = theme.onSurfaceVariant},
+                                       m_stack);
+    denied->iconLabel()->setPixmap(QuarvIcon(QuarvGlyph::lock).pixmap(48, theme.onSurfaceVariant, devicePixelRatioF()));
+    m_denied = denied;
     m_stack->addWidget(m_denied);
 
-    m_progress = new QWidget(m_stack);
-    {
-        auto *c = new QVBoxLayout(m_progress);
-        auto *bar = new QProgressBar(m_progress);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setMaximumWidth(160);
-        c->addWidget(bar, 0, Qt::AlignCenter);
-    }
+    m_progress = new QuarvStatusPage(QuarvStatusPage::State::loading, {}, m_stack);
     m_stack->addWidget(m_progress);
 
-    m_errorView = new QWidget(m_stack);
-    {
-        auto *c = new QVBoxLayout(m_errorView);
-        c->addStretch(1);
-        auto *message = weightedTextLabel(Texts::kErro, 14, QFont::Normal, m_errorView);
-        message->setAlignment(Qt::AlignCenter);
-        c->addWidget(message);
-        m_retry = new QPushButton(QuarvIcon(QuarvGlyph::refresh).toQIcon(18, theme.onPrimary), Texts::kTentarNovamente,
-                                  m_errorView);
-        m_retry->setObjectName(QStringLiteral("clientScoreRetry"));
-        m_retry->setStyleSheet(QStringLiteral("QPushButton#clientScoreRetry { background: %1; color: %2; border: none; "
-                                              "border-radius: 18px; padding: 8px 18px; font-weight: 600; }")
-                                   .arg(theme.primary.name(), theme.onPrimary.name()));
-        connect(m_retry, &QPushButton::clicked, this, &ClientConfidenceScoreTab::spawnLoad);
-        c->addWidget(m_retry, 0, Qt::AlignHCenter);
-        c->addStretch(1);
-    }
+    auto *errorView = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                          {.retryObjectName = QStringLiteral("clientScoreRetry"),
+                                           .message = Texts::kErro,
+                                           .retryLabel = Texts::kTentarNovamente,
+                                           .retryIcon = QuarvIcon(QuarvGlyph::refresh).toQIcon(18, theme.onPrimary),
+                                           .messageFont = pixelFont(14, QFont::Normal)},
+                                          m_stack);
+    m_retry = errorView->retryButton();
+    m_retry->setStyleSheet(QStringLiteral("QPushButton#clientScoreRetry { background: %1; color: %2; border: none; "
+                                          "border-radius: 18px; padding: 8px 18px; font-weight: 600; }")
+                               .arg(theme.primary.name(), theme.onPrimary.name()));
+    connect(errorView, &QuarvStatusPage::retryRequested, this, &ClientConfidenceScoreTab::spawnLoad);
+    m_errorView = errorView;
     m_stack->addWidget(m_errorView);
 
     // The tab follows the session: a change of user shows or hides it at once.

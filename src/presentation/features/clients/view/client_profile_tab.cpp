@@ -11,6 +11,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "utils/access/access_control.h"
 
 #include <QEvent>
@@ -303,27 +304,20 @@ void ClientProfileTab::render() {
 
 QWidget *ClientProfileTab::buildContent() {
     if (m_loading) {
-        auto *page = new QWidget(this);
-        page->setObjectName(QStringLiteral("clientProfileLoading"));
-        auto *layout = new QVBoxLayout(page);
-        layout->addWidget(new QuarvProgressRing(36, QColor(), page), 0, Qt::AlignCenter);
-        return page;
+        return new QuarvStatusPage(QuarvStatusPage::State::loading,
+                                   {.objectName = QStringLiteral("clientProfileLoading"), .busy = QuarvStatusBusy::ring},
+                                   this);
     }
     if (m_error) {
-        auto *page = new QWidget(this);
-        page->setObjectName(QStringLiteral("clientProfileError"));
-        auto *layout = new QVBoxLayout(page);
-        layout->addStretch(1);
-        auto *message = new QLabel(*m_error, page);
-        message->setObjectName(QStringLiteral("clientProfileErrorText"));
-        message->setAlignment(Qt::AlignCenter);
-        message->setWordWrap(true);
-        layout->addWidget(message);
-        m_retryButton = new QPushButton(cpt::Texts::kTentarNovamente, page);
-        m_retryButton->setObjectName(QStringLiteral("clientProfileRetry"));
-        connect(m_retryButton, &QPushButton::clicked, this, [this] { spawn(load()); });
-        layout->addWidget(m_retryButton, 0, Qt::AlignCenter);
-        layout->addStretch(1);
+        auto *page = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                         {.objectName = QStringLiteral("clientProfileError"),
+                                          .messageObjectName = QStringLiteral("clientProfileErrorText"),
+                                          .retryObjectName = QStringLiteral("clientProfileRetry"),
+                                          .message = *m_error,
+                                          .retryLabel = cpt::Texts::kTentarNovamente},
+                                         this);
+        m_retryButton = page->retryButton();
+        connect(page, &QuarvStatusPage::retryRequested, this, [this] { spawn(load()); });
         return page;
     }
 

@@ -27,6 +27,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "presentation/widgets/selection/search_debouncer.h"
 #include "utils/access/access_control.h"
 #include "utils/preferences/counterparty_usage_preferences.h"
@@ -200,41 +201,30 @@ QWidget *ClientsScreen::buildListTab() {
     column->addWidget(m_chips);
 
     m_body = new QStackedWidget(tab);
-    m_loadingPage = new QWidget(m_body);
-    auto *loadingLayout = new QVBoxLayout(m_loadingPage);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new QuarvProgressRing(32, colors.primary, m_loadingPage), 0, Qt::AlignHCenter);
-    loadingLayout->addStretch(1);
+    m_loadingPage = new QuarvStatusPage(QuarvStatusPage::State::loading,
+                                        {.busy = QuarvStatusBusy::ring, .ringDiameter = 32, .busyColor = colors.primary},
+                                        m_body);
     m_body->addWidget(m_loadingPage);
 
-    m_errorPage = new QWidget(m_body);
-    auto *errorLayout = new QVBoxLayout(m_errorPage);
-    errorLayout->addStretch(1);
-    m_errorLabel = new QLabel(m_errorPage);
-    m_errorLabel->setObjectName(QStringLiteral("clientsError"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setTextFormat(Qt::PlainText);
-    errorLayout->addWidget(m_errorLabel);
-    m_retry = new QPushButton(ClientsListTexts::kTentarNovamente, m_errorPage);
-    m_retry->setObjectName(QStringLiteral("clientsRetry"));
-    m_retry->setIcon(QuarvIcon(QuarvGlyph::refresh).toQIcon(18, colors.primary));
-    m_retry->setAutoDefault(false);
-    errorLayout->addWidget(m_retry, 0, Qt::AlignHCenter);
-    errorLayout->addStretch(1);
+    auto *errorPage = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                          {.messageObjectName = QStringLiteral("clientsError"),
+                                           .retryObjectName = QStringLiteral("clientsRetry"),
+                                           .retryLabel = ClientsListTexts::kTentarNovamente,
+                                           .retryIcon = QuarvIcon(QuarvGlyph::refresh).toQIcon(18, colors.primary),
+                                           .buttonsAutoDefault = false},
+                                          m_body);
+    m_errorPage = errorPage;
+    m_errorLabel = errorPage->messageLabel();
+    m_retry = errorPage->retryButton();
     m_body->addWidget(m_errorPage);
 
-    m_emptyPage = new QWidget(m_body);
-    auto *emptyLayout = new QVBoxLayout(m_emptyPage);
-    emptyLayout->addStretch(1);
-    auto *emptyLabel = new QLabel(ClientsListTexts::kNenhum, m_emptyPage);
-    emptyLabel->setAlignment(Qt::AlignCenter);
-    emptyLayout->addWidget(emptyLabel);
-    auto *emptyReload = new QPushButton(ClientsListTexts::kAtualizar, m_emptyPage);
-    emptyReload->setObjectName(QStringLiteral("clientsEmptyReload"));
-    emptyReload->setAutoDefault(false);
-    emptyLayout->addWidget(emptyReload, 0, Qt::AlignHCenter);
-    emptyLayout->addStretch(1);
+    auto *emptyPage = new QuarvStatusPage(QuarvStatusPage::State::empty,
+                                          {.emptyActionObjectName = QStringLiteral("clientsEmptyReload"),
+                                           .emptyText = ClientsListTexts::kNenhum,
+                                           .emptyActionLabel = ClientsListTexts::kAtualizar,
+                                           .buttonsAutoDefault = false},
+                                          m_body);
+    m_emptyPage = emptyPage;
     m_body->addWidget(m_emptyPage);
 
     m_model = new ClientsListModel(this);
@@ -251,14 +241,14 @@ QWidget *ClientsScreen::buildListTab() {
             self->onSearchChanged(text);
         }
     });
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(m_refresh), static_cast<QAbstractButton *>(m_retry),
-                                    static_cast<QAbstractButton *>(emptyReload)}) {
-        connect(button, &QAbstractButton::clicked, this, [self] {
-            if (self) {
-                self->spawnReload();
-            }
-        });
-    }
+    const auto reload = [self] {
+        if (self) {
+            self->spawnReload();
+        }
+    };
+    connect(m_refresh, &QAbstractButton::clicked, this, reload);
+    connect(errorPage, &QuarvStatusPage::retryRequested, this, reload);
+    connect(emptyPage, &QuarvStatusPage::emptyActionRequested, this, reload);
     connect(m_cadastrar, &QPushButton::clicked, this, [self] {
         if (self) {
             spawn(self->openForm(std::nullopt));

@@ -23,6 +23,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/paint/text_style.h"
+#include "presentation/widgets/quarv_status_page.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -430,13 +431,10 @@ void FinanceResumoScreen::render() {
 QWidget *FinanceResumoScreen::buildBody() {
     const FinancePalette palette = FinancePalette::of(this);
     if (m_state.loading) {
-        auto *body = new QWidget;
-        body->setObjectName(u"financeResumoCarregando"_s);
-        auto *layout = new QVBoxLayout(body);
-        layout->addStretch(1);
-        layout->addWidget(new QuarvProgressRing(36, palette.accent, body), 0, Qt::AlignCenter);
-        layout->addStretch(1);
-        return body;
+        return new QuarvStatusPage(QuarvStatusPage::State::loading,
+                                   {.objectName = u"financeResumoCarregando"_s,
+                                    .busy = QuarvStatusBusy::ring,
+                                    .busyColor = palette.accent});
     }
     if (m_state.error) {
         return buildErrorView();
@@ -470,26 +468,23 @@ QWidget *FinanceResumoScreen::buildBody() {
 
 QWidget *FinanceResumoScreen::buildErrorView() {
     const FinancePalette palette = FinancePalette::of(this);
-    auto *inner = new QWidget;
-    auto *layout = new QVBoxLayout(inner);
-    layout->addStretch(1);
-    QLabel *text = resumoLabel(*m_state.error, pixelFont(14, QFont::Medium), palette.text, u"financeResumoErro"_s,
-                               inner);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    auto *retry = new QPushButton(Texts::tentarNovamente, inner);
-    retry->setObjectName(u"financeResumoTentarNovamente"_s);
+    const QColor onPrimary = AppColors::current().onPrimary;
+    auto *inner = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                      {.messageObjectName = u"financeResumoErro"_s,
+                                       .retryObjectName = u"financeResumoTentarNovamente"_s,
+                                       .message = *m_state.error,
+                                       .retryLabel = Texts::tentarNovamente,
+                                       .retryIcon = QuarvIcon(QuarvGlyph::refresh).toQIcon(18, onPrimary),
+                                       .messageFont = pixelFont(14, QFont::Medium),
+                                       .messageColor = palette.text,
+                                       .buttonsAutoDefault = false});
+    QPushButton *retry = inner->retryButton();
     retry->setProperty("filled", true);
-    retry->setAutoDefault(false);
     retry->setCursor(Qt::PointingHandCursor);
-    retry->setIcon(QuarvIcon(QuarvGlyph::refresh).toQIcon(18, AppColors::current().onPrimary));
     retry->setStyleSheet(QStringLiteral("QPushButton#financeResumoTentarNovamente { background: %1; color: %2; "
                                         "border: none; border-radius: 18px; padding: 8px 20px; }")
-                             .arg(palette.accent.name(), AppColors::current().onPrimary.name()));
-    connect(retry, &QPushButton::clicked, this, [this] { spawn(reload()); });
-    layout->addWidget(retry, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
+                             .arg(palette.accent.name(), onPrimary.name()));
+    connect(inner, &QuarvStatusPage::retryRequested, this, [this] { spawn(reload()); });
     // Pulled down, it loads again like the lists do.
     return pullableScroll(inner, u"financeResumoErroArea"_s);
 }

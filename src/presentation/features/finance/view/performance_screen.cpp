@@ -18,6 +18,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/paint/text_style.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "presentation/widgets/text_controller.h"
 
 #include <QAbstractListModel>
@@ -451,26 +452,20 @@ void PerformanceScreen::buildUi() {
     root->addWidget(new FinanceScreenBackground(m_pages));
 
     // 0: loading.
-    auto *loading = new QWidget;
-    auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new QuarvProgressRing(36, FinancePalette::of(this).accent), 0, Qt::AlignCenter);
-    loadingColumn->addStretch(1);
-    m_pages->addWidget(loading);
+    m_pages->addWidget(new QuarvStatusPage(
+        QuarvStatusPage::State::loading, {.busy = QuarvStatusBusy::ring, .busyColor = FinancePalette::of(this).accent}));
 
     // 1: the error view.
-    auto *failure = new QWidget;
-    auto *failureColumn = new QVBoxLayout(failure);
-    failureColumn->addStretch(1);
-    m_errorLabel = perfLabel(QString(), {pixelFont(15, QFont::Normal), FinancePalette::of(this).text});
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    failureColumn->addWidget(m_errorLabel);
-    m_retry = new QPushButton(QuarvIcon(QuarvGlyph::refresh).toQIcon(18, FinancePalette::of(this).text),
-                              PerfTexts::tentarNovamente);
+    const QColor errorText = FinancePalette::of(this).text;
+    auto *failure = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                        {.retryLabel = PerfTexts::tentarNovamente,
+                                         .retryIcon = QuarvIcon(QuarvGlyph::refresh).toQIcon(18, errorText),
+                                         .messageFont = pixelFont(15, QFont::Normal),
+                                         .messageColor = errorText});
+    m_errorLabel = failure->messageLabel();
+    m_retry = failure->retryButton();
     m_retry->setCursor(Qt::PointingHandCursor);
-    connect(m_retry, &QPushButton::clicked, this, [this] { spawn(reload()); });
-    failureColumn->addWidget(m_retry, 0, Qt::AlignCenter);
-    failureColumn->addStretch(1);
+    connect(failure, &QuarvStatusPage::retryRequested, this, [this] { spawn(reload()); });
     m_pages->addWidget(failure);
 
     // 2: the figures, wide or compact.

@@ -7,6 +7,7 @@
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/state/fiscal_emitente_form.h"
 #include "presentation/features/fiscal/state/fiscal_rate_reading.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/save_success_dialog.h"
 
@@ -69,30 +70,17 @@ FiscalEmitenteScreen::FiscalEmitenteScreen(QWidget *parent) : QWidget(parent) {
     m_body = new QStackedWidget(this);
     layout->addWidget(m_body, 1);
 
-    auto *loading = new QWidget(m_body);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    auto *progress = new QProgressBar(loading);
-    progress->setObjectName(QStringLiteral("fiscalEmitenteLoading"));
-    progress->setRange(0, 0);
-    progress->setMaximumWidth(160);
-    loadingLayout->addStretch();
-    loadingLayout->addWidget(progress, 0, Qt::AlignCenter);
-    loadingLayout->addStretch();
-    m_body->addWidget(loading);
+    m_body->addWidget(new QuarvStatusPage(QuarvStatusPage::State::loading,
+                                          {.busyObjectName = QStringLiteral("fiscalEmitenteLoading")}, m_body));
 
-    auto *failed = new QWidget(m_body);
-    auto *failedLayout = new QVBoxLayout(failed);
-    auto *failedText = new QLabel(EmitenteTextos::kLoadFailed, failed);
-    failedText->setObjectName(QStringLiteral("fiscalEmitenteLoadFailed"));
-    failedText->setAlignment(Qt::AlignCenter);
-    failedText->setWordWrap(true);
-    m_retry = new QPushButton(EmitenteTextos::kRetry, failed);
-    m_retry->setObjectName(QStringLiteral("fiscalEmitenteRetry"));
-    connect(m_retry, &QPushButton::clicked, this, [this] { spawn(load()); });
-    failedLayout->addStretch();
-    failedLayout->addWidget(failedText);
-    failedLayout->addWidget(m_retry, 0, Qt::AlignCenter);
-    failedLayout->addStretch();
+    auto *failed = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                       {.messageObjectName = QStringLiteral("fiscalEmitenteLoadFailed"),
+                                        .retryObjectName = QStringLiteral("fiscalEmitenteRetry"),
+                                        .message = EmitenteTextos::kLoadFailed,
+                                        .retryLabel = EmitenteTextos::kRetry},
+                                       m_body);
+    m_retry = failed->retryButton();
+    connect(failed, &QuarvStatusPage::retryRequested, this, [this] { spawn(load()); });
     m_body->addWidget(failed);
 
     auto *scroll = new QScrollArea(m_body);

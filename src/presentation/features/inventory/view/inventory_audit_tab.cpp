@@ -22,6 +22,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/paint/text_style.h"
+#include "presentation/widgets/quarv_status_page.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -119,27 +120,20 @@ InventoryAuditTab::InventoryAuditTab(SalesLocalDataSource dataSource, QWidget *p
     m_pages = new QStackedWidget;
 
     // Loading with no rows yet.
-    auto *loading = new QWidget(m_pages);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addWidget(new QuarvProgressRing(36, {}, loading), 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
+    m_pages->addWidget(new QuarvStatusPage(QuarvStatusPage::State::loading, {.busy = QuarvStatusBusy::ring}, m_pages));
 
     // A failed read with no rows.
-    auto *failure = new QWidget(m_pages);
-    auto *failureColumn = new QVBoxLayout(failure);
-    failureColumn->addStretch(1);
-    m_errorLabel = new QLabel(failure);
-    m_errorLabel->setObjectName(QStringLiteral("inventoryAuditError"));
-    m_errorLabel->setAlignment(Qt::AlignCenter);
-    m_errorLabel->setWordWrap(true);
-    setTextColor(m_errorLabel, palette.text);
-    failureColumn->addWidget(m_errorLabel);
-    m_retry = new QPushButton(AuditTexts::kRetry, failure);
-    m_retry->setObjectName(QStringLiteral("inventoryAuditRetry"));
-    m_retry->setAutoDefault(false);
-    m_retry->setIcon(QuarvIcon(QuarvGlyph::refresh).toQIcon(18, colors.primary));
-    failureColumn->addWidget(m_retry, 0, Qt::AlignHCenter);
-    failureColumn->addStretch(1);
+    auto *failure = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                        {.messageObjectName = QStringLiteral("inventoryAuditError"),
+                                         .retryObjectName = QStringLiteral("inventoryAuditRetry"),
+                                         .retryLabel = AuditTexts::kRetry,
+                                         .retryIcon = QuarvIcon(QuarvGlyph::refresh).toQIcon(18, colors.primary),
+                                         .messageColor = palette.text,
+                                         .buttonsAutoDefault = false},
+                                        m_pages);
+    m_errorLabel = failure->messageLabel();
+    m_retry = failure->retryButton();
+    connect(failure, &QuarvStatusPage::retryRequested, this, [this] { spawn(m_controller->load()); });
     m_pages->addWidget(failure);
 
     // The body.
@@ -190,7 +184,6 @@ InventoryAuditTab::InventoryAuditTab(SalesLocalDataSource dataSource, QWidget *p
     root->addWidget(new FinanceScreenBackground(MaterialsInventorySurface::envolverFundo(surface, colors)), 1);
 
     connect(m_controller, &NotifierBase::changed, this, [this] { render(); });
-    connect(m_retry, &QPushButton::clicked, this, [this] { spawn(m_controller->load()); });
     connect(m_search, &FormTextField::textChanged, this, [this] { refreshList(); });
     connect(m_list, &InventoryAuditListPanel::rowTapped, this,
             [this](const inventory::AuditItem &item) { spawn(openHistory(item)); });

@@ -10,6 +10,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/paint/text_style.h"
+#include "presentation/widgets/quarv_status_page.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -450,24 +451,24 @@ InventoryListPanel::InventoryListPanel(QWidget *parent) : QWidget(parent) {
 // The failure line: over the list, which stays as it was.
 QWidget *InventoryListPanel::buildErrorLine() {
     const AppColors colors = MaterialsInventorySurface::current();
-    m_errorLine = new QWidget(this);
-    m_errorLine->setObjectName(QStringLiteral("inventoryListErrorLine"));
-    auto *errorRow = new QHBoxLayout(m_errorLine);
-    errorRow->setContentsMargins(12, 6, 12, 6);
-    m_errorLabel = new QLabel(m_errorLine);
-    m_errorLabel->setWordWrap(true);
-    m_errorLabel->setFont(pixelFont(13, QFont::DemiBold));
-    setTextColor(m_errorLabel, colors.error);
-    m_retry = new QPushButton(kListRetry, m_errorLine);
-    m_retry->setAutoDefault(false);
-    m_retry->setIcon(QuarvIcon(QuarvGlyph::refresh).toQIcon(18, colors.primary));
-    connect(m_retry, &QPushButton::clicked, this, [this] {
+    auto *errorLine = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                          {.objectName = QStringLiteral("inventoryListErrorLine"),
+                                           .retryLabel = kListRetry,
+                                           .retryIcon = QuarvIcon(QuarvGlyph::refresh).toQIcon(18, colors.primary),
+                                           .messageFont = pixelFont(13, QFont::DemiBold),
+                                           .messageColor = colors.error,
+                                           .buttonsAutoDefault = false,
+                                           .arrangement = QuarvStatusArrangement::row,
+                                           .margins = QMargins(12, 6, 12, 6)},
+                                          this);
+    m_errorLine = errorLine;
+    m_errorLabel = errorLine->messageLabel();
+    m_retry = errorLine->retryButton();
+    connect(errorLine, &QuarvStatusPage::retryRequested, this, [this] {
         if (onRetry) {
             onRetry();
         }
     });
-    errorRow->addWidget(m_errorLabel, 1);
-    errorRow->addWidget(m_retry, 0);
     m_errorLine->hide();
     return m_errorLine;
 }

@@ -20,6 +20,7 @@
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/materials_inventory_surface.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "utils/access/permission_service.h"
 #include "utils/preferences/price_table_color_preferences.h"
 
@@ -169,28 +170,26 @@ QCoro::Task<> MaterialsScreen::start() {
 MaterialsScreen::~MaterialsScreen() = default;
 
 void MaterialsScreen::buildMessagePages() {
-    m_errorPage = new QWidget(m_body);
-    m_errorPage->setObjectName(QStringLiteral("materialsErrorPage"));
-    auto *errorLayout = new QVBoxLayout(m_errorPage);
-    errorLayout->addStretch(1);
-    m_errorPageText = centredText(ScreenTexts::loadFailed, m_errorPage);
-    errorLayout->addWidget(m_errorPageText);
-    auto *retry = new QPushButton(ScreenTexts::retry, m_errorPage);
-    retry->setObjectName(QStringLiteral("materialsRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { spawn(load()); });
-    errorLayout->addWidget(retry, 0, Qt::AlignCenter);
-    errorLayout->addStretch(1);
+    auto *errorPage = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                          {.objectName = QStringLiteral("materialsErrorPage"),
+                                           .retryObjectName = QStringLiteral("materialsRetry"),
+                                           .message = ScreenTexts::loadFailed,
+                                           .retryLabel = ScreenTexts::retry},
+                                          m_body);
+    m_errorPage = errorPage;
+    m_errorPageText = errorPage->messageLabel();
+    connect(errorPage, &QuarvStatusPage::retryRequested, this, [this] { spawn(load()); });
     m_body->addWidget(m_errorPage);
 
-    m_emptyPage = new QWidget(m_body);
-    auto *emptyLayout = new QVBoxLayout(m_emptyPage);
-    emptyLayout->addStretch(1);
-    emptyLayout->addWidget(centredText(ScreenTexts::empty, m_emptyPage));
-    m_emptyCreate = new QPushButton(ScreenTexts::createMaterial, m_emptyPage);
-    m_emptyCreate->setObjectName(QStringLiteral("materialsEmptyCreate"));
-    connect(m_emptyCreate, &QPushButton::clicked, this, [this] { spawn(showCreateMaterialDialog()); });
-    emptyLayout->addWidget(m_emptyCreate, 0, Qt::AlignCenter);
-    emptyLayout->addStretch(1);
+    auto *emptyPage = new QuarvStatusPage(QuarvStatusPage::State::empty,
+                                          {.emptyActionObjectName = QStringLiteral("materialsEmptyCreate"),
+                                           .emptyText = ScreenTexts::empty,
+                                           .emptyActionLabel = ScreenTexts::createMaterial,
+                                           .wrapEmpty = true},
+                                          m_body);
+    m_emptyPage = emptyPage;
+    m_emptyCreate = emptyPage->emptyActionButton();
+    connect(emptyPage, &QuarvStatusPage::emptyActionRequested, this, [this] { spawn(showCreateMaterialDialog()); });
     m_body->addWidget(m_emptyPage);
 }
 

@@ -17,6 +17,7 @@
 #include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 #include "presentation/shell/feature_unavailable_page.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/layout_helpers.h"
 
@@ -169,20 +170,14 @@ OfflineModeSettingsScreen::OfflineModeSettingsScreen(OfflineModeSettingsQueuePag
     auto *progress = centredBusyPage(m_body);
     m_body->addWidget(progress);
 
-    auto *failed = new QWidget(m_body);
-    auto *failedLayout = new QVBoxLayout(failed);
-    failedLayout->setContentsMargins(24, 24, 24, 24);
-    m_loadErrorLabel = new QLabel(failed);
-    m_loadErrorLabel->setObjectName(QStringLiteral("offlineModeSettingsLoadError"));
-    m_loadErrorLabel->setWordWrap(true);
-    m_loadErrorLabel->setAlignment(Qt::AlignCenter);
-    auto *retry = new QPushButton(SettingsTexts::kRetry, failed);
-    retry->setObjectName(QStringLiteral("offlineModeSettingsRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { spawn(loadMeta()); });
-    failedLayout->addStretch(1);
-    failedLayout->addWidget(m_loadErrorLabel);
-    failedLayout->addWidget(retry, 0, Qt::AlignHCenter);
-    failedLayout->addStretch(1);
+    auto *failed = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                       {.messageObjectName = QStringLiteral("offlineModeSettingsLoadError"),
+                                        .retryObjectName = QStringLiteral("offlineModeSettingsRetry"),
+                                        .retryLabel = SettingsTexts::kRetry,
+                                        .margins = QMargins(24, 24, 24, 24)},
+                                       m_body);
+    m_loadErrorLabel = failed->messageLabel();
+    connect(failed, &QuarvStatusPage::retryRequested, this, [this] { spawn(loadMeta()); });
     m_body->addWidget(failed);
 
     auto *scroll = new QScrollArea(m_body);

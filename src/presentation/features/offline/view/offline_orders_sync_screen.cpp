@@ -17,6 +17,7 @@
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/layout_helpers.h"
 
@@ -442,19 +443,13 @@ OfflineOrdersSyncScreen::OfflineOrdersSyncScreen(QWidget *parent)
     m_body->addWidget(content);
 
     // 2: the list could not be read.
-    auto *failure = new QWidget(m_body);
-    auto *failureColumn = new QVBoxLayout(failure);
-    m_readErrorLabel = new QLabel(failure);
-    m_readErrorLabel->setObjectName(QStringLiteral("offlineOrdersSyncReadError"));
-    m_readErrorLabel->setWordWrap(true);
-    m_readErrorLabel->setAlignment(Qt::AlignCenter);
-    auto *retry = new QPushButton(OrdersSyncScreenTexts::tryAgain, failure);
-    retry->setObjectName(QStringLiteral("offlineOrdersSyncRetry"));
-    connect(retry, &QPushButton::clicked, this, [this] { spawn(reload()); });
-    failureColumn->addStretch(1);
-    failureColumn->addWidget(m_readErrorLabel);
-    failureColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    failureColumn->addStretch(1);
+    auto *failure = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                        {.messageObjectName = QStringLiteral("offlineOrdersSyncReadError"),
+                                         .retryObjectName = QStringLiteral("offlineOrdersSyncRetry"),
+                                         .retryLabel = OrdersSyncScreenTexts::tryAgain},
+                                        m_body);
+    m_readErrorLabel = failure->messageLabel();
+    connect(failure, &QuarvStatusPage::retryRequested, this, [this] { spawn(reload()); });
     m_body->addWidget(failure);
     layout->addWidget(m_body, 1);
 

@@ -18,6 +18,7 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/text_style.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "utils/access/access_control.h"
 
 #include <QAbstractListModel>
@@ -268,18 +269,17 @@ void OrdersClientAnalysisTab::buildUi() {
     column->addLayout(searchRow);
 
     // The failure of the newest load, and the note of an answer at its limit.
-    m_failure = new QWidget(this);
-    m_failure->setObjectName(QStringLiteral("ordersClientFailure"));
-    auto *failureRow = new QHBoxLayout(m_failure);
-    failureRow->setContentsMargins(0, 0, 0, 0);
-    QLabel *failureText = clientTabLabel(CaTexts::loadFailed, m_failure);
-    setTextColor(failureText, AppColors::current().error);
-    auto *retry = new QPushButton(CaTexts::retry, m_failure);
-    retry->setObjectName(QStringLiteral("ordersClientRetry"));
-    retry->setAutoDefault(false);
-    connect(retry, &QPushButton::clicked, this, [this] { spawn(loadClientAnalysis()); });
-    failureRow->addWidget(failureText, 1);
-    failureRow->addWidget(retry);
+    auto *failure = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                        {.objectName = QStringLiteral("ordersClientFailure"),
+                                         .retryObjectName = QStringLiteral("ordersClientRetry"),
+                                         .message = CaTexts::loadFailed,
+                                         .retryLabel = CaTexts::retry,
+                                         .messageColor = AppColors::current().error,
+                                         .buttonsAutoDefault = false,
+                                         .arrangement = QuarvStatusArrangement::row},
+                                        this);
+    connect(failure, &QuarvStatusPage::retryRequested, this, [this] { spawn(loadClientAnalysis()); });
+    m_failure = failure;
     column->addWidget(m_failure);
 
     m_limit = clientTabLabel(CaTexts::limitReached, this, QStringLiteral("ordersClientLimit"));

@@ -9,6 +9,7 @@
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/date_picker/pt_br_time_picker.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/text_controller.h"
 
@@ -240,18 +241,18 @@ void OrdersFilteredQuantityScreen::buildUi() {
     bodyCol->setContentsMargins(kFqMargin, kFqMargin, kFqMargin, kFqMargin);
     bodyCol->setSpacing(10);
 
-    m_errorRow = new QWidget(m_body);
-    m_errorRow->setObjectName(QStringLiteral("ordersFilteredQuantityFailure"));
-    auto *errorLine = new QHBoxLayout(m_errorRow);
-    errorLine->setContentsMargins(0, 0, 0, 0);
-    m_errorLabel = new QLabel(FqTexts::loadFailed, m_errorRow);
-    m_errorLabel->setWordWrap(true);
+    auto *errorRow = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                         {.objectName = QStringLiteral("ordersFilteredQuantityFailure"),
+                                          .retryObjectName = QStringLiteral("ordersFilteredQuantityRetry"),
+                                          .message = FqTexts::loadFailed,
+                                          .retryLabel = FqTexts::retry,
+                                          .arrangement = QuarvStatusArrangement::row},
+                                         m_body);
+    m_errorRow = errorRow;
+    m_errorLabel = errorRow->messageLabel();
     m_errorLabel->setStyleSheet(QStringLiteral("color: #C62828;"));
-    m_retry = new QPushButton(FqTexts::retry, m_errorRow);
-    m_retry->setObjectName(QStringLiteral("ordersFilteredQuantityRetry"));
-    connect(m_retry, &QPushButton::clicked, this, [this] { spawn(loadQuantities()); });
-    errorLine->addWidget(m_errorLabel, 1);
-    errorLine->addWidget(m_retry);
+    m_retry = errorRow->retryButton();
+    connect(errorRow, &QuarvStatusPage::retryRequested, this, [this] { spawn(loadQuantities()); });
     m_errorRow->hide();
     bodyCol->addWidget(m_errorRow);
 

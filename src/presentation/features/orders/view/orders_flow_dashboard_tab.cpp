@@ -13,6 +13,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/paint/text_style.h"
+#include "presentation/widgets/quarv_status_page.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -111,19 +112,17 @@ void OrdersFlowDashboardTab::buildUi() {
     column->addWidget(controls);
 
     // The failure of the newest load, and the note of an incomplete one.
-    m_failure = new QWidget(content);
-    m_failure->setObjectName(QStringLiteral("ordersFlowFailure"));
-    auto *failureRow = new QHBoxLayout(m_failure);
-    failureRow->setContentsMargins(0, 0, 0, 0);
-    auto *failureText = new QLabel(T::loadFailed, m_failure);
-    failureText->setWordWrap(true);
-    setTextColor(failureText, AppColors::current().error);
-    auto *retry = new QPushButton(T::retry, m_failure);
-    retry->setObjectName(QStringLiteral("ordersFlowRetry"));
-    retry->setAutoDefault(false);
-    connect(retry, &QPushButton::clicked, this, [this] { spawn(reload()); });
-    failureRow->addWidget(failureText, 1);
-    failureRow->addWidget(retry);
+    auto *failure = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                        {.objectName = QStringLiteral("ordersFlowFailure"),
+                                         .retryObjectName = QStringLiteral("ordersFlowRetry"),
+                                         .message = T::loadFailed,
+                                         .retryLabel = T::retry,
+                                         .messageColor = AppColors::current().error,
+                                         .buttonsAutoDefault = false,
+                                         .arrangement = QuarvStatusArrangement::row},
+                                        content);
+    connect(failure, &QuarvStatusPage::retryRequested, this, [this] { spawn(reload()); });
+    m_failure = failure;
     column->addWidget(m_failure);
 
     m_partial = new QLabel(T::partial, content);

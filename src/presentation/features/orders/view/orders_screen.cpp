@@ -21,6 +21,7 @@
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "utils/access/access_control.h"
 
 #include <QAbstractButton>
@@ -428,16 +429,10 @@ QWidget *OrdersScreen::buildListArea(QWidget *page) {
     m_ui->emptyPage = empty;
     area->addWidget(empty);
 
-    auto *failure = new QWidget(area);
-    auto *failureColumn = new QVBoxLayout(failure);
-    failureColumn->addStretch(1);
-    auto *failureText = new QLabel(Texts::firstPageFailed, failure);
-    failureText->setAlignment(Qt::AlignCenter);
-    auto *retry = new QPushButton(Texts::retry, failure);
-    connect(retry, &QPushButton::clicked, this, [this] { spawn(m_controller->retry()); });
-    failureColumn->addWidget(failureText);
-    failureColumn->addWidget(retry, 0, Qt::AlignHCenter);
-    failureColumn->addStretch(1);
+    auto *failure = new QuarvStatusPage(
+        QuarvStatusPage::State::error,
+        {.message = Texts::firstPageFailed, .retryLabel = Texts::retry, .wrapMessage = false}, area);
+    connect(failure, &QuarvStatusPage::retryRequested, this, [this] { spawn(m_controller->retry()); });
     m_ui->failurePage = failure;
     area->addWidget(failure);
 

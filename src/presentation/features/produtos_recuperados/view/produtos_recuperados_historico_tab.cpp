@@ -18,6 +18,7 @@
 #include "presentation/widgets/input/pull_to_refresh_gesture.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "services/printing/cupom_service.h"
 #include "utils/access/access_control.h"
 
@@ -85,25 +86,21 @@ void ProdutosRecuperadosHistoricoTab::montar() {
     m_paginas = new QStackedWidget(this);
     root->addWidget(m_paginas);
 
-    m_paginaCarregando = new QWidget(m_paginas);
-    auto *carregando = new QVBoxLayout(m_paginaCarregando);
-    carregando->addStretch();
-    carregando->addWidget(new QuarvProgressRing(40, {}, m_paginaCarregando), 0, Qt::AlignCenter);
-    carregando->addStretch();
+    m_paginaCarregando = new QuarvStatusPage(QuarvStatusPage::State::loading,
+                                             {.busy = QuarvStatusBusy::ring, .ringDiameter = 40}, m_paginas);
     m_paginas->addWidget(m_paginaCarregando);
 
-    m_paginaErro = new QWidget(m_paginas);
-    auto *erro = new QVBoxLayout(m_paginaErro);
-    erro->addStretch();
-    m_textoErro = historicoTextoCentral(QString(), m_paginaErro, QStringLiteral("historicoErro"));
-    erro->addWidget(m_textoErro);
-    m_tentarNovamente = new QPushButton(HistoricoTexts::kTentarNovamente, m_paginaErro);
-    m_tentarNovamente->setObjectName(QStringLiteral("historicoTentarNovamente"));
+    auto *paginaErro = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                           {.messageObjectName = QStringLiteral("historicoErro"),
+                                            .retryObjectName = QStringLiteral("historicoTentarNovamente"),
+                                            .retryLabel = HistoricoTexts::kTentarNovamente},
+                                           m_paginas);
+    m_paginaErro = paginaErro;
+    m_textoErro = paginaErro->messageLabel();
+    m_tentarNovamente = paginaErro->retryButton();
     m_tentarNovamente->setProperty("filled", true);
-    erro->addWidget(m_tentarNovamente, 0, Qt::AlignCenter);
-    erro->addStretch();
     m_paginas->addWidget(m_paginaErro);
-    connect(m_tentarNovamente, &QPushButton::clicked, this, [this] { spawn(carregar()); });
+    connect(paginaErro, &QuarvStatusPage::retryRequested, this, [this] { spawn(carregar()); });
 
     m_paginaLista = new QWidget(m_paginas);
     auto *lista = new QVBoxLayout(m_paginaLista);

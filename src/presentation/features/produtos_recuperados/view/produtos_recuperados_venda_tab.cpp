@@ -17,6 +17,7 @@
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "presentation/widgets/selection/selection_dialog.h"
 #include "utils/access/access_control.h"
 #include "utils/preferences/auth_preferences.h"
@@ -96,28 +97,16 @@ ProdutosRecuperadosVendaTab::ProdutosRecuperadosVendaTab(QWidget *parent)
     m_stack = new QStackedWidget(this);
     root->addWidget(m_stack);
 
-    auto *loading = new QWidget(m_stack);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    auto *ring = new QProgressBar(loading);
-    ring->setRange(0, 0);
-    ring->setTextVisible(false);
-    ring->setFixedWidth(160);
-    loadingLayout->addWidget(ring, 0, Qt::AlignCenter);
+    auto *loading = new QuarvStatusPage(QuarvStatusPage::State::loading, {}, m_stack);
+    loading->busyIndicator()->setFixedWidth(160);
     m_stack->addWidget(loading);
 
-    auto *failed = new QWidget(m_stack);
-    auto *failedLayout = new QVBoxLayout(failed);
-    failedLayout->addStretch(1);
-    m_erro = new QLabel(failed);
-    m_erro->setObjectName(QStringLiteral("recuperadosVendaErro"));
-    m_erro->setAlignment(Qt::AlignCenter);
-    m_erro->setWordWrap(true);
-    failedLayout->addWidget(m_erro);
-    auto *retry = new QPushButton(QStringLiteral("Tentar novamente"), failed);
-    retry->setObjectName(QStringLiteral("recuperadosVendaTentarNovamente"));
-    connect(retry, &QPushButton::clicked, this, [this] { spawn(carregarProdutos(false)); });
-    failedLayout->addWidget(retry, 0, Qt::AlignCenter);
-    failedLayout->addStretch(1);
+    auto *failed = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                       {.messageObjectName = QStringLiteral("recuperadosVendaErro"),
+                                        .retryObjectName = QStringLiteral("recuperadosVendaTentarNovamente")},
+                                       m_stack);
+    m_erro = failed->messageLabel();
+    connect(failed, &QuarvStatusPage::retryRequested, this, [this] { spawn(carregarProdutos(false)); });
     m_stack->addWidget(failed);
 
     auto *content = new QWidget(m_stack);

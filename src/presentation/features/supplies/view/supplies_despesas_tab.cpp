@@ -18,6 +18,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/paint/text_style.h"
+#include "presentation/widgets/quarv_status_page.h"
 
 #include <QAbstractListModel>
 #include <QAction>
@@ -366,19 +367,17 @@ void SuppliesDespesasTab::buildPeriodMenu(QVBoxLayout *column) {
 // The failure of the newest load: what is shown is an older answer.
 void SuppliesDespesasTab::buildFailure(QVBoxLayout *column) {
     const AppColors &colors = AppColors::current();
-    m_failure = new QWidget(this);
-    m_failure->setObjectName(QStringLiteral("suppliesDespesasFalha"));
-    auto *failureRow = new QHBoxLayout(m_failure);
-    failureRow->setContentsMargins(0, 0, 0, 0);
-    QLabel *failureText = plainLabel(Texts::falhaLeitura, m_failure);
-    failureText->setWordWrap(true);
-    setTextColor(failureText, colors.error);
-    auto *retry = new QPushButton(Texts::tentarNovamente, m_failure);
-    retry->setObjectName(QStringLiteral("suppliesDespesasTentarNovamente"));
-    retry->setAutoDefault(false);
-    connect(retry, &QPushButton::clicked, this, [this] { spawn(load()); });
-    failureRow->addWidget(failureText, 1);
-    failureRow->addWidget(retry);
+    auto *failure = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                        {.objectName = QStringLiteral("suppliesDespesasFalha"),
+                                         .retryObjectName = QStringLiteral("suppliesDespesasTentarNovamente"),
+                                         .message = Texts::falhaLeitura,
+                                         .retryLabel = Texts::tentarNovamente,
+                                         .messageColor = colors.error,
+                                         .buttonsAutoDefault = false,
+                                         .arrangement = QuarvStatusArrangement::row},
+                                        this);
+    connect(failure, &QuarvStatusPage::retryRequested, this, [this] { spawn(load()); });
+    m_failure = failure;
     column->addWidget(m_failure);
 }
 

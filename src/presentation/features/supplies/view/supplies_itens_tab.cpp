@@ -13,6 +13,7 @@
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/quarv_status_page.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -90,16 +91,15 @@ SuppliesItensTab::SuppliesItensTab(QWidget *parent)
     layout->setContentsMargins(12, 12, 12, 0);
     layout->setSpacing(8);
 
-    m_falha = new QWidget(this);
-    m_falha->setObjectName(u"suppliesItensFalha"_s);
-    auto *falhaLayout = new QHBoxLayout(m_falha);
-    falhaLayout->setContentsMargins(0, 0, 0, 0);
-    QLabel *falhaTexto = plainTextLabel(Textos::falhaLeitura, m_falha);
-    falhaTexto->setWordWrap(true);
-    falhaLayout->addWidget(falhaTexto, 1);
-    m_retry = new QPushButton(Textos::tentarNovamente, m_falha);
-    m_retry->setObjectName(u"suppliesItensTentarNovamente"_s);
-    falhaLayout->addWidget(m_retry);
+    auto *falha = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                      {.objectName = u"suppliesItensFalha"_s,
+                                       .retryObjectName = u"suppliesItensTentarNovamente"_s,
+                                       .message = Textos::falhaLeitura,
+                                       .retryLabel = Textos::tentarNovamente,
+                                       .arrangement = QuarvStatusArrangement::row},
+                                      this);
+    m_falha = falha;
+    m_retry = falha->retryButton();
     m_falha->setVisible(false);
     layout->addWidget(m_falha);
 
@@ -117,7 +117,7 @@ SuppliesItensTab::SuppliesItensTab(QWidget *parent)
     m_pages->addWidget(m_list);
     layout->addWidget(m_pages, 1);
 
-    connect(m_retry, &QPushButton::clicked, this, [this] { spawn(load()); });
+    connect(falha, &QuarvStatusPage::retryRequested, this, [this] { spawn(load()); });
     connect(m_list, &SuppliesCompactCardList::detailsRequested, this, [this](int row) {
         spawn(mostrarDetalhes(row));
     });

@@ -16,6 +16,7 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/list_sheet_handle.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/quarv_status_page.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -346,20 +347,18 @@ void SuppliesRetiradasTab::montarMenuPeriodo() {
 
 // A load not answered: what shows stays, with the way to try again.
 void SuppliesRetiradasTab::montarFalha() {
-    m_falha = new QFrame(m_painel);
-    m_falha->setObjectName(QStringLiteral("suppliesRetiradasFalha"));
-    auto *falhaLayout = new QHBoxLayout(m_falha);
-    falhaLayout->setContentsMargins(10, 6, 10, 6);
-    auto *falhaTexto = new QLabel(RetiradasTexts::falhaCarregar, m_falha);
-    falhaTexto->setWordWrap(true);
-    QPalette falhaPalette = falhaTexto->palette();
-    falhaPalette.setColor(QPalette::WindowText, AppColors::current().error);
-    falhaTexto->setPalette(falhaPalette);
-    falhaLayout->addWidget(falhaTexto, 1);
-    m_tentarNovamente = new QPushButton(RetiradasTexts::tentarNovamente, m_falha);
-    m_tentarNovamente->setObjectName(QStringLiteral("suppliesRetiradasTentarNovamente"));
-    falhaLayout->addWidget(m_tentarNovamente);
-    connect(m_tentarNovamente, &QPushButton::clicked, this, [this] { spawn(load()); });
+    auto *falha = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                      {.objectName = QStringLiteral("suppliesRetiradasFalha"),
+                                       .retryObjectName = QStringLiteral("suppliesRetiradasTentarNovamente"),
+                                       .message = RetiradasTexts::falhaCarregar,
+                                       .retryLabel = RetiradasTexts::tentarNovamente,
+                                       .messageColor = AppColors::current().error,
+                                       .arrangement = QuarvStatusArrangement::row,
+                                       .margins = QMargins(10, 6, 10, 6)},
+                                      m_painel);
+    m_falha = falha;
+    m_tentarNovamente = falha->retryButton();
+    connect(falha, &QuarvStatusPage::retryRequested, this, [this] { spawn(load()); });
 }
 
 // The list, with the loading and empty pages.

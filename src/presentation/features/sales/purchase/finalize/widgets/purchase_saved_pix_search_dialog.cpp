@@ -12,6 +12,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/dialog/show_form_dialog.h"
+#include "presentation/widgets/quarv_status_page.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -111,36 +112,32 @@ SavedPixSearchPanel::SavedPixSearchPanel(QPointer<SalesController> controller, S
     loading->addStretch(1);
     m_area->addWidget(m_loadingPage);
 
-    m_emptyPage = new QWidget(m_area);
-    auto *empty = new QVBoxLayout(m_emptyPage);
-    empty->addStretch(1);
-    auto *emptyText = paymentListCentredText(kSavedPixSearchEmpty, m_emptyPage);
-    emptyText->setObjectName(QStringLiteral("savedPixSearchEmpty"));
-    empty->addWidget(emptyText);
-    auto *add = new QPushButton(m_texts.emptyListButton, m_emptyPage);
-    add->setObjectName(QStringLiteral("savedPixEmptyRegisterButton"));
-    add->setIcon(QIcon(QuarvIcon(QuarvGlyph::personAdd).pixmap(18, colors.primary, devicePixelRatioF())));
-    add->setAutoDefault(false);
-    connect(add, &QPushButton::clicked, this, &SavedPixSearchPanel::registerAndSearch);
-    empty->addWidget(add, 0, Qt::AlignHCenter);
-    empty->addStretch(1);
+    auto *emptyPage = new QuarvStatusPage(
+        QuarvStatusPage::State::empty,
+        {.emptyObjectName = QStringLiteral("savedPixSearchEmpty"),
+         .emptyActionObjectName = QStringLiteral("savedPixEmptyRegisterButton"),
+         .emptyText = kSavedPixSearchEmpty,
+         .emptyActionLabel = m_texts.emptyListButton,
+         .emptyActionIcon = QIcon(QuarvIcon(QuarvGlyph::personAdd).pixmap(18, colors.primary, devicePixelRatioF())),
+         .wrapEmpty = true,
+         .buttonsAutoDefault = false},
+        m_area);
+    connect(emptyPage, &QuarvStatusPage::emptyActionRequested, this, &SavedPixSearchPanel::registerAndSearch);
+    m_emptyPage = emptyPage;
     m_area->addWidget(m_emptyPage);
 
     // A search that could not run is not "nothing found": no register button
     // invites a second registration of data that may exist.
-    m_failedPage = new QWidget(m_area);
-    m_failedPage->setObjectName(QStringLiteral("savedPixSearchFailedPage"));
-    auto *failed = new QVBoxLayout(m_failedPage);
-    failed->addStretch(1);
-    auto *failedText = paymentListCentredText(kSavedPixSearchFailed, m_failedPage);
-    failedText->setObjectName(QStringLiteral("savedPixSearchFailed"));
-    failed->addWidget(failedText);
-    auto *retry = new QPushButton(kSavedPixSearchRetry, m_failedPage);
-    retry->setObjectName(QStringLiteral("savedPixSearchRetry"));
-    retry->setAutoDefault(false);
-    connect(retry, &QPushButton::clicked, this, &SavedPixSearchPanel::runSearch);
-    failed->addWidget(retry, 0, Qt::AlignHCenter);
-    failed->addStretch(1);
+    auto *failedPage = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                           {.objectName = QStringLiteral("savedPixSearchFailedPage"),
+                                            .messageObjectName = QStringLiteral("savedPixSearchFailed"),
+                                            .retryObjectName = QStringLiteral("savedPixSearchRetry"),
+                                            .message = kSavedPixSearchFailed,
+                                            .retryLabel = kSavedPixSearchRetry,
+                                            .buttonsAutoDefault = false},
+                                           m_area);
+    connect(failedPage, &QuarvStatusPage::retryRequested, this, &SavedPixSearchPanel::runSearch);
+    m_failedPage = failedPage;
     m_area->addWidget(m_failedPage);
 
     m_listPage = new QScrollArea(m_area);
