@@ -14,7 +14,7 @@
 #include "presentation/features/sales/cacambas/controller/cacambas_controller.h"
 #include "presentation/features/sales/cacambas/view/cacambas_screen.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_cadastradas_panel.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 
 #include <QListView>
 #include <QTest>
@@ -69,7 +69,7 @@ void BM_FiveAnswersToPaintedScreen(benchmark::State &state) {
     QWidget *const screenWindow = screen.get();
     QWidget *const listViewport = list->view()->viewport();
     qv::bench::DmPaintCounter figures([screenWindow](QWidget *w) {
-        return dynamic_cast<qv::FinanceGradientKpiCard *>(w) != nullptr && w->window() == screenWindow;
+        return dynamic_cast<qv::GradientFigureCard *>(w) != nullptr && w->window() == screenWindow;
     });
     qv::bench::DmPaintCounter rows([listViewport](QWidget *w) { return w == listViewport; });
     const QList<const qv::bench::DmPaintCounter *> watched{&figures, &rows};

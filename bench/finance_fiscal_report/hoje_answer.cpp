@@ -7,7 +7,7 @@
 #include "finance_bench_data.h"
 
 #include "presentation/features/finance/view/finance_dashboard.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 
 #include <QHash>
 #include <QPointer>

@@ -17,7 +17,7 @@
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/view/orders_flow_dashboard_tab.h"
 #include "presentation/features/orders/widgets/orders_flow_chart.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 
 #include <QTest>
 

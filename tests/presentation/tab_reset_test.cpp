@@ -6,12 +6,15 @@
 #include "core_ui/widgets/tab_reset_on_activate.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace qv;
 using namespace qv::test;
@@ -107,6 +110,110 @@ TEST(TabIndexedStackBodyTest, BuildsATabOnItsFirstVisitAndKeepsItsState) {
     EXPECT_FALSE(body.bodyAt(0)->isVisibleTo(&body));
     EXPECT_EQ(fieldOf(&body, 2)->text(), QStringLiteral("meio preenchido"));
     EXPECT_EQ(body.bodyAt(1), nullptr);
+    delete tabs;
+}
+
+TEST(TabIndexedStackBodyTest, BuildsPagesOnFirstShowOrAllAtOnceAndEachOnlyOnce) {
+    using Build = TabIndexedStackBody::Build;
+    struct Case {
+        const char *name;
+        Build build;
+        int firstTab;             // the bar's tab when the body is made
+        QList<int> switches;      // tabs the user moves to afterwards
+        QList<int> builtAtStart;  // pages built by the body's constructor
+        QList<int> builtAtEnd;
+        QList<int> buildOrder;    // bodyBuilt, in order, after the constructor
+    };
+    const QList<Case> cases = {
+        {"lazy, nothing shown but the first", Build::onFirstShow, 0, {}, {1, 0, 0}, {1, 0, 0}, {}},
+        {"lazy, back and forth", Build::onFirstShow, 0, {2, 0, 2, 1}, {1, 0, 0}, {1, 1, 1}, {2, 1}},
+        {"lazy, opening on another tab", Build::onFirstShow, 1, {1, 0}, {0, 1, 0}, {1, 1, 0}, {0}},
+        {"eager, no switch", Build::allAtOnce, 0, {}, {1, 1, 1}, {1, 1, 1}, {}},
+        {"eager, back and forth", Build::allAtOnce, 2, {0, 1, 2, 0}, {1, 1, 1}, {1, 1, 1}, {}},
+    };
+    for (const Case &c : cases) {
+        QTabBar *tabs = makeTabs(3);
+        tabs->setCurrentIndex(c.firstTab);
+        CountingPages pages;
+        auto body = std::make_unique<TabIndexedStackBody>(tabs, pages.builders(3), 0, nullptr, c.build);
+        EXPECT_EQ(pages.built, c.builtAtStart) << c.name;
+        QList<int> order;
+        QObject::connect(body.get(), &TabIndexedStackBody::bodyBuilt, [&order](int index) { order.append(index); });
+        for (const int tab : c.switches) {
+            tabs->setCurrentIndex(tab);
+            EXPECT_EQ(body->currentBody(), body->bodyAt(tab)) << c.name;
+            ASSERT_NE(body->currentBody(), nullptr) << c.name;
+            EXPECT_TRUE(body->currentBody()->isVisibleTo(body.get())) << c.name;
+        }
+        EXPECT_EQ(pages.built, c.builtAtEnd) << c.name;
+        EXPECT_EQ(order, c.buildOrder) << c.name;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(body->bodyAt(i) != nullptr, c.builtAtEnd[i] == 1) << c.name << " page " << i;
+        }
+        body.reset();
+        delete tabs;
+    }
+}
+
+TEST(TabIndexedStackBodyTest, EagerPagesAreBuiltInTabOrderAndRenewedOnRequest) {
+    QTabBar *tabs = makeTabs(3);
+    CountingPages pages;
+    QList<int> order;
+    QList<TabIndexedStackBody::Builder> builders = pages.builders(3);
+    for (int i = 0; i < builders.size(); ++i) {
+        builders[i] = [inner = builders[i], &order, i] {
+            order.append(i);
+            return inner();
+        };
+    }
+    TabIndexedStackBody body(tabs, builders, 0, nullptr, TabIndexedStackBody::Build::allAtOnce);
+    EXPECT_EQ(order, (QList<int>{0, 1, 2}));
+    fieldOf(&body, 0)->setText(QStringLiteral("fica"));
+    fieldOf(&body, 2)->setText(QStringLiteral("sai"));
+
+    // A page renewed while another tab shows is built again at once.
+    QPointer<QWidget> old = body.bodyAt(2);
+    body.renew(2);
+    EXPECT_EQ(pages.built, (QList<int>{1, 1, 2}));
+    EXPECT_TRUE(fieldOf(&body, 2)->text().isEmpty());
+    EXPECT_EQ(fieldOf(&body, 0)->text(), QStringLiteral("fica"));
+    EXPECT_TRUE(old && !old->isVisible()) << "the old page is hidden at once and goes later";
+    EXPECT_TRUE(waitUntil([&] { return old.isNull(); }));
+    delete tabs;
+}
+
+TEST(TabIndexedStackBodyTest, ALazyRenewedPageWaitsForItsTab) {
+    QTabBar *tabs = makeTabs(3);
+    CountingPages pages;
+    TabIndexedStackBody body(tabs, pages.builders(3));
+    tabs->setCurrentIndex(1);
+    tabs->setCurrentIndex(0);
+    body.renew(1);
+    EXPECT_EQ(body.bodyAt(1), nullptr);
+    body.renew(0);  // the tab shown is built again at once
+    EXPECT_EQ(pages.built, (QList<int>{2, 1, 0}));
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(pages.built, (QList<int>{2, 2, 0}));
+    delete tabs;
+}
+
+TEST(TabIndexedStackBodyTest, APageReleasedWhenLeftIsBuiltAnewOnEveryVisit) {
+    QTabBar *tabs = makeTabs(3);
+    CountingPages pages;
+    TabIndexedStackBody body(tabs, pages.builders(3));
+    body.setReleasedWhenLeft({1});
+    tabs->setCurrentIndex(1);
+    fieldOf(&body, 1)->setText(QStringLiteral("esquecido"));
+    QPointer<QWidget> first = body.bodyAt(1);
+    tabs->setCurrentIndex(2);
+    EXPECT_EQ(body.bodyAt(1), nullptr);
+    EXPECT_TRUE(first && !first->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return first.isNull(); }));
+    tabs->setCurrentIndex(0);
+    tabs->setCurrentIndex(1);
+    EXPECT_EQ(pages.built, (QList<int>{1, 2, 1}));
+    EXPECT_TRUE(fieldOf(&body, 1)->text().isEmpty());
+    EXPECT_NE(body.bodyAt(2), nullptr) << "the other pages are kept";
     delete tabs;
 }
 

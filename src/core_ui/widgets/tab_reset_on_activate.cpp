@@ -77,8 +77,9 @@ QTabBar *DefaultTabController::of(const QWidget *widget) {
 
 // ---------------------------------------------------------------- lazy body
 
-TabIndexedStackBody::TabIndexedStackBody(QTabBar *controller, QList<Builder> children, int key, QWidget *parent)
-    : QWidget(parent), m_builders(std::move(children)), m_key(key) {
+TabIndexedStackBody::TabIndexedStackBody(QTabBar *controller, QList<Builder> children, int key, QWidget *parent,
+                                         Build build)
+    : QWidget(parent), m_builders(std::move(children)), m_key(key), m_build(build) {
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setStackingMode(QStackedLayout::StackOne);
@@ -156,20 +157,59 @@ void TabIndexedStackBody::ensureSlots() {
     }
 }
 
+void TabIndexedStackBody::renew(int index) {
+    if (index < 0 || index >= count()) {
+        return;
+    }
+    dropPage(index);
+    sync();
+}
+
+void TabIndexedStackBody::setReleasedWhenLeft(QSet<int> indices) {
+    m_releasedWhenLeft = std::move(indices);
+    sync();
+}
+
+void TabIndexedStackBody::buildPage(int index) {
+    if (m_bodies[index] || !m_builders[index]) {
+        return;
+    }
+    if (QWidget *page = m_builders[index]()) {
+        QWidget *slot = m_placeholders[index];
+        slot->layout()->addWidget(page);
+        m_bodies[index] = page;
+        Q_EMIT bodyBuilt(index);
+    }
+}
+
+void TabIndexedStackBody::dropPage(int index) {
+    if (QWidget *page = m_bodies[index]) {
+        // Out of sight at once; it may be the sender of what dropped it.
+        page->hide();
+        page->deleteLater();
+    }
+    m_bodies[index] = nullptr;
+}
+
 void TabIndexedStackBody::sync() {
     const int index = currentIndex();
+    if (m_build == Build::allAtOnce) {
+        for (int i = 0; i < count(); ++i) {
+            if (i == index || !m_releasedWhenLeft.contains(i)) {
+                buildPage(i);
+            }
+        }
+    }
     if (index < 0 || index >= count()) {
         return;
     }
     m_visited.insert(index);
-    if (!m_bodies[index] && m_builders[index]) {
-        if (QWidget *page = m_builders[index]()) {
-            QWidget *slot = m_placeholders[index];
-            slot->layout()->addWidget(page);
-            m_bodies[index] = page;
-            Q_EMIT bodyBuilt(index);
+    for (const int left : std::as_const(m_releasedWhenLeft)) {
+        if (left != index && left >= 0 && left < count()) {
+            dropPage(left);
         }
     }
+    buildPage(index);
     m_stack->setCurrentWidget(m_placeholders[index]);
 }
 

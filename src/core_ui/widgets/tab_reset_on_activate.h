@@ -38,14 +38,17 @@ public:
 // The body of a tabbed screen: one page per tab, stacked so that only the
 // controller's current tab shows. A page is built the first time its tab is
 // shown and is then kept, with its state, while the user switches tabs; tabs
-// never shown are never built.
+// never shown are never built. With Build::allAtOnce every page is built with
+// the body (in tab order), for screens whose tabs all start their work at once.
 class TabIndexedStackBody : public QWidget {
     Q_OBJECT
 public:
     using Builder = std::function<QWidget *()>;
+    enum class Build { onFirstShow, allAtOnce };
 
     // key tells bodies apart across resets (the screen's reset count).
-    TabIndexedStackBody(QTabBar *controller, QList<Builder> children, int key = 0, QWidget *parent = nullptr);
+    TabIndexedStackBody(QTabBar *controller, QList<Builder> children, int key = 0, QWidget *parent = nullptr,
+                        Build build = Build::onFirstShow);
 
     QTabBar *controller() const { return m_controller; }
     int key() const { return m_key; }
@@ -61,6 +64,13 @@ public:
     // New pages for the tabs; with another number of tabs, pages of tabs that no
     // longer exist are dropped (and built anew if those tabs come back).
     void setChildren(QList<Builder> children);
+    // Drops the page of a tab and builds it anew: at once when the body builds
+    // every page or the tab is shown, else the next time it is shown.
+    void renew(int index);
+    // Pages that keep nothing while another tab is shown: they go when their tab
+    // is left and are built anew when it comes back.
+    void setReleasedWhenLeft(QSet<int> indices);
+    Build build() const { return m_build; }
 
 Q_SIGNALS:
     void bodyBuilt(int index);
@@ -72,6 +82,8 @@ private:
     // Builds the current page when new and shows it.
     void sync();
     void ensureSlots();
+    void buildPage(int index);
+    void dropPage(int index);
 
     QPointer<QTabBar> m_controller;
     QMetaObject::Connection m_connection;
@@ -79,7 +91,9 @@ private:
     QList<QPointer<QWidget>> m_bodies;       // built pages, by index
     QList<QPointer<QWidget>> m_placeholders; // empty boxes of pages not built
     QSet<int> m_visited;
+    QSet<int> m_releasedWhenLeft;
     int m_key = 0;
+    Build m_build = Build::onFirstShow;
     QStackedLayout *m_stack = nullptr;
 };
 

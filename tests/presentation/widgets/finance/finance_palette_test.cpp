@@ -5,7 +5,7 @@
 #include "presentation/widgets/compact_usage_chip.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/widgets/finance/finance_dark_panel.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 #include "presentation/widgets/finance/finance_month_selector.h"
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/finance/finance_screen_background.h"
@@ -96,7 +96,7 @@ TEST(FinancePaletteTest, PanelAndBackgroundRepaintInTheThemeOfTheMoment) {
     EXPECT_EQ(pixelOf(panel, QPoint(panel->width() / 2, 3)), QColor::fromRgba(0xFF1B1E3D));
 }
 
-TEST(FinanceGradientKpiCardTest, TrendLineAndSubtitleOnlyOnRoomyCards) {
+TEST(GradientFigureCardTest, TrendLineAndSubtitleOnlyOnRoomyCards) {
     struct Case {
         qreal height;
         bool compact;
@@ -113,7 +113,7 @@ TEST(FinanceGradientKpiCardTest, TrendLineAndSubtitleOnlyOnRoomyCards) {
         {96, true, false, false, 15, 2},
     };
     for (const Case &c : cases) {
-        const FinanceGradientKpiCard::Layout l = FinanceGradientKpiCard::layoutFor(
+        const GradientFigureCard::Layout l = GradientFigureCard::layoutFor(
             {.title = QStringLiteral("Estoque atual"), .value = QStringLiteral("R$ 1.234,00"),
              .subtitle = QStringLiteral("12 materiais"), .height = c.height, .compact = c.compact});
         EXPECT_EQ(l.showsTrendLine, c.trend) << c.height << " compact " << c.compact;
@@ -121,23 +121,23 @@ TEST(FinanceGradientKpiCardTest, TrendLineAndSubtitleOnlyOnRoomyCards) {
         EXPECT_EQ(l.valuePixelSize, c.valuePx);
         EXPECT_EQ(l.titleMaxLines, c.titleLines);
     }
-    EXPECT_FALSE(FinanceGradientKpiCard::layoutFor({.subtitle = QStringLiteral("   ")}).showsSubtitle);
-    EXPECT_EQ(FinanceGradientKpiCard::layoutFor({.compact = true}).padding, QMargins(8, 8, 8, 6));
-    EXPECT_EQ(FinanceGradientKpiCard::layoutFor({}).padding, QMargins(16, 14, 16, 12));
-    EXPECT_DOUBLE_EQ(FinanceGradientKpiCard::valueScale(100, 200), 1.0);
-    EXPECT_DOUBLE_EQ(FinanceGradientKpiCard::valueScale(200, 100), 0.5);
+    EXPECT_FALSE(GradientFigureCard::layoutFor({.subtitle = QStringLiteral("   ")}).showsSubtitle);
+    EXPECT_EQ(GradientFigureCard::layoutFor({.compact = true}).padding, QMargins(8, 8, 8, 6));
+    EXPECT_EQ(GradientFigureCard::layoutFor({}).padding, QMargins(16, 14, 16, 12));
+    EXPECT_DOUBLE_EQ(GradientFigureCard::valueScale(100, 200), 1.0);
+    EXPECT_DOUBLE_EQ(GradientFigureCard::valueScale(200, 100), 0.5);
 }
 
-TEST(FinanceGradientKpiCardTest, TapsOnlyWithAnAction) {
+TEST(GradientFigureCardTest, TapsOnlyWithAnAction) {
     int taps = 0;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *tappable = new FinanceGradientKpiCard({.title = QStringLiteral("Valor aplicado"),
+    auto *tappable = new GradientFigureCard({.title = QStringLiteral("Valor aplicado"),
                                                  .value = QStringLiteral("R$ 10,00"),
                                                  .colors = {QColor::fromRgba(0xFF4FACFE), QColor::fromRgba(0xFF0066FF)},
                                                  .onTap = [&] { ++taps; },
                                                  .height = 110});
-    auto *still = new FinanceGradientKpiCard({.title = QStringLiteral("Potencial de venda"),
+    auto *still = new GradientFigureCard({.title = QStringLiteral("Potencial de venda"),
                                               .value = QStringLiteral("R$ 99,00"),
                                               .colors = {QColor(Qt::green), QColor(Qt::darkGreen)},
                                               .height = 96});
@@ -266,17 +266,17 @@ namespace {
 // White text on the figure cards reads at 4.5:1 (the subtitle's softer white
 // too): a light colour of the gradient is darkened in its own hue, a dark one
 // kept; the card's config keeps the colours it was given.
-TEST(FinanceGradientKpiCardTest, TheGradientDarkensInItsHueUntilTheWhiteTextReads) {
+TEST(GradientFigureCardTest, TheGradientDarkensInItsHueUntilTheWhiteTextReads) {
     const QList<QRgb> given{0xFF38F9D7, 0xFF11998E, 0xFF2DD4BF, 0xFF10B981, 0xFFFFB347, 0xFF4FACFE, 0xFF1E3A8A};
     for (const bool subtitle : {false, true}) {
-        FinanceGradientKpiCard::Config config;
+        GradientFigureCard::Config config;
         config.title = QStringLiteral("Mais comprado");
         config.value = QStringLiteral("1.250 kg");
         config.subtitle = subtitle ? QStringLiteral("Cobre misto") : QString();
         for (const QRgb rgb : given) {
             config.colors.append(QColor::fromRgba(rgb));
         }
-        FinanceGradientKpiCard card(config);
+        GradientFigureCard card(config);
         ASSERT_EQ(card.drawnColors().size(), given.size());
         for (qsizetype i = 0; i < given.size(); ++i) {
             const QColor from = QColor::fromRgba(given.at(i));
@@ -297,17 +297,17 @@ TEST(FinanceGradientKpiCardTest, TheGradientDarkensInItsHueUntilTheWhiteTextRead
 }
 
 // A desktop card that allows two title lines shows a long title whole.
-TEST(FinanceGradientKpiCardTest, ALongTitleTakesASecondLineWhereAllowed) {
-    FinanceGradientKpiCard::Config config;
+TEST(GradientFigureCardTest, ALongTitleTakesASecondLineWhereAllowed) {
+    GradientFigureCard::Config config;
     config.title = QStringLiteral("Usaram em mais de um pedido");
     config.value = QStringLiteral("12");
     config.colors = {QColor::fromRgba(0xFF10B981), QColor::fromRgba(0xFF059669)};
     config.height = 120;
     for (const int lines : {1, 2}) {
         config.titleMaxLines = lines;
-        FinanceGradientKpiCard card(config);
+        GradientFigureCard card(config);
         card.setFixedSize(210, 120);
-        const FinanceGradientKpiCard::Layout &layout = card.cardLayout();
+        const GradientFigureCard::Layout &layout = card.cardLayout();
         const int room = 210 - layout.padding.left() - layout.padding.right();
         const QStringList shown = wrapTextLines(config.title, pixelFont(layout.titlePixelSize, QFont::DemiBold), room,
                                                 layout.titleMaxLines);

@@ -13,7 +13,7 @@
 #include "presentation/features/finance/controller/finance_hoje_loader.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/finance/finance_dark_panel.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/finance/finance_screen_background.h"
 #include "presentation/widgets/paint/quarv_icon.h"
@@ -469,17 +469,17 @@ void FinanceDashboard::renderCards() {
     debugPrint(u"FinanceDashboard card totals computed comps={"_s + parts.join(u", "_s) + u"} recomputed="_s +
                centsDecimalText(expenses));
 
-    FinanceGradientKpiCard::Config spent;
+    GradientFigureCard::Config spent;
     spent.title = u"Total Despesas"_s;
     spent.value = financeCentsText(expenses);
     spent.subtitle = QString::number(m_state.purchasesCount) + u" pedidos hoje"_s;
     spent.colors = {QColor(u"#F857A6"_s), QColor(u"#9B36FF"_s)};
     spent.icon = QuarvIcon(QuarvGlyph::trendingDown);
     spent.height = 118;
-    m_expensesCard = new FinanceGradientKpiCard(std::move(spent));
+    m_expensesCard = new GradientFigureCard(std::move(spent));
     m_expensesCard->setObjectName(u"financeHojeCardDespesas"_s);
 
-    FinanceGradientKpiCard::Config earned;
+    GradientFigureCard::Config earned;
     earned.title = u"Total Receitas"_s;
     earned.value = financeCentsText(m_state.revenueCents);
     earned.subtitle = financeSubtituloReceitas(m_state.recoveredSalesCount, m_state.salesCount);
@@ -487,7 +487,7 @@ void FinanceDashboard::renderCards() {
     earned.icon = QuarvIcon(QuarvGlyph::insertChart);
     earned.height = 118;
     earned.onTap = [this] { spawn(showMonthlyDialog()); };
-    m_revenueCard = new FinanceGradientKpiCard(std::move(earned));
+    m_revenueCard = new GradientFigureCard(std::move(earned));
     m_revenueCard->setObjectName(u"financeHojeCardReceitas"_s);
 
     m_kpiRow->setCards(m_expensesCard, m_revenueCard);

@@ -18,7 +18,7 @@ class QVBoxLayout;
 namespace qv {
 
 class CancelToken;
-class FinanceGradientKpiCard;
+class GradientFigureCard;
 class FinanceHojePager;
 class FinanceKpiRow;
 class FinancePageDots;
@@ -61,8 +61,8 @@ public:
     QCoro::Task<> showMonthlyDialog();
 
     QPushButton *fiscalReportButton() const { return m_fiscalButton; }
-    FinanceGradientKpiCard *expensesCard() const { return m_expensesCard; }
-    FinanceGradientKpiCard *revenueCard() const { return m_revenueCard; }
+    GradientFigureCard *expensesCard() const { return m_expensesCard; }
+    GradientFigureCard *revenueCard() const { return m_revenueCard; }
 
 signals:
     void fiscalReportRequested();
@@ -87,8 +87,8 @@ private:
     std::optional<int> m_pendingPage;
 
     FinanceKpiRow *m_kpiRow = nullptr;
-    FinanceGradientKpiCard *m_expensesCard = nullptr;
-    FinanceGradientKpiCard *m_revenueCard = nullptr;
+    GradientFigureCard *m_expensesCard = nullptr;
+    GradientFigureCard *m_revenueCard = nullptr;
     QLabel *m_error = nullptr;
     QPushButton *m_fiscalButton = nullptr;
     QuarvProgressRing *m_fiscalRing = nullptr;

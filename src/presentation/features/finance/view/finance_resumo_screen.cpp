@@ -14,7 +14,7 @@
 #include "presentation/widgets/draggable_list_sheet.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/finance/finance_dark_panel.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 #include "presentation/widgets/finance/finance_month_selector.h"
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/finance/finance_screen_background.h"
@@ -76,7 +76,7 @@ protected:
         gradient.setColorAt(0, QColor(Cores::comprasDe));
         gradient.setColorAt(1, QColor(Cores::comprasAte));
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), FinanceGradientKpiCard::radius, FinanceGradientKpiCard::radius);
+        path.addRoundedRect(QRectF(rect()), GradientFigureCard::radius, GradientFigureCard::radius);
         painter.fillPath(path, gradient);
     }
 };
@@ -133,10 +133,10 @@ QWidget *resumoComprasCard(const FinanceResumoCompras &atual, const FinanceResum
     return card;
 }
 
-FinanceGradientKpiCard *resumoKpiCard(const QString &name, const QString &title, double value,
+GradientFigureCard *resumoKpiCard(const QString &name, const QString &title, double value,
                                       const QString &subtitle, const QString &from, const QString &to,
                                       QuarvGlyph icon, QWidget *parent) {
-    FinanceGradientKpiCard::Config config;
+    GradientFigureCard::Config config;
     config.title = title;
     config.value = financeResumoDinheiro(value);
     config.subtitle = subtitle;
@@ -144,7 +144,7 @@ FinanceGradientKpiCard *resumoKpiCard(const QString &name, const QString &title,
     config.icon = QuarvIcon(icon);
     config.height = kResumoCardHeight;
     config.compact = false;
-    auto *card = new FinanceGradientKpiCard(std::move(config), parent);
+    auto *card = new GradientFigureCard(std::move(config), parent);
     card->setObjectName(name);
     card->setFixedHeight(kResumoCardHeight);
     return card;

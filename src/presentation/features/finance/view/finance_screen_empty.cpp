@@ -11,7 +11,6 @@
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/screen_title_bar.h"
 
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,12 +54,17 @@ FinanceTabsScreen::FinanceTabsScreen(QWidget *parent) : QWidget(parent), TabRese
     divider->setPalette(line);
     layout->addWidget(divider);
 
-    m_stack = new QStackedWidget(this);
-    m_hoje = new FinanceDashboard(m_stack);
-    m_stack->addWidget(m_hoje);
-    connect(m_hoje, &FinanceDashboard::fiscalReportRequested, this, &FinanceTabsScreen::openFiscalReport);
-    buildOtherTabs();
-    layout->addWidget(m_stack, 1);
+    m_body = new TabIndexedStackBody(m_tabs,
+                                     {[this]() -> QWidget * {
+                                          m_hoje = new FinanceDashboard(this);
+                                          connect(m_hoje, &FinanceDashboard::fiscalReportRequested, this,
+                                                  &FinanceTabsScreen::openFiscalReport);
+                                          return m_hoje;
+                                      },
+                                      [this]() -> QWidget * { return m_resumo = new FinanceResumoScreen(this); },
+                                      [this]() -> QWidget * { return m_desempenho = new PerformanceScreen(this); }},
+                                     0, this, TabIndexedStackBody::Build::allAtOnce);
+    layout->addWidget(m_body, 1);
 
     initTabResetOnActivate(m_tabs);
     connect(m_tabs, &QTabBar::currentChanged, this, &FinanceTabsScreen::onTabChanged);
@@ -72,22 +76,7 @@ FinanceResumoScreen *FinanceTabsScreen::resumoTab() const { return m_resumo; }
 
 PerformanceScreen *FinanceTabsScreen::desempenhoTab() const { return m_desempenho; }
 
-void FinanceTabsScreen::buildOtherTabs() {
-    for (QWidget *old : {static_cast<QWidget *>(m_resumo), static_cast<QWidget *>(m_desempenho)}) {
-        if (old) {
-            m_stack->removeWidget(old);
-            old->deleteLater();
-        }
-    }
-    m_resumo = new FinanceResumoScreen(m_stack);
-    m_desempenho = new PerformanceScreen(m_stack);
-    m_stack->insertWidget(resumo, m_resumo);
-    m_stack->insertWidget(desempenho, m_desempenho);
-    m_stack->setCurrentIndex(m_tabs->currentIndex());
-}
-
 void FinanceTabsScreen::onTabChanged(int index) {
-    m_stack->setCurrentIndex(index);
     // A bar without animation: the change has settled when it is told.
     if (index == hoje && m_hoje) {
         m_hoje->reload();
@@ -95,7 +84,8 @@ void FinanceTabsScreen::onTabChanged(int index) {
 }
 
 void FinanceTabsScreen::rebuildTabs() {
-    buildOtherTabs();
+    m_body->renew(resumo);
+    m_body->renew(desempenho);
     // After the reset's frame: "Hoje" reloads when it is the tab shown (the
     // reset itself tells no change when "Hoje" was already current).
     QTimer::singleShot(0, this, [this] {

@@ -16,7 +16,6 @@
 #include <qcorotask.h>
 #include <QWidget>
 
-class QStackedWidget;
 class QTabBar;
 
 namespace qv {
@@ -47,13 +46,12 @@ protected:
 
 private:
     void onTabChanged(int index);
-    void buildOtherTabs();
     void openFiscalReport();
     QCoro::Task<> runFiscalReport();
 
     ScreenTitleBar *m_titleBar = nullptr;
     QTabBar *m_tabs = nullptr;
-    QStackedWidget *m_stack = nullptr;
+    TabIndexedStackBody *m_body = nullptr;
     QPointer<FinanceDashboard> m_hoje;
     QPointer<FinanceResumoScreen> m_resumo;
     QPointer<PerformanceScreen> m_desempenho;

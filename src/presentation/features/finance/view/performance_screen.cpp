@@ -11,7 +11,7 @@
 #include "presentation/widgets/input/pull_to_refresh_gesture.h"
 #include "presentation/widgets/draggable_list_sheet.h"
 #include "presentation/widgets/finance/finance_dark_panel.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/finance/finance_screen_background.h"
 #include "presentation/widgets/list_sheet_handle.h"
@@ -87,9 +87,9 @@ QListView *perfMaterialsView(QAbstractItemModel *model, QAbstractItemDelegate *d
 }
 
 // The five figure cards of a load, first to last.
-QList<FinanceGradientKpiCard::Config> perfCardConfigsOf(const desempenho::PerformanceFigures &f) {
+QList<GradientFigureCard::Config> perfCardConfigsOf(const desempenho::PerformanceFigures &f) {
     auto config = [](QString title, QString value, QString subtitle, QColor from, QColor to, QuarvGlyph glyph) {
-        FinanceGradientKpiCard::Config c;
+        GradientFigureCard::Config c;
         c.title = std::move(title);
         c.value = std::move(value);
         c.subtitle = std::move(subtitle);
@@ -139,11 +139,11 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
 
-    void setConfigs(QList<FinanceGradientKpiCard::Config> configs) {
+    void setConfigs(QList<GradientFigureCard::Config> configs) {
         m_configs = std::move(configs);
         rebuild();
     }
-    const QList<FinanceGradientKpiCard *> &cards() const { return m_cards; }
+    const QList<GradientFigureCard *> &cards() const { return m_cards; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override {
@@ -158,7 +158,7 @@ protected:
 private:
     void rebuild() {
         m_stacked = width() < PerformanceScreen::kCompactWidth;
-        for (FinanceGradientKpiCard *card : std::as_const(m_cards)) {
+        for (GradientFigureCard *card : std::as_const(m_cards)) {
             card->hide();
             card->deleteLater();
         }
@@ -169,10 +169,10 @@ private:
         if (m_configs.size() != 5) {
             return;
         }
-        auto card = [this](FinanceGradientKpiCard::Config config, qreal height, bool compact) {
+        auto card = [this](GradientFigureCard::Config config, qreal height, bool compact) {
             config.height = height;
             config.compact = compact;
-            auto *widget = new FinanceGradientKpiCard(std::move(config), this);
+            auto *widget = new GradientFigureCard(std::move(config), this);
             widget->setMinimumHeight(int(height));
             widget->setMaximumHeight(int(height));
             m_cards.append(widget);
@@ -199,8 +199,8 @@ private:
     }
 
     QVBoxLayout *m_column = nullptr;
-    QList<FinanceGradientKpiCard::Config> m_configs;
-    QList<FinanceGradientKpiCard *> m_cards;
+    QList<GradientFigureCard::Config> m_configs;
+    QList<GradientFigureCard *> m_cards;
     bool m_stacked = true;
 };
 
@@ -611,7 +611,7 @@ void PerformanceScreen::applyRows() {
 }
 
 void PerformanceScreen::renderFigures() {
-    const QList<FinanceGradientKpiCard::Config> configs = perfCardConfigsOf(m_figures);
+    const QList<GradientFigureCard::Config> configs = perfCardConfigsOf(m_figures);
     static_cast<PerformanceCardsBox *>(m_wideCards)->setConfigs(configs);
     static_cast<PerformanceCardsBox *>(m_compactCards)->setConfigs(configs);
     const QStringList lines = perfSummaryTextsOf(m_figures);
@@ -686,7 +686,7 @@ void PerformanceScreen::showEvent(QShowEvent *event) {
 
 QString PerformanceScreen::emptyText() const { return m_listStack->currentIndex() == 1 ? m_listEmpty->text() : QString(); }
 
-QList<FinanceGradientKpiCard *> PerformanceScreen::cards() const {
+QList<GradientFigureCard *> PerformanceScreen::cards() const {
     return static_cast<PerformanceCardsBox *>(m_compact ? m_compactCards : m_wideCards)->cards();
 }
 

@@ -42,7 +42,7 @@ class QVBoxLayout;
 namespace qv {
 
 class DraggableListSheet;
-class FinanceGradientKpiCard;
+class GradientFigureCard;
 class ListSheetHandle;
 class PerformanceMaterialsModel;
 class TextController;
@@ -82,7 +82,7 @@ public:
     QListView *listView() const { return m_list; }
     // The text of the list's empty panel ("" while rows are shown).
     QString emptyText() const;
-    QList<FinanceGradientKpiCard *> cards() const;
+    QList<GradientFigureCard *> cards() const;
     QStringList summaryLines() const;
     ListSheetHandle *listHandle() const { return m_handle; }
     DraggableListSheet *listSheet() const { return m_sheet; }

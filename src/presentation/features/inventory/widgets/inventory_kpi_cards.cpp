@@ -1,7 +1,7 @@
 #include "presentation/features/inventory/widgets/inventory_kpi_cards.h"
 
 #include "core/utils/money_cents.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 
 #include <QBoxLayout>
 #include <QResizeEvent>
@@ -58,7 +58,7 @@ void InventoryKpiCards::rebuild() {
     m_builtHeight = cardHeight(m_compactForm, width);
     m_builtCompact = cardsCompact(m_compactForm, width);
 
-    for (FinanceGradientKpiCard *card : std::as_const(m_cards)) {
+    for (GradientFigureCard *card : std::as_const(m_cards)) {
         m_layout->removeWidget(card);
         card->hide();
         card->deleteLater();
@@ -69,7 +69,7 @@ void InventoryKpiCards::rebuild() {
 
     auto add = [this](QString title, QString value, QuarvIcon icon, QList<QColor> colours,
                       std::function<void()> onTap) {
-        FinanceGradientKpiCard::Config config;
+        GradientFigureCard::Config config;
         config.title = std::move(title);
         config.value = std::move(value);
         config.icon = std::move(icon);
@@ -77,7 +77,7 @@ void InventoryKpiCards::rebuild() {
         config.onTap = std::move(onTap);
         config.height = m_builtHeight;
         config.compact = m_builtCompact;
-        auto *card = new FinanceGradientKpiCard(std::move(config), this);
+        auto *card = new GradientFigureCard(std::move(config), this);
         card->setFixedHeight(m_builtHeight);
         card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_layout->addWidget(card, 1);

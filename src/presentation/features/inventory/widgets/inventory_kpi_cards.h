@@ -13,7 +13,7 @@ class QBoxLayout;
 
 namespace qv {
 
-class FinanceGradientKpiCard;
+class GradientFigureCard;
 
 class InventoryKpiCards : public QWidget {
     Q_OBJECT
@@ -44,7 +44,7 @@ public:
     // the distribution chart.
     std::function<void()> onQuantityTap;
 
-    QList<FinanceGradientKpiCard *> cards() const { return m_cards; }
+    QList<GradientFigureCard *> cards() const { return m_cards; }
     // The card height for the form and the width at hand.
     static int cardHeight(bool compactForm, int width);
     static bool cardsCompact(bool compactForm, int width);
@@ -60,7 +60,7 @@ private:
     int m_builtHeight = -1;
     bool m_builtCompact = false;
     QBoxLayout *m_layout = nullptr;
-    QList<FinanceGradientKpiCard *> m_cards;
+    QList<GradientFigureCard *> m_cards;
 };
 
 }  // namespace qv

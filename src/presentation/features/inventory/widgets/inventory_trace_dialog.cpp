@@ -4,7 +4,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/finance/finance_dark_panel.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/finance/finance_screen_background.h"
 #include "presentation/widgets/paint/quarv_icon.h"
@@ -452,7 +452,7 @@ void InventoryTraceView::setCardsCompact(bool compact) {
     }
     m_compactCards = compact;
     auto *layout = static_cast<QHBoxLayout *>(m_cardsRow->layout());
-    for (FinanceGradientKpiCard *card : std::as_const(m_cards)) {
+    for (GradientFigureCard *card : std::as_const(m_cards)) {
         layout->removeWidget(card);
         card->hide();
         card->deleteLater();
@@ -460,14 +460,14 @@ void InventoryTraceView::setCardsCompact(bool compact) {
     m_cards.clear();
     const int height = compact ? 96 : 110;
     const auto add = [&](const QString &title, double value, QuarvGlyph glyph, QList<QColor> colours) {
-        FinanceGradientKpiCard::Config config;
+        GradientFigureCard::Config config;
         config.title = title;
         config.value = inventory::traceQuantity(m_summary.unit, value);
         config.icon = glyph;
         config.colors = std::move(colours);
         config.height = height;
         config.compact = compact;
-        auto *card = new FinanceGradientKpiCard(std::move(config), m_cardsRow);
+        auto *card = new GradientFigureCard(std::move(config), m_cardsRow);
         card->setFixedHeight(height);
         card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         layout->addWidget(card, 1);

@@ -26,7 +26,7 @@ class QVBoxLayout;
 
 namespace qv {
 
-class FinanceGradientKpiCard;
+class GradientFigureCard;
 
 namespace inventory_trace_dialog_texts {
 inline const QString kTitle = QStringLiteral("Origem do estoque");
@@ -111,7 +111,7 @@ public:
     InventoryTraceOriginModel *originModel() const { return m_model; }
     QPushButton *exportButton() const { return m_export; }
     QPushButton *closeButton() const { return m_close; }
-    QList<FinanceGradientKpiCard *> cards() const { return m_cards; }
+    QList<GradientFigureCard *> cards() const { return m_cards; }
     // The texts shown under the cards and in the entries' panel, top to bottom.
     QStringList bodyTexts() const;
 
@@ -129,7 +129,7 @@ private:
     inventory::TraceSummary m_summary;
     QList<QLabel *> m_texts;
     QWidget *m_cardsRow = nullptr;
-    QList<FinanceGradientKpiCard *> m_cards;
+    QList<GradientFigureCard *> m_cards;
     std::optional<bool> m_compactCards;
     QListView *m_list = nullptr;
     InventoryTraceOriginModel *m_model = nullptr;

@@ -7,7 +7,7 @@
 #include "presentation/features/orders/widgets/orders_client_gains_account_list.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/draggable_list_sheet.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/list_sheet_handle.h"
@@ -480,7 +480,7 @@ void OrdersClientGainsTab::renderCards() {
     const QList<GainsCardSpec> &specs = gainsCardSpecs();
     for (int i = 0; i < specs.size(); ++i) {
         const GainsCardSpec &spec = specs.at(i);
-        FinanceGradientKpiCard::Config config;
+        GradientFigureCard::Config config;
         config.title = m_compact ? spec.compactTitle : spec.title;
         config.value = values.at(i);
         config.colors = {QColor::fromRgba(spec.from), QColor::fromRgba(spec.to)};
@@ -489,7 +489,7 @@ void OrdersClientGainsTab::renderCards() {
         config.compact = m_compact;
         // A long title ("Usaram em mais de um pedido") takes a second line.
         config.titleMaxLines = 2;
-        auto *card = new FinanceGradientKpiCard(std::move(config));
+        auto *card = new GradientFigureCard(std::move(config));
         card->setFixedSize(size);
         m_cards.append(card);
         layout->addWidget(card);
@@ -526,9 +526,9 @@ void OrdersClientGainsTab::renderChart() {
     column->addStretch(1);
 }
 
-QList<FinanceGradientKpiCard *> OrdersClientGainsTab::cards() const {
-    QList<FinanceGradientKpiCard *> out;
-    for (const QPointer<FinanceGradientKpiCard> &card : m_cards) {
+QList<GradientFigureCard *> OrdersClientGainsTab::cards() const {
+    QList<GradientFigureCard *> out;
+    for (const QPointer<GradientFigureCard> &card : m_cards) {
         if (card) {
             out.append(card);
         }

@@ -39,7 +39,7 @@ class QToolButton;
 namespace qv {
 
 class DraggableListSheet;
-class FinanceGradientKpiCard;
+class GradientFigureCard;
 class ListSheetHandle;
 class OrdersClientGainsAccountList;
 class OrdersClientGainsAccountModel;
@@ -77,7 +77,7 @@ public:
     QLabel *errorLabel() const { return m_errorLabel; }
     QWidget *progressIndicator() const { return m_progress; }
     // The six summary cards, in order (rebuilt at every change).
-    QList<FinanceGradientKpiCard *> cards() const;
+    QList<GradientFigureCard *> cards() const;
     QuarvexSeriesLineChart *chart() const { return m_chart; }
     QLabel *chartTitle() const { return m_chartTitle; }
     QTabWidget *innerTabs() const { return m_innerTabs; }
@@ -151,7 +151,7 @@ private:
     QStackedWidget *m_pages = nullptr;
     QWidget *m_progress = nullptr;
     QScrollArea *m_cardsArea = nullptr;
-    QList<QPointer<FinanceGradientKpiCard>> m_cards;
+    QList<QPointer<GradientFigureCard>> m_cards;
     QStackedWidget *m_bodies = nullptr;
     QWidget *m_desktopBody = nullptr;
     QWidget *m_compactBody = nullptr;

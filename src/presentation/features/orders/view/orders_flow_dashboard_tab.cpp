@@ -8,7 +8,7 @@
 #include "presentation/features/orders/controller/orders_controller.h"
 #include "presentation/features/orders/widgets/orders_flow_chart.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
@@ -307,29 +307,29 @@ void OrdersFlowDashboardTab::render() {
 
 void OrdersFlowDashboardTab::renderCards(const OrdersFlowSummary &summary) {
     using T = OrdersFlowTexts;
-    FinanceGradientKpiCard::Config total;
+    GradientFigureCard::Config total;
     total.title = T::totalTitle;
     total.value = summary.totalValue;
     total.subtitle = T::totalSubtitle;
     total.colors = {QColor::fromRgba(0xFF0EA5E9), QColor::fromRgba(0xFF0369A1)};
     total.icon = QuarvGlyph::shoppingCart;
-    FinanceGradientKpiCard::Config peak;
+    GradientFigureCard::Config peak;
     peak.title = T::peakTitle;
     peak.value = summary.peakValue;
     peak.subtitle = summary.peakSubtitle;
     peak.colors = {QColor::fromRgba(0xFFF97316), QColor::fromRgba(0xFFEA580C)};
     peak.icon = QuarvGlyph::insertChart;
 
-    const auto same = [](const FinanceGradientKpiCard *card, const FinanceGradientKpiCard::Config &config) {
+    const auto same = [](const GradientFigureCard *card, const GradientFigureCard::Config &config) {
         return card && card->config().value == config.value && card->config().subtitle == config.subtitle;
     };
     if (same(m_totalCard, total) && same(m_peakCard, peak)) {
         return;
     }
     QWidget *holder = m_refreshIcon->parentWidget();
-    auto replace = [&](QPointer<FinanceGradientKpiCard> &slot, FinanceGradientKpiCard::Config config,
+    auto replace = [&](QPointer<GradientFigureCard> &slot, GradientFigureCard::Config config,
                        const QString &name, int index) {
-        auto *card = new FinanceGradientKpiCard(std::move(config), holder);
+        auto *card = new GradientFigureCard(std::move(config), holder);
         card->setObjectName(name);
         card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         if (slot) {

@@ -12,7 +12,7 @@
 // load answers, the figures come from the screen's own list.
 #include "domain/entities/order_summary.h"
 #include "presentation/features/orders/state/orders_flow_rules.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 
 #include <QList>
 #include <QPointer>
@@ -89,8 +89,8 @@ public:
     // diagnostics).
     int droppedAnswers() const { return m_droppedAnswers; }
 
-    FinanceGradientKpiCard *totalCard() const { return m_totalCard; }
-    FinanceGradientKpiCard *peakCard() const { return m_peakCard; }
+    GradientFigureCard *totalCard() const { return m_totalCard; }
+    GradientFigureCard *peakCard() const { return m_peakCard; }
     OrdersFlowChart *chart() const { return m_chart; }
 
 protected:
@@ -122,8 +122,8 @@ private:
     QToolButton *m_refreshIcon = nullptr;
     QuarvProgressRing *m_busy = nullptr;
     QHBoxLayout *m_cardsRow = nullptr;
-    QPointer<FinanceGradientKpiCard> m_totalCard;
-    QPointer<FinanceGradientKpiCard> m_peakCard;
+    QPointer<GradientFigureCard> m_totalCard;
+    QPointer<GradientFigureCard> m_peakCard;
     QWidget *m_failure = nullptr;
     QLabel *m_partial = nullptr;
     QLabel *m_chartTitle = nullptr;

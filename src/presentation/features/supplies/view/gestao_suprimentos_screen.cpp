@@ -1,6 +1,7 @@
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 
 #include "core_ui/theme/app_colors.h"
+#include "core_ui/widgets/tab_reset_on_activate.h"
 #include "presentation/features/supplies/state/supplies_format.h"
 #include "presentation/features/supplies/view/supplies_despesas_tab.h"
 #include "presentation/features/supplies/view/supplies_itens_tab.h"
@@ -8,7 +9,6 @@
 #include "presentation/widgets/screen_title_bar.h"
 
 #include <QEvent>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -51,65 +51,23 @@ GestaoSuprimentosScreen::GestaoSuprimentosScreen(QWidget *parent) : QWidget(pare
     stripLayout->addWidget(m_tabs);
     layout->addWidget(m_strip);
 
-    m_bodies = new QStackedWidget(this);
     // Each tab's body is made when the tab first comes into view (so the
     // screen loads only what is shown); the expenses and withdrawals bodies
-    // are kept from then on.
-    m_despesasHolder = new QWidget(m_bodies);
-    (new QVBoxLayout(m_despesasHolder))->setContentsMargins(0, 0, 0, 0);
-    m_retiradasHolder = new QWidget(m_bodies);
-    (new QVBoxLayout(m_retiradasHolder))->setContentsMargins(0, 0, 0, 0);
-    m_itensHolder = new QWidget(m_bodies);
-    auto *holderLayout = new QVBoxLayout(m_itensHolder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    m_bodies->addWidget(m_despesasHolder);
-    m_bodies->addWidget(m_itensHolder);
-    m_bodies->addWidget(m_retiradasHolder);
+    // are kept from then on, the items tab keeps nothing while another is shown.
+    m_bodies = new TabIndexedStackBody(m_tabs,
+                                       {[this]() -> QWidget * { return new SuppliesDespesasTab(this); },
+                                        [this]() -> QWidget * { return new SuppliesItensTab(this); },
+                                        [this]() -> QWidget * { return new SuppliesRetiradasTab(this); }},
+                                       0, this);
+    m_bodies->setReleasedWhenLeft({itens});
     layout->addWidget(m_bodies, 1);
-
-    connect(m_tabs, &QTabBar::currentChanged, this, &GestaoSuprimentosScreen::showTab);
-    showTab(despesas);
 }
 
 int GestaoSuprimentosScreen::currentTab() const { return m_tabs->currentIndex(); }
 
 void GestaoSuprimentosScreen::setCurrentTab(int tab) { m_tabs->setCurrentIndex(tab); }
 
-QWidget *GestaoSuprimentosScreen::tabBody(int tab) const {
-    switch (tab) {
-        case despesas:
-            return m_despesas;
-        case itens:
-            return m_itens;
-        case retiradas:
-            return m_retiradas;
-        default:
-            return nullptr;
-    }
-}
-
-void GestaoSuprimentosScreen::showTab(int tab) {
-    if (tab == despesas && !m_despesas) {
-        m_despesas = new SuppliesDespesasTab(m_despesasHolder);
-        m_despesasHolder->layout()->addWidget(m_despesas);
-    }
-    if (tab == retiradas && !m_retiradas) {
-        m_retiradas = new SuppliesRetiradasTab(m_retiradasHolder);
-        m_retiradasHolder->layout()->addWidget(m_retiradas);
-    }
-    if (tab == itens && !m_itens) {
-        m_itens = new SuppliesItensTab(m_itensHolder);
-        m_itensHolder->layout()->addWidget(m_itens);
-    } else if (tab != itens && m_itens) {
-        // The items tab keeps nothing while another tab is shown.
-        m_itens->hide();
-        m_itens->deleteLater();
-        m_itens = nullptr;
-    }
-    if (tab >= 0 && tab < m_bodies->count()) {
-        m_bodies->setCurrentIndex(tab);
-    }
-}
+QWidget *GestaoSuprimentosScreen::tabBody(int tab) const { return m_bodies->bodyAt(tab); }
 
 void GestaoSuprimentosScreen::paintStrip(bool inShell) {
     // In the shell the tab bar sits on a surface strip; alone it runs along

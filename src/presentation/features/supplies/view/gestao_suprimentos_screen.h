@@ -10,12 +10,12 @@
 // items tab is made anew, and so loads again, each time it comes into view.
 #include <QWidget>
 
-class QStackedWidget;
 class QTabBar;
 
 namespace qv {
 
 class ScreenTitleBar;
+class TabIndexedStackBody;
 
 class GestaoSuprimentosScreen : public QWidget {
     Q_OBJECT
@@ -40,18 +40,11 @@ protected:
 private:
     void updateLabels();
     void paintStrip(bool inShell);
-    void showTab(int tab);
 
     ScreenTitleBar *m_titleBar = nullptr;
     QWidget *m_strip = nullptr;
     QTabBar *m_tabs = nullptr;
-    QStackedWidget *m_bodies = nullptr;
-    QWidget *m_despesasHolder = nullptr;
-    QWidget *m_retiradasHolder = nullptr;
-    QWidget *m_despesas = nullptr;
-    QWidget *m_itensHolder = nullptr;
-    QWidget *m_itens = nullptr;
-    QWidget *m_retiradas = nullptr;
+    TabIndexedStackBody *m_bodies = nullptr;
     bool m_compact = false;
 };
 

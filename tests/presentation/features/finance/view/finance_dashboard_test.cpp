@@ -10,7 +10,7 @@
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/finance/view/finance_dashboard.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -13,7 +13,7 @@
 #include "presentation/features/finance/state/finance_resumo_rules.h"
 #include "presentation/features/finance/view/finance_resumo_screen.h"
 #include "presentation/widgets/draggable_list_sheet.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 #include "presentation/widgets/finance/finance_month_selector.h"
 #include "presentation/widgets/finance/finance_trend_sparkline.h"
 #include "presentation/widgets/list_sheet_handle.h"
@@ -213,7 +213,7 @@ TEST_F(FinanceResumoScreenTest, ShowsTheCurrentMonthAgainstTheSameDaysOfThePrevi
         service.on(u"GET"_s, kSnapshot, FakeReply::json(snapshotOf(c.revenue, 1000)));
         spawn(screen->reload());
         ASSERT_TRUE(loadsEnded(++ended));
-        auto *result = child<FinanceGradientKpiCard>(u"financeResumoResultado"_s);
+        auto *result = child<GradientFigureCard>(u"financeResumoResultado"_s);
         ASSERT_NE(result, nullptr);
         ASSERT_FALSE(result->config().colors.isEmpty());
         EXPECT_EQ(result->config().colors.first(), QColor(c.from));
@@ -245,7 +245,7 @@ TEST_F(FinanceResumoScreenTest, TheMonthChosenLastIsShownWhateverOrderTheAnswers
     EXPECT_FALSE(screen->state().loading);
     EXPECT_EQ(screen->state().mesRef, QDate(2025, 3, 1));
     EXPECT_EQ(screen->monthSelector()->config().label, u"Março 2025"_s);
-    EXPECT_TRUE(child<FinanceGradientKpiCard>(u"financeResumoReceitas"_s)->config().value.endsWith(u"1.000,00"_s));
+    EXPECT_TRUE(child<GradientFigureCard>(u"financeResumoReceitas"_s)->config().value.endsWith(u"1.000,00"_s));
     EXPECT_EQ(text(u"financeResumoPeriodoTexto"_s), u"Até dia 31, vs mesmo período de fevereiro"_s);
 
     // Going forward from the current month does nothing.
@@ -284,8 +284,8 @@ TEST_F(FinanceResumoScreenTest, AnEstimateOrAnUnansweredSpanEndsInTheErrorViewAn
         ASSERT_TRUE(loadsEnded(2));
         EXPECT_FALSE(screen->state().error.has_value());
         EXPECT_EQ(child(u"financeResumoErro"_s), nullptr);
-        ASSERT_NE(child<FinanceGradientKpiCard>(u"financeResumoReceitas"_s), nullptr);
-        EXPECT_TRUE(child<FinanceGradientKpiCard>(u"financeResumoReceitas"_s)->config().value.endsWith(u"1.000,00"_s));
+        ASSERT_NE(child<GradientFigureCard>(u"financeResumoReceitas"_s), nullptr);
+        EXPECT_TRUE(child<GradientFigureCard>(u"financeResumoReceitas"_s)->config().value.endsWith(u"1.000,00"_s));
         delete screen.data();
     }
 }

@@ -10,7 +10,7 @@
 #include "core/utils/money_cents.h"
 #include "presentation/features/finance/view/performance_screen.h"
 #include "presentation/widgets/draggable_list_sheet.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 #include "presentation/widgets/list_sheet_handle.h"
 #include "presentation/widgets/text_controller.h"
 
@@ -118,7 +118,7 @@ TEST_F(PerformanceScreenTest, AWideLoadShowsTheCardsSummaryAndTheListByMarginThe
 
     EXPECT_FALSE(screen->isCompact());
     EXPECT_FALSE(screen->errorText().has_value());
-    const QList<FinanceGradientKpiCard *> cards = screen->cards();
+    const QList<GradientFigureCard *> cards = screen->cards();
     ASSERT_EQ(cards.size(), 5);
     EXPECT_EQ(cards.at(0)->config().title, u"Valor total do estoque"_s);
     EXPECT_EQ(cards.at(0)->config().value, brlCurrencyText(900));

@@ -24,7 +24,7 @@
 #include "presentation/features/inventory/widgets/inventory_list_panel.h"
 #include "presentation/features/inventory/widgets/inventory_trace_dialog.h"
 #include "presentation/shell/feature_unavailable_page.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/access/permission_service.h"
 
@@ -114,14 +114,14 @@ protected:
 
     QStringList cardTitles() const {
         QStringList titles;
-        for (FinanceGradientKpiCard *card : tab()->kpiCards()->cards()) {
+        for (GradientFigureCard *card : tab()->kpiCards()->cards()) {
             titles.append(card->config().title);
         }
         return titles;
     }
     QStringList cardValues() const {
         QStringList values;
-        for (FinanceGradientKpiCard *card : tab()->kpiCards()->cards()) {
+        for (GradientFigureCard *card : tab()->kpiCards()->cards()) {
             values.append(card->config().value);
         }
         return values;

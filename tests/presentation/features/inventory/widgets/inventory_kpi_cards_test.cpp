@@ -3,7 +3,7 @@
 #include "inventory_widgets_fixture.h"
 
 #include "presentation/features/inventory/widgets/inventory_kpi_cards.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ namespace {
 
 QStringList kpiTitles(const InventoryKpiCards &cards) {
     QStringList out;
-    for (const FinanceGradientKpiCard *card : cards.cards()) {
+    for (const GradientFigureCard *card : cards.cards()) {
         out.append(card->config().title);
     }
     return out;
@@ -57,9 +57,9 @@ TEST(InventoryKpiCardsTest, HeightAndCompactFlagFollowTheFormAndTheWidth) {
         pumpEvents();
         ASSERT_EQ(cards->width(), c.width);
         ASSERT_EQ(cards->cards().size(), 3);
-        const FinanceGradientKpiCard *first = cards->cards().first();
-        const FinanceGradientKpiCard *last = cards->cards().last();
-        for (const FinanceGradientKpiCard *card : cards->cards()) {
+        const GradientFigureCard *first = cards->cards().first();
+        const GradientFigureCard *last = cards->cards().last();
+        for (const GradientFigureCard *card : cards->cards()) {
             EXPECT_EQ(card->height(), c.height);
             EXPECT_EQ(card->config().compact, c.cardsCompact);
         }

@@ -15,7 +15,7 @@
 #include "presentation/features/inventory/widgets/inventory_trace_flow.h"
 #include "presentation/features/receipts/view/pdf_preview_screen.h"
 #include "presentation/widgets/dialog/order_row_actions_progress.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 
 #include <QJsonArray>
 #include <QLabel>

@@ -12,7 +12,7 @@
 #include "presentation/features/orders/widgets/orders_client_gains_account_list.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/draggable_list_sheet.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 #include "presentation/widgets/list_sheet_handle.h"
 #include "presentation/widgets/quarvex_series_line_chart.h"
 #include "presentation/widgets/text_controller.h"
@@ -109,7 +109,7 @@ protected:
 
     QStringList cardValues() const {
         QStringList values;
-        for (FinanceGradientKpiCard *card : tab->cards()) {
+        for (GradientFigureCard *card : tab->cards()) {
             values.append(card->config().value);
         }
         return values;

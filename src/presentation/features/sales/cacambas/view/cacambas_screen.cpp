@@ -14,7 +14,7 @@
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/draggable_list_sheet.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 #include "presentation/widgets/flow_layout.h"
 
 #include <QDialog>
@@ -324,11 +324,11 @@ void CacambasScreen::abrirAlocar() {
     spawn(showAlocarCacambaDialog(this, QPointer<CacambasController>(m_controller)));
 }
 
-FinanceGradientKpiCard *CacambasScreen::compactCard(const QString &title) const {
+GradientFigureCard *CacambasScreen::compactCard(const QString &title) const {
     if (m_desktop) {
         return nullptr;
     }
-    for (const QPointer<FinanceGradientKpiCard> &card : m_compactCardList) {
+    for (const QPointer<GradientFigureCard> &card : m_compactCardList) {
         if (card && card->config().title == title) {
             return card;
         }
@@ -422,7 +422,7 @@ void CacambasScreen::renderFigures() {
     m_figuresShown = key;
     const bool sameCards = layoutKey == m_figuresLayout && m_figureCards.size() == figuras.size() &&
                            std::all_of(m_figureCards.cbegin(), m_figureCards.cend(),
-                                       [](const QPointer<FinanceGradientKpiCard> &card) { return !card.isNull(); });
+                                       [](const QPointer<GradientFigureCard> &card) { return !card.isNull(); });
     if (sameCards) {
         // Only the counts changed: the same cards show them, nothing is laid out again.
         for (qsizetype i = 0; i < figuras.size(); ++i) {
@@ -444,7 +444,7 @@ void CacambasScreen::renderFigures() {
     m_compactCardList.clear();
     QWidget *parentWidget = m_desktop ? m_desktopCards->parentWidget() : m_compactCards->parentWidget();
     for (const CacambasFigura &figura : figuras) {
-        FinanceGradientKpiCard::Config config;
+        GradientFigureCard::Config config;
         config.title = figura.title;
         config.value = QString::number(figura.count);
         config.colors = {QColor::fromRgba(figura.from), QColor::fromRgba(figura.to)};
@@ -455,7 +455,7 @@ void CacambasScreen::renderFigures() {
         } else {
             config.height = kCacambasCompactCardHeight;
         }
-        auto *card = new FinanceGradientKpiCard(std::move(config), parentWidget);
+        auto *card = new GradientFigureCard(std::move(config), parentWidget);
         m_figureCards.append(card);
         card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         if (m_desktop) {

@@ -42,7 +42,7 @@ namespace cacambas {
 class CacambasRotasService;
 }  // namespace cacambas
 class CacambasFinalizadasFiltro;
-class FinanceGradientKpiCard;
+class GradientFigureCard;
 class TabIndexedStackBody;
 
 struct CacambasScreenTexts {
@@ -112,7 +112,7 @@ public:
     QToolButton *acoesButton() const { return m_acoes; }
     // The compact card of a figure (kAlocadas, kFinalizadas, kCadastradas);
     // null in the desktop layout.
-    FinanceGradientKpiCard *compactCard(const QString &title) const;
+    GradientFigureCard *compactCard(const QString &title) const;
 
     // The outcome messages of the screen's views, in the window's message bar.
     void showMessage(const QString &text);
@@ -170,7 +170,7 @@ private:
     // compact
     QToolButton *m_acoes = nullptr;
     QVBoxLayout *m_compactCards = nullptr;
-    QList<QPointer<FinanceGradientKpiCard>> m_compactCardList;
+    QList<QPointer<GradientFigureCard>> m_compactCardList;
     QPushButton *m_verAlocadas = nullptr;
     QPushButton *m_verFinalizadas = nullptr;
     QPushButton *m_fab = nullptr;
@@ -178,7 +178,7 @@ private:
     QString m_figuresShown;  // the counts the cards were drawn with
     // The cards as built for a layout (desktop wide or narrow, compact): new
     // counts only change their values.
-    QList<QPointer<FinanceGradientKpiCard>> m_figureCards;
+    QList<QPointer<GradientFigureCard>> m_figureCards;
     QString m_figuresLayout;
     CacambasFinalizadasFiltro *m_filtroFinalizadas = nullptr;
 };

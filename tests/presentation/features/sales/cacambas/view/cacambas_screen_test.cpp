@@ -14,7 +14,7 @@
 #include "presentation/features/sales/cacambas/widgets/cacambas_alocadas_lista.h"
 
 #include "presentation/shell/feature_unavailable_page.h"
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -162,7 +162,7 @@ TEST_F(CacambasScreenTest, DesktopShowsTheYardsCountsAndLocksActionsWhileLoading
 TEST_F(CacambasScreenTest, CompactCardOpensItsPanelOnATapOrASwipeOfMoreThanFivePixels) {
     seedYard();
     open(600);
-    FinanceGradientKpiCard *card = screen->compactCard(ScreenTexts::kCadastradas);
+    GradientFigureCard *card = screen->compactCard(ScreenTexts::kCadastradas);
     ASSERT_TRUE(card);
     EXPECT_EQ(card->config().value, u"4"_s);
     const QString title = u"Caçambas cadastradas (4)"_s;
@@ -187,7 +187,7 @@ TEST_F(CacambasScreenTest, CompactCardOpensItsPanelOnATapOrASwipeOfMoreThanFiveP
 TEST_F(CacambasScreenTest, FiguresFollowEachLoadOnTheSameCardsUntilTheLayoutChanges) {
     seedYard();
     open(899);
-    const QPointer<FinanceGradientKpiCard> cadastradas = screen->compactCard(ScreenTexts::kCadastradas);
+    const QPointer<GradientFigureCard> cadastradas = screen->compactCard(ScreenTexts::kCadastradas);
     ASSERT_TRUE(cadastradas);
     EXPECT_EQ(cadastradas->config().value, u"4"_s);
     EXPECT_EQ(cadastradas->accessibleDescription(), u"4"_s);

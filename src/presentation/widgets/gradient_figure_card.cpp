@@ -1,4 +1,4 @@
-#include "presentation/widgets/finance/finance_gradient_kpi_card.h"
+#include "presentation/widgets/gradient_figure_card.h"
 
 #include "core_ui/theme/app_colors.h"
 #include "core_ui/theme/readable_color.h"
@@ -21,7 +21,7 @@ constexpr qreal kSubtitleOpacity = 0.82;
 
 }  // namespace
 
-FinanceGradientKpiCard::Layout FinanceGradientKpiCard::layoutFor(const Config &config) {
+GradientFigureCard::Layout GradientFigureCard::layoutFor(const Config &config) {
     Layout l;
     if (config.compact) {
         l.padding = QMargins(8, 8, 8, 6);
@@ -46,14 +46,14 @@ FinanceGradientKpiCard::Layout FinanceGradientKpiCard::layoutFor(const Config &c
     return l;
 }
 
-qreal FinanceGradientKpiCard::valueScale(qreal textWidth, qreal availableWidth) {
+qreal GradientFigureCard::valueScale(qreal textWidth, qreal availableWidth) {
     if (textWidth <= 0 || textWidth <= availableWidth) {
         return 1.0;
     }
     return availableWidth > 0 ? availableWidth / textWidth : 0.0;
 }
 
-FinanceGradientKpiCard::FinanceGradientKpiCard(Config config, QWidget *parent)
+GradientFigureCard::GradientFigureCard(Config config, QWidget *parent)
     : QWidget(parent), m_config(std::move(config)), m_layout(layoutFor(m_config)) {
     setFixedHeight(qMax(0, qRound(m_config.height)));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -76,7 +76,7 @@ FinanceGradientKpiCard::FinanceGradientKpiCard(Config config, QWidget *parent)
     }
 }
 
-void FinanceGradientKpiCard::setValue(const QString &value) {
+void GradientFigureCard::setValue(const QString &value) {
     if (value == m_config.value) {
         return;
     }
@@ -85,15 +85,15 @@ void FinanceGradientKpiCard::setValue(const QString &value) {
     update();
 }
 
-QSize FinanceGradientKpiCard::sizeHint() const {
+QSize GradientFigureCard::sizeHint() const {
     return {m_config.compact ? 140 : 200, qRound(m_config.height)};
 }
 
-QSize FinanceGradientKpiCard::minimumSizeHint() const {
+QSize GradientFigureCard::minimumSizeHint() const {
     return {m_layout.padding.left() + m_layout.padding.right() + 24, qRound(m_config.height)};
 }
 
-void FinanceGradientKpiCard::paintEvent(QPaintEvent *) {
+void GradientFigureCard::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -174,7 +174,7 @@ void FinanceGradientKpiCard::paintEvent(QPaintEvent *) {
     }
 }
 
-void FinanceGradientKpiCard::mousePressEvent(QMouseEvent *event) {
+void GradientFigureCard::mousePressEvent(QMouseEvent *event) {
     if (!isTappable() || event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
@@ -184,7 +184,7 @@ void FinanceGradientKpiCard::mousePressEvent(QMouseEvent *event) {
     event->accept();
 }
 
-void FinanceGradientKpiCard::mouseMoveEvent(QMouseEvent *event) {
+void GradientFigureCard::mouseMoveEvent(QMouseEvent *event) {
     if (m_pressed && !rect().contains(event->position().toPoint())) {
         m_pressed = false;
         update();
@@ -192,7 +192,7 @@ void FinanceGradientKpiCard::mouseMoveEvent(QMouseEvent *event) {
     QWidget::mouseMoveEvent(event);
 }
 
-void FinanceGradientKpiCard::mouseReleaseEvent(QMouseEvent *event) {
+void GradientFigureCard::mouseReleaseEvent(QMouseEvent *event) {
     if (!m_pressed || event->button() != Qt::LeftButton) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -206,7 +206,7 @@ void FinanceGradientKpiCard::mouseReleaseEvent(QMouseEvent *event) {
     }
 }
 
-void FinanceGradientKpiCard::keyPressEvent(QKeyEvent *event) {
+void GradientFigureCard::keyPressEvent(QKeyEvent *event) {
     if (isTappable() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
                          event->key() == Qt::Key_Space)) {
         auto onTap = m_config.onTap;

@@ -11,7 +11,7 @@ namespace qv {
 
 // A figure card on a diagonal gradient: title, value, optional subtitle, the
 // icon as a watermark and, on tall cards, a decorative trend line.
-class FinanceGradientKpiCard : public QWidget {
+class GradientFigureCard : public QWidget {
     Q_OBJECT
 public:
     struct Config {
@@ -44,7 +44,7 @@ public:
     static constexpr int radius = 12;
     static constexpr int trendLineHeight = 22;
 
-    explicit FinanceGradientKpiCard(Config config, QWidget *parent = nullptr);
+    explicit GradientFigureCard(Config config, QWidget *parent = nullptr);
 
     const Config &config() const { return m_config; }
     // Another value on the same card (a figure that changed): drawn again,
