@@ -4,6 +4,8 @@
 #include "services/balanca/balanca_serial_service_io.h"
 #include "utils/preferences/balanca_preferences.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 namespace qv {
@@ -38,8 +40,12 @@ QCoro::Task<std::optional<BalancaConfig>> BalancaAtivaResolver::resolver() {
 }
 
 QCoro::Task<BalancaConfig> BalancaAtivaResolver::detectarAutomaticamente() {
-    const QList<BalancaSerialDescoberta> achados =
-        co_await BalancaSerialService::descobrir(BalancaProtocolo::automatico, BalancaSerialService::kBaudRatesDeteccao);
+    auto descobrindo =
+        BalancaSerialService::descobrir(BalancaProtocolo::automatico, BalancaSerialService::kBaudRatesDeteccao);
+    const QList<BalancaSerialDescoberta> achados = co_await std::move(descobrindo);
+    if (!QCoreApplication::instance()) {
+        co_return BalancaConfig{};  // the program ended during the search: nothing is stored
+    }
     QString porta;
     int baudRate = BalancaConfig::kBaudRatePadrao;
     if (const std::optional<BalancaSerialDescoberta> achado = escolherDescobertaResolver(achados)) {

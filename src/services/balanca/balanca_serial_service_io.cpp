@@ -5,11 +5,13 @@
 #include "services/balanca/balanca_parser.h"
 #include "services/balanca/balanca_porta_serial.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
+#include <coroutine>
+#include <memory>
 
 namespace qv {
 namespace {
@@ -100,6 +102,38 @@ struct BalancaSerialSondaDeleter {
     void operator()(BalancaSerialSonda *sonda) const { sonda->deleteLater(); }
 };
 
+// The wait for a probe's end. The end arrives from the event loop; when the
+// application object goes first (the program ends during a search), nothing
+// would deliver it, so the wait ends there and then with *appGone set. Holds
+// plain values only.
+struct FimDaSonda {
+    BalancaSerialSonda *sonda;
+    bool *appGone;
+
+    bool await_ready() const noexcept { return sonda->isDone(); }
+    void await_suspend(std::coroutine_handle<> handle) const {
+        auto ended = std::make_shared<bool>(false);
+        QObject::connect(
+            sonda, &BalancaSerialSonda::finished, sonda,
+            [handle, ended] {
+                if (!*ended) {
+                    *ended = true;
+                    handle.resume();
+                }
+            },
+            Qt::QueuedConnection);
+        bool *gone = appGone;
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, sonda, [handle, ended, gone] {
+            if (!*ended) {
+                *ended = true;
+                *gone = true;
+                handle.resume();
+            }
+        });
+    }
+    void await_resume() const noexcept {}
+};
+
 // A port name cut into its text and its trailing number: COMn by the COM
 // rule (any letter case, blanks around), a device path such as /dev/ttyUSB3
 // by its last run of digits.
@@ -187,7 +221,11 @@ QCoro::Task<QList<BalancaSerialDescoberta>> BalancaSerialService::descobrir(Bala
     QList<BalancaSerialDescoberta> achados;
     for (const QString &porta : portas) {
         for (const int baudRate : velocidades) {
-            if (std::optional<BalancaSerialDescoberta> achado = co_await sondar(baudRate, porta, protocolo)) {
+            if (!QCoreApplication::instance()) {
+                co_return achados;  // the program ended during the search
+            }
+            auto sondando = sondar(baudRate, porta, protocolo);
+            if (std::optional<BalancaSerialDescoberta> achado = co_await std::move(sondando)) {
                 achados.append(*achado);
                 break;
             }
@@ -198,11 +236,18 @@ QCoro::Task<QList<BalancaSerialDescoberta>> BalancaSerialService::descobrir(Bala
 
 QCoro::Task<std::optional<BalancaSerialDescoberta>> BalancaSerialService::sondar(int baudRate, QString porta,
                                                                                BalancaProtocolo protocolo) {
+    if (!QCoreApplication::instance()) {
+        co_return std::nullopt;
+    }
     std::unique_ptr<BalancaSerialSonda, BalancaSerialSondaDeleter> sonda(
         new BalancaSerialSonda(std::move(porta), baudRate, protocolo));
     sonda->start();
-    if (!sonda->isDone()) {
-        co_await qCoro(sonda.get(), &BalancaSerialSonda::finished);
+    bool appGone = false;
+    co_await FimDaSonda{sonda.get(), &appGone};
+    if (appGone) {
+        // No deferred delete runs any more: the probe goes now, closing its port.
+        delete sonda.release();
+        co_return std::nullopt;
     }
     co_return sonda->achado();
 }
