@@ -7,6 +7,7 @@
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/state/fiscal_emitente_form.h"
 #include "presentation/features/fiscal/state/fiscal_rate_reading.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/save_success_dialog.h"
 
@@ -56,18 +57,15 @@ QWidget *emitenteLabelled(const QString &label, QWidget *field, QWidget *parent)
 
 FiscalEmitenteScreen::FiscalEmitenteScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fiscalEmitenteScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new ScreenTitleBar({.title = EmitenteTextos::kTitle,
-                                    .objectName = QStringLiteral("fiscalEmitenteTitleBar"),
-                                    .backToolTip = QStringLiteral("Voltar"),
-                                    .backObjectName = QStringLiteral("fiscalEmitenteBack")},
-                                   this);
+    ScreenPageFrame frame(this, -1);
+    ScreenTitleBar *bar = frame.addTitleBar({.title = EmitenteTextos::kTitle,
+                                             .objectName = QStringLiteral("fiscalEmitenteTitleBar"),
+                                             .backToolTip = QStringLiteral("Voltar"),
+                                             .backObjectName = QStringLiteral("fiscalEmitenteBack")});
     bar->popPageOrCloseOnBack(this);
-    layout->addWidget(bar);
 
     m_body = new QStackedWidget(this);
-    layout->addWidget(m_body, 1);
+    frame.pageLayout()->addWidget(m_body, 1);
 
     auto *loading = new QWidget(m_body);
     auto *loadingLayout = new QVBoxLayout(loading);
@@ -95,22 +93,16 @@ FiscalEmitenteScreen::FiscalEmitenteScreen(QWidget *parent) : QWidget(parent) {
     failedLayout->addStretch();
     m_body->addWidget(failed);
 
-    auto *scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_formPage = new QWidget(scroll);
-    buildForm(m_formPage);
-    scroll->setWidget(m_formPage);
+    QScrollArea *scroll = frame.addScrollArea({.placeInPage = false});
+    const ScreenPageFrame::Column form = frame.addColumn();
+    m_formPage = form.widget;
+    buildForm(m_formPage, form.layout);
     m_body->addWidget(scroll);
 
     spawn(load());
 }
 
-void FiscalEmitenteScreen::buildForm(QWidget *page) {
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(10);
-
+void FiscalEmitenteScreen::buildForm(QWidget *page, QVBoxLayout *layout) {
     m_message = new QLabel(page);
     m_message->setObjectName(QStringLiteral("fiscalEmitenteMessage"));
     m_message->setWordWrap(true);
