@@ -24,6 +24,11 @@ namespace qv {
 // are made in the order the screen asks for them, which is also their order
 // for the Tab key; the constructor with options makes the title bar, the
 // scroll area and the column at once, the common case.
+//
+// Used by the settings hub and its pages (company, receipts printer, scales,
+// time clocks, cash desk, theme, special functions, signing tablets), the
+// offline pages, the fiscal pages, the field collection pages, the order
+// details, the receipt preview and the remote signatures.
 class ScreenPageFrame {
 public:
     struct ScrollOptions {
