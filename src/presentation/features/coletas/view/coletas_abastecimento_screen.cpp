@@ -7,12 +7,12 @@
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/form_text_field.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -41,24 +41,15 @@ FormTextField *abastecimentoField(QVBoxLayout *column, QWidget *parent, const QS
 ColetasAbastecimentoScreen::ColetasAbastecimentoScreen(AppScope &, QWidget *parent)
     : QWidget(parent), m_client(std::make_unique<ColetasRemoteDataSource>()) {
     setObjectName(u"coletasAbastecimentoScreen"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *bar = new ScreenTitleBar({.title = AbastTexts::kTitulo,
-                                    .objectName = u"coletasAbastecimentoBar"_s,
-                                    .backToolTip = u"Voltar"_s,
-                                    .backObjectName = u"coletasAbastecimentoBack"_s},
-                                   this);
-    connect(bar, &ScreenTitleBar::backClicked, this, [this] { fechar(); });
-    layout->addWidget(bar);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(12);
+    const ScreenPageFrame frame(
+        this, {.titleBar = ScreenTitleBar::Options{.title = AbastTexts::kTitulo,
+                                                   .objectName = u"coletasAbastecimentoBar"_s,
+                                                   .backToolTip = u"Voltar"_s,
+                                                   .backObjectName = u"coletasAbastecimentoBack"_s},
+               .column = ScreenPageFrame::ColumnOptions{.margins = {16, 16, 16, 24}, .spacing = 12}});
+    connect(frame.titleBar(), &ScreenTitleBar::backClicked, this, [this] { fechar(); });
+    QWidget *content = frame.content();
+    QVBoxLayout *column = frame.contentLayout();
 
     auto *dica = new QLabel(AbastTexts::kDica, content);
     dica->setTextFormat(Qt::PlainText);
@@ -104,8 +95,6 @@ ColetasAbastecimentoScreen::ColetasAbastecimentoScreen(AppScope &, QWidget *pare
     m_salvar->setObjectName(u"coletasAbastecimentoSalvar"_s);
     column->addWidget(m_salvar);
     column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
     setFocusProxy(m_valorLitro);
 
     spawn(carregarVeiculos());

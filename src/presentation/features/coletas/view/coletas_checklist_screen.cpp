@@ -7,12 +7,12 @@
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/form_text_field.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -41,24 +41,15 @@ QLabel *checklistHeading(const QString &text, QWidget *parent) {
 ColetasChecklistScreen::ColetasChecklistScreen(AppScope &, QWidget *parent)
     : QWidget(parent), m_client(std::make_unique<ColetasRemoteDataSource>()) {
     setObjectName(u"coletasChecklistScreen"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *bar = new ScreenTitleBar({.title = ChecklistTexts::kTitulo,
-                                    .objectName = u"coletasChecklistBar"_s,
-                                    .backToolTip = u"Voltar"_s,
-                                    .backObjectName = u"coletasChecklistBack"_s},
-                                   this);
-    connect(bar, &ScreenTitleBar::backClicked, this, [this] { closeColetasPage(this); });
-    layout->addWidget(bar);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(8);
+    const ScreenPageFrame frame(
+        this, {.titleBar = ScreenTitleBar::Options{.title = ChecklistTexts::kTitulo,
+                                                   .objectName = u"coletasChecklistBar"_s,
+                                                   .backToolTip = u"Voltar"_s,
+                                                   .backObjectName = u"coletasChecklistBack"_s},
+               .column = ScreenPageFrame::ColumnOptions{.margins = {16, 16, 16, 24}, .spacing = 8}});
+    connect(frame.titleBar(), &ScreenTitleBar::backClicked, this, [this] { closeColetasPage(this); });
+    QWidget *content = frame.content();
+    QVBoxLayout *column = frame.contentLayout();
 
     const auto addItems = [&](const QString &title, const QList<ChecklistItem> &itens, const QString &suffix) {
         column->addWidget(checklistHeading(title, content));
@@ -90,8 +81,6 @@ ColetasChecklistScreen::ColetasChecklistScreen(AppScope &, QWidget *parent)
     m_confirmar->setObjectName(u"coletasChecklistConfirmar"_s);
     column->addWidget(m_confirmar);
     column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
     if (!m_boxes.isEmpty()) {
         setFocusProxy(m_boxes.value(checklistObrigatorios().first().chave));
     }

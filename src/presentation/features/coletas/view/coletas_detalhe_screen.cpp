@@ -7,6 +7,7 @@
 #include "infrastructure/coletas/coletas_services.h"
 #include "presentation/features/coletas/state/coletas_detalhe_format.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 
 #include <QFrame>
@@ -46,19 +47,15 @@ QWidget *listLine(const QString &title, const QString &value, const QString &obj
 ColetasDetalheScreen::ColetasDetalheScreen(AppScope &scope, qint64 id, QWidget *parent)
     : QWidget(parent), m_id(id), m_remote(scope.get<ColetasServices>().newRemote()) {
     setObjectName(u"coletasDetalheScreen"_s);
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    m_titleBar = new ScreenTitleBar({.title = coletas_detalhe::kTituloPadrao,
-                                     .objectName = u"coletasDetalheBar"_s,
-                                     .backToolTip = u"Voltar"_s,
-                                     .backObjectName = u"coletasDetalheVoltar"_s},
-                                    this);
+    ScreenPageFrame frame(this);
+    m_titleBar = frame.addTitleBar({.title = coletas_detalhe::kTituloPadrao,
+                                    .objectName = u"coletasDetalheBar"_s,
+                                    .backToolTip = u"Voltar"_s,
+                                    .backObjectName = u"coletasDetalheVoltar"_s});
     m_titleBar->popPageOrCloseOnBack(this);
-    root->addWidget(m_titleBar);
 
     m_body = new QStackedWidget(this);
-    root->addWidget(m_body, 1);
+    frame.pageLayout()->addWidget(m_body, 1);
 
     m_progress = new QWidget(m_body);
     auto *progressLayout = new QVBoxLayout(m_progress);
@@ -71,14 +68,10 @@ ColetasDetalheScreen::ColetasDetalheScreen(AppScope &scope, qint64 id, QWidget *
     m_message->setWordWrap(true);
     m_body->addWidget(m_message);
 
-    auto *scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_content = new QWidget(scroll);
-    m_contentLayout = new QVBoxLayout(m_content);
-    m_contentLayout->setContentsMargins(0, 8, 0, 16);
-    m_contentLayout->setSpacing(0);
-    scroll->setWidget(m_content);
+    QScrollArea *scroll = frame.addScrollArea({.placeInPage = false});
+    const ScreenPageFrame::Column column = frame.addColumn({.margins = {0, 8, 0, 16}, .spacing = 0});
+    m_content = column.widget;
+    m_contentLayout = column.layout;
     m_listPage = scroll;
     m_body->addWidget(scroll);
 

@@ -14,6 +14,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/paint/text_style.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 
 #include <QLabel>
@@ -48,16 +49,12 @@ QLabel *fiscalDetailLine(const QString &text, QWidget *parent, const QString &ob
 FiscalDocumentoDetailScreen::FiscalDocumentoDetailScreen(qint64 documentoId, QWidget *parent)
     : QWidget(parent), m_documentoId(documentoId) {
     setObjectName(u"fiscalDocumentoDetailScreen"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new ScreenTitleBar({.title = DetailTexts::kDetailTitle + QString::number(documentoId),
-                                .objectName = u"fiscalDocumentoTitleBar"_s,
-                                .backToolTip = DetailTexts::kBack,
-                                .backObjectName = u"fiscalDocumentoBack"_s},
-                               this);
+    ScreenPageFrame frame(this);
+    m_bar = frame.addTitleBar({.title = DetailTexts::kDetailTitle + QString::number(documentoId),
+                               .objectName = u"fiscalDocumentoTitleBar"_s,
+                               .backToolTip = DetailTexts::kBack,
+                               .backObjectName = u"fiscalDocumentoBack"_s});
     m_bar->popPageOrCloseOnBack(this);
-    layout->addWidget(m_bar);
 
     m_pages = new QStackedWidget(this);
     m_busyPage = centredBusyPage(m_pages);
@@ -65,14 +62,11 @@ FiscalDocumentoDetailScreen::FiscalDocumentoDetailScreen(qint64 documentoId, QWi
     notFound->setObjectName(u"fiscalDocumentoNaoEncontrado"_s);
     notFound->setAlignment(Qt::AlignCenter);
     m_notFound = notFound;
-    m_scroll = new QScrollArea(m_pages);
-    m_scroll->setObjectName(u"fiscalDocumentoConteudo"_s);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll = frame.addScrollArea({.objectName = u"fiscalDocumentoConteudo"_s, .placeInPage = false});
     m_pages->addWidget(m_busyPage);
     m_pages->addWidget(m_notFound);
     m_pages->addWidget(m_scroll);
-    layout->addWidget(m_pages, 1);
+    frame.pageLayout()->addWidget(m_pages, 1);
     render();
     spawn(load());
 }
@@ -205,10 +199,9 @@ void FiscalDocumentoDetailScreen::render() {
     }
     const QJsonObject &doc = *m_detalhe.documento;
     const AppColors &colors = AppColors::current();
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
+    const ScreenPageFrame::Column page = ScreenPageFrame::newColumn({.spacing = 8});
+    QWidget *content = page.widget;
+    QVBoxLayout *column = page.layout;
     const QString status = fiscalTextOrDash(doc.value("status"_L1));
     column->addWidget(fiscalDetailLine(DetailTexts::kStatus + status, content, u"fiscalDocumentoStatus"_s, 18, QFont::Bold));
     column->addWidget(

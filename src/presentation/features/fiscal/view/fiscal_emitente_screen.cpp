@@ -8,6 +8,7 @@
 #include "presentation/features/fiscal/state/fiscal_emitente_form.h"
 #include "presentation/features/fiscal/state/fiscal_rate_reading.h"
 #include "presentation/widgets/quarv_status_page.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/save_success_dialog.h"
 
@@ -57,18 +58,15 @@ QWidget *emitenteLabelled(const QString &label, QWidget *field, QWidget *parent)
 
 FiscalEmitenteScreen::FiscalEmitenteScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fiscalEmitenteScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new ScreenTitleBar({.title = EmitenteTextos::kTitle,
-                                    .objectName = QStringLiteral("fiscalEmitenteTitleBar"),
-                                    .backToolTip = QStringLiteral("Voltar"),
-                                    .backObjectName = QStringLiteral("fiscalEmitenteBack")},
-                                   this);
+    ScreenPageFrame frame(this, -1);
+    ScreenTitleBar *bar = frame.addTitleBar({.title = EmitenteTextos::kTitle,
+                                             .objectName = QStringLiteral("fiscalEmitenteTitleBar"),
+                                             .backToolTip = QStringLiteral("Voltar"),
+                                             .backObjectName = QStringLiteral("fiscalEmitenteBack")});
     bar->popPageOrCloseOnBack(this);
-    layout->addWidget(bar);
 
     m_body = new QStackedWidget(this);
-    layout->addWidget(m_body, 1);
+    frame.pageLayout()->addWidget(m_body, 1);
 
     m_body->addWidget(new QuarvStatusPage(QuarvStatusPage::State::loading,
                                           {.busyObjectName = QStringLiteral("fiscalEmitenteLoading")}, m_body));
@@ -83,22 +81,16 @@ FiscalEmitenteScreen::FiscalEmitenteScreen(QWidget *parent) : QWidget(parent) {
     connect(failed, &QuarvStatusPage::retryRequested, this, [this] { spawn(load()); });
     m_body->addWidget(failed);
 
-    auto *scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_formPage = new QWidget(scroll);
-    buildForm(m_formPage);
-    scroll->setWidget(m_formPage);
+    QScrollArea *scroll = frame.addScrollArea({.placeInPage = false});
+    const ScreenPageFrame::Column form = frame.addColumn();
+    m_formPage = form.widget;
+    buildForm(m_formPage, form.layout);
     m_body->addWidget(scroll);
 
     spawn(load());
 }
 
-void FiscalEmitenteScreen::buildForm(QWidget *page) {
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(10);
-
+void FiscalEmitenteScreen::buildForm(QWidget *page, QVBoxLayout *layout) {
     m_message = new QLabel(page);
     m_message->setObjectName(QStringLiteral("fiscalEmitenteMessage"));
     m_message->setWordWrap(true);

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace qv {
 
@@ -31,7 +32,7 @@ public:
     bool isSaving() const { return m_saving; }
 
 private:
-    void buildForm(QWidget *page);
+    void buildForm(QWidget *page, QVBoxLayout *layout);
     void fill(const FiscalEmitenteForm &form);
     FiscalEmitenteForm readForm() const;
     void setMessage(const QString &text);

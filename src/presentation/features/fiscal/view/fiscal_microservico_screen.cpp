@@ -13,6 +13,7 @@
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/text_style.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/save_success_dialog.h"
 
@@ -76,30 +77,21 @@ QLineEdit *consoleNumberField(const QString &text, const QString &objectName, QW
 
 FiscalMicroservicoScreen::FiscalMicroservicoScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(u"fiscalMicroservicoScreen"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new ScreenTitleBar({.title = ConsoleTexts::kTitle,
-                                .objectName = u"fiscalMicroservicoTitleBar"_s,
-                                .backToolTip = u"Voltar"_s,
-                                .backObjectName = u"fiscalMicroservicoBack"_s},
-                               this);
+    ScreenPageFrame frame(this);
+    m_bar = frame.addTitleBar({.title = ConsoleTexts::kTitle,
+                               .objectName = u"fiscalMicroservicoTitleBar"_s,
+                               .backToolTip = u"Voltar"_s,
+                               .backObjectName = u"fiscalMicroservicoBack"_s});
     m_bar->popPageOrCloseOnBack(this);
     m_refresh = m_bar->addTrailingAction(QuarvIcon(QuarvGlyph::refresh).toQIcon(22, Qt::white), ConsoleTexts::kRefresh,
                                          u"fiscalMicroservicoRefresh"_s);
     connect(m_refresh, &QToolButton::clicked, this, [this] { spawn(refresh()); });
-    layout->addWidget(m_bar);
 
     m_pages = new QStackedWidget(this);
     m_busyPage = centredBusyPage(m_pages);
-    auto *scroll = new QScrollArea(m_pages);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_content = new QWidget;
-    m_content->setObjectName(u"fiscalMicroservicoConteudo"_s);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(10);
+    QScrollArea *scroll = frame.addScrollArea({.placeInPage = false});
+    m_content = frame.addColumn({.objectName = u"fiscalMicroservicoConteudo"_s}).widget;
+    QVBoxLayout *column = frame.contentLayout();
 
     // Health.
     auto *card = new QFrame(m_content);
@@ -154,10 +146,9 @@ FiscalMicroservicoScreen::FiscalMicroservicoScreen(QWidget *parent) : QWidget(pa
     column->addLayout(m_requisicaoRows);
     column->addStretch(1);
 
-    scroll->setWidget(m_content);
     m_pages->addWidget(m_busyPage);
     m_pages->addWidget(scroll);
-    layout->addWidget(m_pages, 1);
+    frame.pageLayout()->addWidget(m_pages, 1);
     render();
     spawn(refresh());
 }

@@ -5,6 +5,7 @@
 #include "core/state/app_scope.h"
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/state/fiscal_mock_emissao_rules.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -24,23 +24,16 @@ namespace MockTextos = fiscal_mock_texts;
 
 FiscalMockEmissaoScreen::FiscalMockEmissaoScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("fiscalMockEmissaoScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new ScreenTitleBar({.title = MockTextos::kTitle,
-                                    .objectName = QStringLiteral("fiscalMockTitleBar"),
-                                    .backToolTip = QStringLiteral("Voltar"),
-                                    .backObjectName = QStringLiteral("fiscalMockBack")},
-                                   this);
-    bar->popPageOrCloseOnBack(this);
-    layout->addWidget(bar);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(10);
+    const ScreenPageFrame frame(
+        this, {.titleBar = ScreenTitleBar::Options{.title = MockTextos::kTitle,
+                                                   .objectName = QStringLiteral("fiscalMockTitleBar"),
+                                                   .backToolTip = QStringLiteral("Voltar"),
+                                                   .backObjectName = QStringLiteral("fiscalMockBack")},
+               .column = ScreenPageFrame::ColumnOptions{},
+               .pageSpacing = -1});
+    frame.titleBar()->popPageOrCloseOnBack(this);
+    QWidget *content = frame.content();
+    QVBoxLayout *column = frame.contentLayout();
 
     auto *intro = new QLabel(MockTextos::kIntro, content);
     intro->setWordWrap(true);
@@ -93,8 +86,6 @@ FiscalMockEmissaoScreen::FiscalMockEmissaoScreen(QWidget *parent) : QWidget(pare
     m_history->setMinimumHeight(200);
     column->addWidget(m_history, 1);
 
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
 
     spawn(loadHist());
 }

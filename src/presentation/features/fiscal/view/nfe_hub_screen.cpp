@@ -18,13 +18,13 @@
 #include "presentation/routing/router.h"
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/paint/text_style.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/access/access_control.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -87,28 +87,20 @@ QToolButton *nfeHubRefreshButton(QWidget *parent, const QString &objectName, con
 NfeHubScreen::NfeHubScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(u"nfeHubScreen"_s);
     const AppColors &colors = AppColors::current();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new ScreenTitleBar({.title = HubScreenTexts::kTitle,
-                                .objectName = u"nfeHubTitleBar"_s,
-                                .backToolTip = u"Voltar"_s,
-                                .backObjectName = u"nfeHubBack"_s},
-                               this);
+    ScreenPageFrame frame(this);
+    m_bar = frame.addTitleBar({.title = HubScreenTexts::kTitle,
+                               .objectName = u"nfeHubTitleBar"_s,
+                               .backToolTip = u"Voltar"_s,
+                               .backObjectName = u"nfeHubBack"_s});
     m_bar->popPageOrCloseOnBack(this);
     m_refresh = m_bar->addTrailingAction(QuarvIcon(QuarvGlyph::refresh).toQIcon(22, Qt::white), HubScreenTexts::kRefresh,
                                          u"nfeHubRefresh"_s);
     connect(m_refresh, &QToolButton::clicked, this, [this] { spawn(probe()); });
-    layout->addWidget(m_bar);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget;
-    body->setObjectName(u"nfeHubCorpo"_s);
-    auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(10);
+    frame.addScrollArea();
+    const ScreenPageFrame::Column content = frame.addColumn({.objectName = u"nfeHubCorpo"_s});
+    QWidget *body = content.widget;
+    QVBoxLayout *column = content.layout;
 
     // Inside the shell its own top bar holds the title: the refresh stands here.
     m_inlineRefresh = nfeHubRefreshButton(body, u"nfeHubRefreshInline"_s, colors.primary);
@@ -148,8 +140,6 @@ NfeHubScreen::NfeHubScreen(QWidget *parent) : QWidget(parent) {
     m_note->setObjectName(u"nfeHubApenasGestores"_s);
     column->addWidget(m_note);
     column->addStretch(1);
-    scroll->setWidget(body);
-    layout->addWidget(scroll, 1);
 
     // The entries follow the session: a change of user enables or disables them.
     connect(&AppScope::root().get<AuthController>(), &AuthController::changed, this, [this] { applyAccess(); });

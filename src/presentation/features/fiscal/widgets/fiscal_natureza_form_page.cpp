@@ -8,13 +8,13 @@
 #include "presentation/features/fiscal/state/fiscal_rate_reading.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/save_success_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -25,23 +25,17 @@ FiscalNaturezaFormPage::FiscalNaturezaFormPage(std::optional<QJsonObject> nature
     : QWidget(parent), m_natureza(std::move(natureza)) {
     setObjectName(QStringLiteral("fiscalNaturezaFormPage"));
     const FiscalNaturezaForm form = FiscalNaturezaForm::fromNatureza(m_natureza);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new ScreenTitleBar({.title = form.editing ? NaturezaFormTextos::kEditTitle : NaturezaFormTextos::kNewTitle,
-                                    .objectName = QStringLiteral("fiscalNaturezaFormTitleBar"),
-                                    .backToolTip = QStringLiteral("Voltar"),
-                                    .backObjectName = QStringLiteral("fiscalNaturezaFormBack")},
-                                   this);
-    bar->popPageOrCloseOnBack(this);
-    layout->addWidget(bar);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget(scroll);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
+    const ScreenPageFrame frame(
+        this, {.titleBar = ScreenTitleBar::Options{.title = form.editing ? NaturezaFormTextos::kEditTitle
+                                                                         : NaturezaFormTextos::kNewTitle,
+                                                   .objectName = QStringLiteral("fiscalNaturezaFormTitleBar"),
+                                                   .backToolTip = QStringLiteral("Voltar"),
+                                                   .backObjectName = QStringLiteral("fiscalNaturezaFormBack")},
+               .column = ScreenPageFrame::ColumnOptions{.spacing = 8},
+               .pageSpacing = -1});
+    frame.titleBar()->popPageOrCloseOnBack(this);
+    QWidget *content = frame.content();
+    QVBoxLayout *column = frame.contentLayout();
     for (const FiscalNaturezaLine &line : fiscalNaturezaLines()) {
         if (line.heading()) {
             auto *heading = new QLabel(line.label, content);
@@ -65,8 +59,6 @@ FiscalNaturezaFormPage::FiscalNaturezaFormPage(std::optional<QJsonObject> nature
     connect(m_save, &QPushButton::clicked, this, [this] { spawn(save()); });
     column->addWidget(m_save);
     column->addStretch();
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
 }
 
 QCoro::Task<> FiscalNaturezaFormPage::save() {

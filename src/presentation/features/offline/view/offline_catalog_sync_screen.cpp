@@ -11,6 +11,7 @@
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/layout_helpers.h"
 
@@ -81,28 +82,21 @@ QString offlineMaterialCardSubtitle(const OfflineMaterialRow &row) {
 OfflineCatalogSyncScreen::OfflineCatalogSyncScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("offlineCatalogSyncScreen"));
     OfflineTheme::apply(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new ScreenTitleBar({.title = SyncTexts::title,
-                                .objectName = QStringLiteral("offlineCatalogSyncBar"),
-                                .backToolTip = SyncTexts::back,
-                                .backObjectName = QStringLiteral("offlineCatalogSyncBack")},
-                               this);
+    ScreenPageFrame frame(this);
+    m_bar = frame.addTitleBar({.title = SyncTexts::title,
+                               .objectName = QStringLiteral("offlineCatalogSyncBar"),
+                               .backToolTip = SyncTexts::back,
+                               .backObjectName = QStringLiteral("offlineCatalogSyncBack")});
     m_bar->popPageOrCloseOnBack(this);
     m_refresh = m_bar->addTrailingAction(QuarvIcon(QuarvGlyph::refresh).toQIcon(22, Qt::white), SyncTexts::refresh, QStringLiteral("offlineCatalogSyncRefresh"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { spawn(reloadQuietly()); });
-    layout->addWidget(m_bar);
 
     m_body = new QStackedWidget(this);
     auto *progress = centredBusyPage(m_body);
     m_body->addWidget(progress);
-    m_scroll = new QScrollArea(m_body);
-    m_scroll->setObjectName(QStringLiteral("offlineCatalogSyncList"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll = ScreenPageFrame::newScrollArea({.objectName = QStringLiteral("offlineCatalogSyncList")}, m_body);
     m_body->addWidget(m_scroll);
-    layout->addWidget(m_body, 1);
+    frame.pageLayout()->addWidget(m_body, 1);
 
     setLoading(true);
     render();
@@ -396,10 +390,9 @@ QCoro::Task<> OfflineCatalogSyncScreen::confirmDiscard(qint64 id, bool supplier)
 }
 
 void OfflineCatalogSyncScreen::render() {
-    auto *list = new QWidget;
-    auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(0);
+    const ScreenPageFrame::Column column = ScreenPageFrame::newColumn({.spacing = 0});
+    QWidget *list = column.widget;
+    QVBoxLayout *layout = column.layout;
     if (m_lastMessage) {
         auto *note = new QLabel(*m_lastMessage, list);
         note->setObjectName(QStringLiteral("offlineCatalogSyncMessage"));

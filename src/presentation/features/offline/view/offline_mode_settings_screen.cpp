@@ -18,6 +18,7 @@
 #include "presentation/routing/router.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/quarv_status_page.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/layout_helpers.h"
 
@@ -105,15 +106,13 @@ QProgressBar *smallBusy(QWidget *parent) {
 
 QWidget *unavailableQueuePage(const QString &title) {
     auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new ScreenTitleBar({.title = title, .objectName = QStringLiteral("offlineQueueUnavailableBar"),
-                                    .backToolTip = SettingsTexts::kBack,
-                                    .backObjectName = QStringLiteral("offlineQueueUnavailableBack")},
-                                   page);
+    ScreenPageFrame frame(page, -1);
+    ScreenTitleBar *bar = frame.addTitleBar({.title = title,
+                                             .objectName = QStringLiteral("offlineQueueUnavailableBar"),
+                                             .backToolTip = SettingsTexts::kBack,
+                                             .backObjectName = QStringLiteral("offlineQueueUnavailableBack")});
     QObject::connect(bar, &ScreenTitleBar::backClicked, page, [page] { FullPageRoute::pop(page); });
-    layout->addWidget(bar);
-    layout->addWidget(new FeatureUnavailablePage(title, false, page), 1);
+    frame.pageLayout()->addWidget(new FeatureUnavailablePage(title, false, page), 1);
     return page;
 }
 
@@ -154,17 +153,13 @@ OfflineModeSettingsScreen::OfflineModeSettingsScreen(QWidget *parent)
 OfflineModeSettingsScreen::OfflineModeSettingsScreen(OfflineModeSettingsQueuePages pages, QWidget *parent)
     : QWidget(parent), m_pages(std::move(pages)) {
     setObjectName(QStringLiteral("offlineModeSettingsScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *bar = new ScreenTitleBar({.title = SettingsTexts::kTitle,
-                                    .objectName = QStringLiteral("offlineModeSettingsBar"),
-                                    .backToolTip = SettingsTexts::kBack,
-                                    .backObjectName = QStringLiteral("offlineModeSettingsBack"),
-                                    .notificationBell = true},
-                                   this);
+    ScreenPageFrame frame(this);
+    ScreenTitleBar *bar = frame.addTitleBar({.title = SettingsTexts::kTitle,
+                                             .objectName = QStringLiteral("offlineModeSettingsBar"),
+                                             .backToolTip = SettingsTexts::kBack,
+                                             .backObjectName = QStringLiteral("offlineModeSettingsBack"),
+                                             .notificationBell = true});
     bar->popPageOrCloseOnBack(this);
-    layout->addWidget(bar);
 
     m_body = new QStackedWidget(this);
     auto *progress = centredBusyPage(m_body);
@@ -180,14 +175,12 @@ OfflineModeSettingsScreen::OfflineModeSettingsScreen(OfflineModeSettingsQueuePag
     connect(failed, &QuarvStatusPage::retryRequested, this, [this] { spawn(loadMeta()); });
     m_body->addWidget(failed);
 
-    auto *scroll = new QScrollArea(m_body);
+    QScrollArea *scroll =
+        ScreenPageFrame::newScrollArea({.objectName = QStringLiteral("offlineModeSettingsList")}, m_body);
     m_scroll = scroll;
-    scroll->setObjectName(QStringLiteral("offlineModeSettingsList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(buildContent());
     m_body->addWidget(scroll);
-    layout->addWidget(m_body, 1);
+    frame.pageLayout()->addWidget(m_body, 1);
 
     render();
     spawn(loadMeta());
@@ -196,10 +189,9 @@ OfflineModeSettingsScreen::OfflineModeSettingsScreen(OfflineModeSettingsQueuePag
 OfflineModeSettingsScreen::~OfflineModeSettingsScreen() { Q_EMIT closed(); }
 
 QWidget *OfflineModeSettingsScreen::buildContent() {
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(0);
+    const ScreenPageFrame::Column column = ScreenPageFrame::newColumn({.spacing = 0});
+    QWidget *content = column.widget;
+    QVBoxLayout *layout = column.layout;
     layout->addWidget(buildPasswordCard(content));
     layout->addSpacing(16);
     layout->addWidget(buildRestrictedCard(content));

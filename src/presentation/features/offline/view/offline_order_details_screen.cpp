@@ -7,6 +7,7 @@
 #include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/receipts/coupon_shared.h"
 #include "presentation/widgets/layout_helpers.h"
@@ -70,15 +71,12 @@ OfflineOrderDetailsScreen::OfflineOrderDetailsScreen(OfflineOrderRow row, std::f
                                                      std::function<void()> onDelete, QWidget *parent)
     : QWidget(parent), m_row(std::move(row)), m_onEdit(std::move(onEdit)), m_onDelete(std::move(onDelete)) {
     setObjectName(QStringLiteral("offlineOrderDetailsScreen"));
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
-    m_titleBar = new ScreenTitleBar({.title = QStringLiteral("Pedido ") + m_row.displayLabel(),
-                                     .objectName = QStringLiteral("offlineOrderDetailsTitleBar"),
-                                     .backToolTip = QStringLiteral("Voltar"),
-                                     .backObjectName = QStringLiteral("offlineOrderDetailsBack"),
-                                     .notificationBell = false},
-                                    this);
+    ScreenPageFrame frame(this);
+    m_titleBar = frame.addTitleBar({.title = QStringLiteral("Pedido ") + m_row.displayLabel(),
+                                    .objectName = QStringLiteral("offlineOrderDetailsTitleBar"),
+                                    .backToolTip = QStringLiteral("Voltar"),
+                                    .backObjectName = QStringLiteral("offlineOrderDetailsBack"),
+                                    .notificationBell = false});
     connect(m_titleBar, &ScreenTitleBar::backClicked, this, [this] { FullPageRoute::pop(this); });
     if (m_onEdit) {
         auto *edit = titleAction(m_titleBar, QuarvGlyph::edit, T::kEdit, QStringLiteral("offlineOrderDetailsEdit"));
@@ -91,13 +89,12 @@ OfflineOrderDetailsScreen::OfflineOrderDetailsScreen(OfflineOrderRow row, std::f
         connect(remove, &QToolButton::clicked, this, [this] { closeThen(m_onDelete); });
         m_titleBar->addTrailing(remove);
     }
-    root->addWidget(m_titleBar);
 
     auto *host = new QWidget(this);
     m_pages = new QStackedLayout(host);
     auto *progress = centredBusyPage(host);
     m_pages->addWidget(progress);
-    root->addWidget(host, 1);
+    frame.pageLayout()->addWidget(host, 1);
     OfflineTheme::apply(this);
 
     QTimer::singleShot(0, this, &OfflineOrderDetailsScreen::loadMaterials);
@@ -126,14 +123,11 @@ void OfflineOrderDetailsScreen::loadMaterials() {
 }
 
 void OfflineOrderDetailsScreen::build() {
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("offlineOrderDetailsContent"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(10);
+    QScrollArea *scroll = ScreenPageFrame::newScrollArea({}, this);
+    const ScreenPageFrame::Column page =
+        ScreenPageFrame::newColumn({.objectName = QStringLiteral("offlineOrderDetailsContent")});
+    QWidget *content = page.widget;
+    QVBoxLayout *column = page.layout;
     const bool restricted = m_row.isRestrictedPurchase();
     const OfflineOrderItems items = offlineOrderItems(m_row);
 

@@ -7,6 +7,7 @@
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/layout_helpers.h"
 
@@ -51,25 +52,18 @@ OfflinePagamentosSyncScreen::~OfflinePagamentosSyncScreen() { Q_EMIT closed(); }
 void OfflinePagamentosSyncScreen::build() {
     setObjectName(QStringLiteral("offlinePagamentosSyncScreen"));
     OfflineTheme::apply(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *bar = new ScreenTitleBar({.title = PayeesSyncTexts::kTitle,
-                                    .objectName = QStringLiteral("offlinePagamentosSyncBar"),
-                                    .backToolTip = PayeesSyncTexts::kBack,
-                                    .backObjectName = QStringLiteral("offlinePagamentosSyncBack")},
-                                   this);
+    ScreenPageFrame frame(this);
+    ScreenTitleBar *bar = frame.addTitleBar({.title = PayeesSyncTexts::kTitle,
+                                             .objectName = QStringLiteral("offlinePagamentosSyncBar"),
+                                             .backToolTip = PayeesSyncTexts::kBack,
+                                             .backObjectName = QStringLiteral("offlinePagamentosSyncBack")});
     bar->popPageOrCloseOnBack(this);
-    layout->addWidget(bar);
     m_body = new QStackedWidget(this);
     auto *progress = centredBusyPage(m_body);
     m_body->addWidget(progress);
-    m_scroll = new QScrollArea(m_body);
-    m_scroll->setObjectName(QStringLiteral("offlinePagamentosSyncList"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll = ScreenPageFrame::newScrollArea({.objectName = QStringLiteral("offlinePagamentosSyncList")}, m_body);
     m_body->addWidget(m_scroll);
-    layout->addWidget(m_body, 1);
+    frame.pageLayout()->addWidget(m_body, 1);
     setLoading(true);
     render();
     spawn(reload());
@@ -247,10 +241,9 @@ QWidget *OfflinePagamentosSyncScreen::card(const OfflinePagamentoRecord &record)
 }
 
 void OfflinePagamentosSyncScreen::render() {
-    auto *list = new QWidget;
-    auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(8);
+    const ScreenPageFrame::Column column = ScreenPageFrame::newColumn({.spacing = 8});
+    QWidget *list = column.widget;
+    QVBoxLayout *layout = column.layout;
     if (m_status) {
         layout->addWidget(payeesSyncText(*m_status, list, QStringLiteral("offlinePagamentosSyncStatus")));
     }

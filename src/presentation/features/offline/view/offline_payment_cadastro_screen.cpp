@@ -10,6 +10,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/layout_helpers.h"
 
@@ -72,28 +73,21 @@ OfflinePaymentCadastroScreen::~OfflinePaymentCadastroScreen() { Q_EMIT closed();
 void OfflinePaymentCadastroScreen::build() {
     setObjectName(QStringLiteral("offlinePaymentCadastroScreen"));
     OfflineTheme::apply(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *bar = new ScreenTitleBar({.title = PayeeCadastroTexts::kTitle,
-                                    .objectName = QStringLiteral("offlinePaymentCadastroBar"),
-                                    .backToolTip = PayeeCadastroTexts::kBack,
-                                    .backObjectName = QStringLiteral("offlinePaymentCadastroBack")},
-                                   this);
+    ScreenPageFrame frame(this);
+    ScreenTitleBar *bar = frame.addTitleBar({.title = PayeeCadastroTexts::kTitle,
+                                             .objectName = QStringLiteral("offlinePaymentCadastroBar"),
+                                             .backToolTip = PayeeCadastroTexts::kBack,
+                                             .backObjectName = QStringLiteral("offlinePaymentCadastroBack")});
     bar->popPageOrCloseOnBack(this);
     m_refresh = bar->addTrailingAction(QuarvIcon(QuarvGlyph::cloudQueue).toQIcon(22, Qt::white), PayeeCadastroTexts::kRefresh, QStringLiteral("offlinePaymentCadastroRefresh"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { spawn(refreshFromServer()); });
-    layout->addWidget(bar);
 
     m_body = new QStackedWidget(this);
     auto *progress = centredBusyPage(m_body);
     m_body->addWidget(progress);
-    m_scroll = new QScrollArea(m_body);
-    m_scroll->setObjectName(QStringLiteral("offlinePaymentCadastroList"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll = ScreenPageFrame::newScrollArea({.objectName = QStringLiteral("offlinePaymentCadastroList")}, m_body);
     m_body->addWidget(m_scroll);
-    layout->addWidget(m_body, 1);
+    frame.pageLayout()->addWidget(m_body, 1);
 
     // The floating button over the list's bottom right corner.
     m_new = new QPushButton(QuarvIcon(QuarvGlyph::add).toQIcon(20, Qt::black), PayeeCadastroTexts::kNew, this);
@@ -269,10 +263,9 @@ QWidget *OfflinePaymentCadastroScreen::card(const OfflinePagamentoRecord &record
 }
 
 void OfflinePaymentCadastroScreen::render() {
-    auto *list = new QWidget;
-    auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(8);
+    const ScreenPageFrame::Column column = ScreenPageFrame::newColumn({.spacing = 8});
+    QWidget *list = column.widget;
+    QVBoxLayout *layout = column.layout;
     if (m_records.isEmpty()) {
         layout->addStretch(1);
         auto *empty = new QLabel(PayeeCadastroTexts::kEmptyFirst + QLatin1Char('\n') + PayeeCadastroTexts::kEmptySecond, list);

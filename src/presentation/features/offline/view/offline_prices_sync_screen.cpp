@@ -8,6 +8,7 @@
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/layout_helpers.h"
 
@@ -68,14 +69,11 @@ QWidget *pricesSyncRow(const OfflinePurchasePriceOverride &price, QWidget *paren
 
 OfflinePricesSyncScreen::OfflinePricesSyncScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("offlinePricesSyncScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *bar = new ScreenTitleBar({.title = PricesSyncTexts::kTitle,
-                                    .objectName = QStringLiteral("offlinePricesSyncBar"),
-                                    .backToolTip = PricesSyncTexts::kBack,
-                                    .backObjectName = QStringLiteral("offlinePricesSyncBack")},
-                                   this);
+    ScreenPageFrame frame(this);
+    ScreenTitleBar *bar = frame.addTitleBar({.title = PricesSyncTexts::kTitle,
+                                             .objectName = QStringLiteral("offlinePricesSyncBar"),
+                                             .backToolTip = PricesSyncTexts::kBack,
+                                             .backObjectName = QStringLiteral("offlinePricesSyncBack")});
     bar->popPageOrCloseOnBack(this);
     m_discard = new QPushButton(PricesSyncTexts::kDiscard);
     m_discard->setObjectName(QStringLiteral("offlinePricesSyncDiscard"));
@@ -88,7 +86,6 @@ OfflinePricesSyncScreen::OfflinePricesSyncScreen(QWidget *parent) : QWidget(pare
     m_send->setIcon(QuarvIcon(QuarvGlyph::cloudUpload).toQIcon(20, AppColors::current().onPrimary));
     connect(m_send, &QPushButton::clicked, this, [this] { spawn(sendAll()); });
     bar->addTrailing(m_send);
-    layout->addWidget(bar);
 
     m_body = new QStackedWidget(this);
     m_body->addWidget(centredBusyPage(m_body));
@@ -111,13 +108,10 @@ OfflinePricesSyncScreen::OfflinePricesSyncScreen(QWidget *parent) : QWidget(pare
     m_statusLabel->setContentsMargins(12, 12, 12, 12);
     m_statusLabel->setWordWrap(true);
     columnLayout->addWidget(m_statusLabel);
-    m_scroll = new QScrollArea(column);
-    m_scroll->setObjectName(QStringLiteral("offlinePricesSyncList"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll = ScreenPageFrame::newScrollArea({.objectName = QStringLiteral("offlinePricesSyncList")}, column);
     columnLayout->addWidget(m_scroll, 1);
     m_body->addWidget(column);
-    layout->addWidget(m_body, 1);
+    frame.pageLayout()->addWidget(m_body, 1);
 
     render();
     spawn(reload());
@@ -195,10 +189,9 @@ void OfflinePricesSyncScreen::render() {
     }
     m_statusLabel->setVisible(m_status.has_value());
     m_statusLabel->setText(m_status.value_or(QString()));
-    auto *list = new QWidget;
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    const ScreenPageFrame::Column page = ScreenPageFrame::newColumn({.margins = {0, 0, 0, 0}, .spacing = 0});
+    QWidget *list = page.widget;
+    QVBoxLayout *rows = page.layout;
     for (const OfflinePurchasePriceOverride &price : std::as_const(m_pending)) {
         rows->addWidget(pricesSyncRow(price, list));
         auto *divider = new QFrame(list);

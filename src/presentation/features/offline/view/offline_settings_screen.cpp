@@ -4,13 +4,13 @@
 #include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -70,25 +70,16 @@ OfflineSettingsScreen::OfflineSettingsScreen(QList<OfflineSettingsEntry> entries
     : QWidget(parent), m_entries(std::move(entries)) {
     setObjectName(QStringLiteral("offlineSettingsScreen"));
     OfflineTheme::apply(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *bar = new ScreenTitleBar({.title = kTitle,
-                                    .objectName = QStringLiteral("offlineSettingsBar"),
-                                    .backToolTip = QStringLiteral("Voltar"),
-                                    .backObjectName = QStringLiteral("offlineSettingsBack")},
-                                   this);
-    connect(bar, &ScreenTitleBar::backClicked, this, [this] { FullPageRoute::pop(this); });
-    layout->addWidget(bar);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("offlineSettingsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 20, 24, 24);
-    column->setSpacing(12);
+    const ScreenPageFrame frame(
+        this, {.titleBar = ScreenTitleBar::Options{.title = kTitle,
+                                                   .objectName = QStringLiteral("offlineSettingsBar"),
+                                                   .backToolTip = QStringLiteral("Voltar"),
+                                                   .backObjectName = QStringLiteral("offlineSettingsBack")},
+               .scroll = {.objectName = QStringLiteral("offlineSettingsScroll")},
+               .column = ScreenPageFrame::ColumnOptions{.margins = {24, 20, 24, 24}, .spacing = 12}});
+    connect(frame.titleBar(), &ScreenTitleBar::backClicked, this, [this] { FullPageRoute::pop(this); });
+    QWidget *content = frame.content();
+    QVBoxLayout *column = frame.contentLayout();
     auto *intro = new QLabel(kIntro, content);
     intro->setObjectName(QStringLiteral("offlineSettingsIntro"));
     intro->setTextFormat(Qt::PlainText);
@@ -101,8 +92,6 @@ OfflineSettingsScreen::OfflineSettingsScreen(QList<OfflineSettingsEntry> entries
         m_cards.append(card);
     }
     column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
     if (!m_cards.isEmpty()) {
         setFocusProxy(m_cards.first());
     }

@@ -22,6 +22,7 @@
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/access/access_control.h"
 #include "utils/images/qr_code_image.h"
@@ -142,26 +143,19 @@ OrdersDetailsScreen::OrdersDetailsScreen(QString numeroPedido, Options options, 
     AppScope &scope = AppScope::root();
     m_controller = new OrderDetailsController(m_numeroPedido, ordersLocalDataSourceProvider(scope), this);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    buildTitleBar();
-    layout->addWidget(m_titleBar);
+    ScreenPageFrame frame(this);
+    buildTitleBar(frame);
 
     m_stack = new QStackedWidget(this);
     m_busy = centredBusyPage(m_stack);
     m_stack->addWidget(m_busy);
-    auto *scroll = new QScrollArea(m_stack);
-    scroll->setObjectName(QStringLiteral("orderDetailsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_content = new QWidget(scroll);
-    m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(16, 16, 16, 16);
-    m_column->setSpacing(12);
-    scroll->setWidget(m_content);
+    QScrollArea *scroll =
+        frame.addScrollArea({.objectName = QStringLiteral("orderDetailsScroll"), .placeInPage = false});
+    const ScreenPageFrame::Column column = frame.addColumn({.spacing = 12});
+    m_content = column.widget;
+    m_column = column.layout;
     m_stack->addWidget(scroll);
-    layout->addWidget(m_stack, 1);
+    frame.pageLayout()->addWidget(m_stack, 1);
 
     connect(m_controller, &NotifierBase::changed, this, &OrdersDetailsScreen::render);
 
@@ -201,12 +195,11 @@ bool OrdersDetailsScreen::isSaleOrder() const {
     return orderIsSale(m_controller->state().header.value_or(QJsonObject()));
 }
 
-void OrdersDetailsScreen::buildTitleBar() {
-    m_titleBar = new ScreenTitleBar({.title = DetailsTexts::kTitlePrefix + m_numeroPedido,
-                                     .objectName = QStringLiteral("orderDetailsTitleBar"),
-                                     .backToolTip = DetailsTexts::kBack,
-                                     .backObjectName = QStringLiteral("orderDetailsBack")},
-                                    this);
+void OrdersDetailsScreen::buildTitleBar(ScreenPageFrame &frame) {
+    m_titleBar = frame.addTitleBar({.title = DetailsTexts::kTitlePrefix + m_numeroPedido,
+                                    .objectName = QStringLiteral("orderDetailsTitleBar"),
+                                    .backToolTip = DetailsTexts::kBack,
+                                    .backObjectName = QStringLiteral("orderDetailsBack")});
     m_titleBar->popPageOrCloseOnBack(this);
     QStyle *s = style();
     m_share = m_titleBar->addTrailingAction(s->standardIcon(QStyle::SP_DialogYesButton), DetailsTexts::kShare,

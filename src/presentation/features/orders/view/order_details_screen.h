@@ -29,6 +29,7 @@ class QVBoxLayout;
 
 namespace qv {
 
+class ScreenPageFrame;
 class ScreenTitleBar;
 
 struct OrderDetailsScreenTexts {
@@ -96,7 +97,7 @@ public:
     bool isSaleOrder() const;
 
 private:
-    void buildTitleBar();
+    void buildTitleBar(ScreenPageFrame &frame);
     void render();
     QWidget *buildOrderCard(QWidget *parent);
     void addFinancialStatus(QVBoxLayout *info, QFrame *frame, const QJsonObject &fs, const QFont &bold);

@@ -9,6 +9,7 @@
 #include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/receipts/coupon_pdf.h"
@@ -53,21 +54,16 @@ CouponReceiptPreviewScreen::CouponReceiptPreviewScreen(Options options, QWidget 
     m_format = m_formats.contains(m_options.initialFormat) ? m_options.initialFormat : m_formats.first();
     m_a4Template = m_options.a4Template.value_or(CouponPreferences::cachedTemplateFor(CouponFormat::a4));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildTitleBar());
+    ScreenPageFrame frame(this);
+    buildTitleBar(frame);
 
     m_body = new QStackedWidget(this);
-    auto *scroll = new QScrollArea(m_body);
-    scroll->setObjectName(u"couponReceiptPreviewScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    QScrollArea *scroll = frame.addScrollArea({.objectName = u"couponReceiptPreviewScroll"_s, .placeInPage = false});
     scroll->setStyleSheet(u"QScrollArea, #couponReceiptPreviewPaperArea { background: #EEEEEE; }"_s);
-    auto *paperArea = new QWidget;
-    paperArea->setObjectName(u"couponReceiptPreviewPaperArea"_s);
-    auto *paperLayout = new QVBoxLayout(paperArea);
-    paperLayout->setContentsMargins(12, 24, 12, 24);
+    const ScreenPageFrame::Column paper =
+        frame.addColumn({.objectName = u"couponReceiptPreviewPaperArea"_s, .margins = {12, 24, 12, 24}, .spacing = -1});
+    QWidget *paperArea = paper.widget;
+    QVBoxLayout *paperLayout = paper.layout;
     CouponReceiptPreviewWidget::Options thermal;
     thermal.data = m_options.data;
     thermal.format = isThermal() ? m_format : CouponFormat::mm80;
@@ -76,7 +72,6 @@ CouponReceiptPreviewScreen::CouponReceiptPreviewScreen(Options options, QWidget 
     m_thermal = new CouponReceiptPreviewWidget(std::move(thermal), paperArea);
     paperLayout->addWidget(m_thermal, 0, Qt::AlignHCenter | Qt::AlignTop);
     paperLayout->addStretch(1);
-    scroll->setWidget(paperArea);
     m_body->addWidget(scroll);
 
     auto *a4Holder = new QWidget(m_body);
@@ -86,7 +81,7 @@ CouponReceiptPreviewScreen::CouponReceiptPreviewScreen(Options options, QWidget 
     m_a4->setMaximumWidth(kReceiptPreviewA4MaxWidth);
     a4Layout->addWidget(m_a4, 1, Qt::AlignHCenter);
     m_body->addWidget(a4Holder);
-    layout->addWidget(m_body, 1);
+    frame.pageLayout()->addWidget(m_body, 1);
 
     refresh();
     if (!m_options.a4Template) {
@@ -94,13 +89,12 @@ CouponReceiptPreviewScreen::CouponReceiptPreviewScreen(Options options, QWidget 
     }
 }
 
-QWidget *CouponReceiptPreviewScreen::buildTitleBar() {
-    auto *bar = new ScreenTitleBar({.title = m_options.title,
-                                    .objectName = u"couponReceiptPreviewBar"_s,
-                                    .backToolTip = u"Voltar"_s,
-                                    .backObjectName = u"couponReceiptPreviewBack"_s,
-                                    .notificationBell = false},
-                                   this);
+void CouponReceiptPreviewScreen::buildTitleBar(ScreenPageFrame &frame) {
+    ScreenTitleBar *bar = frame.addTitleBar({.title = m_options.title,
+                                             .objectName = u"couponReceiptPreviewBar"_s,
+                                             .backToolTip = u"Voltar"_s,
+                                             .backObjectName = u"couponReceiptPreviewBack"_s,
+                                             .notificationBell = false});
     connect(bar, &ScreenTitleBar::backClicked, this, [this] { closeScreen(); });
     const QColor onBar = AppColors::current().onPrimary;
     const auto textButton = [&](const QString &objectName) {
@@ -148,7 +142,6 @@ QWidget *CouponReceiptPreviewScreen::buildTitleBar() {
                 [this](int id) { setFormat(static_cast<CouponFormat>(id)); });
         bar->addTrailing(segments);
     }
-    return bar;
 }
 
 QAbstractButton *CouponReceiptPreviewScreen::formatSegment(CouponFormat format) const {

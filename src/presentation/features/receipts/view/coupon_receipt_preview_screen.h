@@ -21,6 +21,7 @@ namespace qv {
 
 class CouponPdfPreview;
 class CouponReceiptPreviewWidget;
+class ScreenPageFrame;
 
 // One receipt full-screen before or instead of printing it: 58 mm and 80 mm
 // as the on-screen thermal receipt, A4 as a PDF with print and share. The
@@ -75,7 +76,7 @@ Q_SIGNALS:
     void closed();
 
 private:
-    QWidget *buildTitleBar();
+    void buildTitleBar(ScreenPageFrame &frame);
     void refresh();
     QCoro::Task<> loadA4Template();
     std::optional<CouponLayoutSettings> layoutFor(CouponFormat format) const;

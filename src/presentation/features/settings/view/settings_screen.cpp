@@ -9,6 +9,7 @@
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/flow_layout.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 
 #include <QApplication>
@@ -57,11 +58,8 @@ private:
 };
 
 QWidget *hubScrolling(QWidget *content, const QString &objectName) {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(objectName);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea *scroll =
+        ScreenPageFrame::newScrollArea({.objectName = objectName, .horizontalScrollBar = Qt::ScrollBarAlwaysOff});
     scroll->setWidget(content);
     return scroll;
 }
@@ -73,12 +71,10 @@ SettingsScreen::SettingsScreen(QWidget *parent) : SettingsScreen(Environment::nf
 SettingsScreen::SettingsScreen(bool nfeModuleEnabled, QWidget *parent)
     : QWidget(parent), TabResetOnActivateMixin(this), m_nfeModuleEnabled(nfeModuleEnabled) {
     setObjectName(QStringLiteral("settingsScreen"));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    m_titleBar = new ScreenTitleBar(
-        {.title = kTitle, .objectName = QStringLiteral("settingsTitleBar"), .notificationBell = true}, this);
-    m_layout->addWidget(m_titleBar);
+    ScreenPageFrame frame(this);
+    m_layout = frame.pageLayout();
+    m_titleBar = frame.addTitleBar(
+        {.title = kTitle, .objectName = QStringLiteral("settingsTitleBar"), .notificationBell = true});
 
     m_tabBar = new QTabBar(this);
     m_tabBar->setObjectName(QStringLiteral("settingsHubTabs"));
@@ -92,7 +88,7 @@ SettingsScreen::SettingsScreen(bool nfeModuleEnabled, QWidget *parent)
     m_tabBar->addTab(kTabOperations);
     m_tabBar->addTab(kTabExperience);
     m_tabBar->setCurrentIndex(0);
-    m_layout->addWidget(m_tabBar);
+    frame.addAboveBody(m_tabBar);
     initTabResetOnActivate(m_tabBar);
     rebuildTabs();
     updateFrame();
@@ -141,10 +137,11 @@ QWidget *SettingsScreen::buildOperationsTab() {
 }
 
 QWidget *SettingsScreen::buildExperienceTab() {
-    auto *list = new QWidget;
-    auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(kSettingsHubSpacing, kSettingsHubSpacing, kSettingsHubSpacing, kSettingsHubSpacing);
-    layout->setSpacing(kSettingsHubSpacing);
+    const ScreenPageFrame::Column column = ScreenPageFrame::newColumn(
+        {.margins = {kSettingsHubSpacing, kSettingsHubSpacing, kSettingsHubSpacing, kSettingsHubSpacing},
+         .spacing = kSettingsHubSpacing});
+    QWidget *list = column.widget;
+    QVBoxLayout *layout = column.layout;
     layout->addWidget(makeCard(settingsHubThemeTarget(), list));
 
     auto *tips = new QFrame(list);

@@ -27,6 +27,7 @@
 #include "presentation/widgets/paint/text_style.h"
 #include "presentation/widgets/quick_notes_overlay.h"
 #include "presentation/widgets/notifications/notification_bell.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/access/access_control.h"
 #include "utils/preferences/company_preferences.h"
@@ -148,22 +149,18 @@ VelmoraRemotoAssinaturasScreen::VelmoraRemotoAssinaturasScreen(QWidget *parent)
       m_filtro(StatusTexts::kTodos) {
     setObjectName(u"velmoraRemotoAssinaturasScreen"_s);
     const AppColors &colors = AppColors::current();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    ScreenPageFrame frame(this);
 
-    m_titleBar = new ScreenTitleBar({.title = Texts::kTitulo,
-                                     .objectName = u"velmoraRemotoTitleBar"_s,
-                                     .backToolTip = Texts::kVoltar,
-                                     .backObjectName = u"velmoraRemotoBack"_s,
-                                     .notificationBell = true},
-                                    this);
+    m_titleBar = frame.addTitleBar({.title = Texts::kTitulo,
+                                    .objectName = u"velmoraRemotoTitleBar"_s,
+                                    .backToolTip = Texts::kVoltar,
+                                    .backObjectName = u"velmoraRemotoBack"_s,
+                                    .notificationBell = true});
     m_titleBar->backButton()->setVisible(false);
     m_titleBar->popPageOrCloseOnBack(this);
     m_atualizar = m_titleBar->addTrailingAction(QuarvIcon(QuarvGlyph::refresh).toQIcon(22, Qt::white),
                                                 Texts::kAtualizar, u"velmoraRemotoAtualizar"_s);
     connect(m_atualizar, &QToolButton::clicked, this, [this] { spawn(carregar()); });
-    layout->addWidget(m_titleBar);
 
     auto *topo = new QWidget(this);
     auto *topoLayout = new QVBoxLayout(topo);
@@ -199,13 +196,9 @@ VelmoraRemotoAssinaturasScreen::VelmoraRemotoAssinaturasScreen(QWidget *parent)
     setTextColor(m_erroLabel, colors.error);
     m_erroLabel->hide();
     topoLayout->addWidget(m_erroLabel);
-    layout->addWidget(topo);
+    frame.addAboveBody(topo);
 
-    m_lista = new QScrollArea(this);
-    m_lista->setObjectName(u"velmoraRemotoLista"_s);
-    m_lista->setWidgetResizable(true);
-    m_lista->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(m_lista, 1);
+    m_lista = frame.addScrollArea({.objectName = u"velmoraRemotoLista"_s});
 
     m_novoDocumento = new QPushButton(QuarvIcon(QuarvGlyph::add).toQIcon(20, colors.onPrimaryContainer),
                                       Texts::kNovoDocumento, this);
@@ -328,12 +321,11 @@ void VelmoraRemotoAssinaturasScreen::render() {
     m_erroLabel->setText(m_erro.value_or(QString()));
     m_erroLabel->setVisible(m_erro.has_value());
 
-    auto *body = new QWidget;
-    body->setObjectName(u"velmoraRemotoCorpo"_s);
-    auto *layout = new QVBoxLayout(body);
     // Room at the bottom so the floating button never covers the last card.
-    layout->setContentsMargins(16, 8, 16, 88);
-    layout->setSpacing(8);
+    const ScreenPageFrame::Column page =
+        ScreenPageFrame::newColumn({.objectName = u"velmoraRemotoCorpo"_s, .margins = {16, 8, 16, 88}, .spacing = 8});
+    QWidget *body = page.widget;
+    QVBoxLayout *layout = page.layout;
     const QList<QJsonObject> mostrados = filtrados();
     if (m_loading) {
         layout->addStretch(1);

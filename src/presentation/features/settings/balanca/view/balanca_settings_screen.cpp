@@ -10,6 +10,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/layout_helpers.h"
 #include "presentation/widgets/online_only_notice.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
@@ -63,15 +64,9 @@ QLabel *textoBalancaSettings(const QString &text, QWidget *parent) {
 
 BalancaSettingsScreen::BalancaSettingsScreen(QWidget *parent, Mode mode) : QWidget(parent), m_mode(mode) {
     setObjectName(u"balancaSettingsScreen"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildTitleBar());
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(u"balancaSettingsList"_s);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(m_scroll, 1);
+    ScreenPageFrame frame(this);
+    buildTitleBar(frame);
+    m_scroll = frame.addScrollArea({.objectName = u"balancaSettingsList"_s});
 
     m_adicionar = new QPushButton(QuarvIcon(QuarvGlyph::add).toQIcon(20, AppColors::current().onPrimaryContainer),
                                   kAdicionar, this);
@@ -83,18 +78,16 @@ BalancaSettingsScreen::BalancaSettingsScreen(QWidget *parent, Mode mode) : QWidg
     QMetaObject::invokeMethod(this, [this] { spawn(carregar()); }, Qt::QueuedConnection);
 }
 
-QWidget *BalancaSettingsScreen::buildTitleBar() {
-    auto *bar = new ScreenTitleBar({.title = kTitulo,
-                                    .objectName = u"balancaSettingsTitleBar"_s,
-                                    .backToolTip = u"Voltar"_s,
-                                    .backObjectName = u"balancaSettingsBack"_s,
-                                    // The bell reads the service's reminders.
-                                    .notificationBell = !isOffline()},
-                                   this);
+void BalancaSettingsScreen::buildTitleBar(ScreenPageFrame &frame) {
+    ScreenTitleBar *bar = frame.addTitleBar({.title = kTitulo,
+                                             .objectName = u"balancaSettingsTitleBar"_s,
+                                             .backToolTip = u"Voltar"_s,
+                                             .backObjectName = u"balancaSettingsBack"_s,
+                                             // The bell reads the service's reminders.
+                                             .notificationBell = !isOffline()});
     // The arrow shows only while the screen is a page pushed over another.
     bar->backButton()->setVisible(false);
     connect(bar, &ScreenTitleBar::backClicked, this, [this] { FullPageRoute::pop(this); });
-    return bar;
 }
 
 QWidget *BalancaSettingsScreen::buildCartaoFuncoesEspeciais() {
@@ -156,12 +149,11 @@ QWidget *BalancaSettingsScreen::buildCartaoBalanca(const BalancaConfig &config) 
 }
 
 void BalancaSettingsScreen::render() {
-    auto *body = new QWidget;
-    body->setObjectName(u"balancaSettingsBody"_s);
-    auto *layout = new QVBoxLayout(body);
     // Room at the bottom so the add button never covers the last card.
-    layout->setContentsMargins(16, 16, 16, 88);
-    layout->setSpacing(8);
+    const ScreenPageFrame::Column column =
+        ScreenPageFrame::newColumn({.objectName = u"balancaSettingsBody"_s, .margins = {16, 16, 16, 88}, .spacing = 8});
+    QWidget *body = column.widget;
+    QVBoxLayout *layout = column.layout;
     if (m_loading) {
         layout->addStretch(1);
         auto *ring = new QuarvProgressRing(36, AppColors::current().primary, body);

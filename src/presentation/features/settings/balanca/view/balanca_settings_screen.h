@@ -16,6 +16,8 @@ class QVBoxLayout;
 
 namespace qv {
 
+class ScreenPageFrame;
+
 // The settings page of the yard's scales: the saved scales with the default
 // one that operations read, adding, editing and removing them through the
 // registration dialog, a pointer to the special functions where the weighing
@@ -64,7 +66,7 @@ protected:
 
 private:
     void render();
-    QWidget *buildTitleBar();
+    void buildTitleBar(ScreenPageFrame &frame);
     QWidget *buildCartaoFuncoesEspeciais();
     QWidget *buildCartaoBalanca(const BalancaConfig &config);
     void placeAddButton();

@@ -6,6 +6,7 @@
 #include "presentation/widgets/dialog/quarv_unsaved_changes.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "services/notifications/background_scanner_channel.h"
 #include "utils/preferences/coupon_preferences.h"
@@ -88,14 +89,11 @@ void select(QComboBox *box, const QString &value) {
 
 CaixaSettingsScreen::CaixaSettingsScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(u"caixaSettingsScreen"_s);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    m_bar = new ScreenTitleBar({.title = kTitle,
-                                .objectName = u"caixaSettingsTitleBar"_s,
-                                .backToolTip = u"Voltar"_s,
-                                .backObjectName = u"caixaSettingsBack"_s},
-                               this);
+    ScreenPageFrame frame(this);
+    m_bar = frame.addTitleBar({.title = kTitle,
+                               .objectName = u"caixaSettingsTitleBar"_s,
+                               .backToolTip = u"Voltar"_s,
+                               .backObjectName = u"caixaSettingsBack"_s});
     m_bar->backButton()->setVisible(false);
     connect(m_bar, &ScreenTitleBar::backClicked, this, [this] {
         spawn([](QPointer<CaixaSettingsScreen> screen) -> QCoro::Task<> {
@@ -106,7 +104,6 @@ CaixaSettingsScreen::CaixaSettingsScreen(QWidget *parent) : QWidget(parent) {
             }
         }(this));
     });
-    outer->addWidget(m_bar);
 
     m_body = new QStackedWidget;
     auto *progress = new QWidget(m_body);
@@ -114,13 +111,10 @@ CaixaSettingsScreen::CaixaSettingsScreen(QWidget *parent) : QWidget(parent) {
     progressLayout->addWidget(new QuarvProgressRing(36, {}, progress), 0, Qt::AlignCenter);
     m_body->addWidget(progress);
 
-    auto *scroll = new QScrollArea(m_body);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *list = new QWidget;
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(0);
+    QScrollArea *scroll = ScreenPageFrame::newScrollArea({}, m_body);
+    const ScreenPageFrame::Column content = ScreenPageFrame::newColumn({.spacing = 0});
+    QWidget *list = content.widget;
+    QVBoxLayout *column = content.layout;
     column->addWidget(buildCard(list));
     column->addSpacing(16);
     m_saveButton = new QPushButton(kSave, list);
@@ -143,7 +137,7 @@ CaixaSettingsScreen::CaixaSettingsScreen(QWidget *parent) : QWidget(parent) {
                                         .discardLabel = u"Descartar"_s,
                                         .child = m_body},
                                        this);
-    outer->addWidget(m_scope, 1);
+    frame.pageLayout()->addWidget(m_scope, 1);
 
     connect(m_saveButton, &QPushButton::clicked, this, [this] { spawn(save()); });
     render();

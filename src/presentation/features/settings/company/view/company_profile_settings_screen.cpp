@@ -16,6 +16,7 @@
 #include "presentation/widgets/notifications/notification_bell.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "presentation/widgets/text_input_formatting.h"
 #include "presentation/widgets/unidade_operacional_guard.h"
@@ -120,13 +121,10 @@ bool isCompanyPrivilege(const std::optional<UserAccount> &user) {
 
 CompanyProfileSettingsScreen::CompanyProfileSettingsScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(u"companyProfileSettingsScreen"_s);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    m_titleBar = buildTitleBar();
-    outer->addWidget(m_titleBar);
+    ScreenPageFrame frame(this);
+    m_titleBar = buildTitleBar(frame);
     m_shellTop = buildShellTop();
-    outer->addWidget(m_shellTop);
+    frame.addAboveBody(m_shellTop);
 
     m_body = new QStackedWidget;
     auto *progress = new QWidget(m_body);
@@ -142,7 +140,7 @@ CompanyProfileSettingsScreen::CompanyProfileSettingsScreen(QWidget *parent) : QW
          .discardLabel = kCompanyDiscard,
          .child = m_body},
         this);
-    outer->addWidget(m_scope, 1);
+    frame.pageLayout()->addWidget(m_scope, 1);
 
     connect(&AppScope::root().get<AuthController>(), &NotifierBase::changed, this, [this] { updateButtons(); });
 
@@ -153,13 +151,12 @@ CompanyProfileSettingsScreen::CompanyProfileSettingsScreen(QWidget *parent) : QW
 
 // ---- layout -------------------------------------------------------------------
 
-QWidget *CompanyProfileSettingsScreen::buildTitleBar() {
-    auto *bar = new ScreenTitleBar({.title = kTitle,
-                                    .objectName = u"companyTitleBar"_s,
-                                    .backToolTip = kCompanyBack,
-                                    .backObjectName = u"companyTitleBack"_s,
-                                    .notificationBell = true},
-                                   this);
+QWidget *CompanyProfileSettingsScreen::buildTitleBar(ScreenPageFrame &frame) {
+    ScreenTitleBar *bar = frame.addTitleBar({.title = kTitle,
+                                             .objectName = u"companyTitleBar"_s,
+                                             .backToolTip = kCompanyBack,
+                                             .backObjectName = u"companyTitleBack"_s,
+                                             .notificationBell = true});
     m_titleBack = bar->backButton();
     m_titleBack->setVisible(false);
     connect(bar, &ScreenTitleBar::backClicked, this, [this] { spawn(goBack({})); });
@@ -203,15 +200,11 @@ FormTextField *CompanyProfileSettingsScreen::makeField(Field which, const QStrin
 }
 
 QWidget *CompanyProfileSettingsScreen::buildForm() {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"companyFormScroll"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea *scroll = ScreenPageFrame::newScrollArea({.objectName = u"companyFormScroll"_s});
     m_formScroll = scroll;
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(16, 16, 16, 24);
-    layout->setSpacing(14);
+    const ScreenPageFrame::Column column = ScreenPageFrame::newColumn({.margins = {16, 16, 16, 24}, .spacing = 14});
+    QWidget *content = column.widget;
+    QVBoxLayout *layout = column.layout;
 
     m_missingData = new QLabel(kMissingData, content);
     m_missingData->setObjectName(u"companyMissingData"_s);

@@ -23,6 +23,7 @@ namespace qv {
 
 class FormTextField;
 class QuarvProgressRing;
+class ScreenPageFrame;
 class QuarvUnsavedPopScope;
 
 // "Dados da empresa": where an administrator of the tenant edits the company
@@ -111,7 +112,7 @@ protected:
 
 private:
     QWidget *buildForm();
-    QWidget *buildTitleBar();
+    QWidget *buildTitleBar(ScreenPageFrame &frame);
     QWidget *buildShellTop();
     FormTextField *makeField(Field which, const QString &label);
     QCoro::Task<> loadProfile();

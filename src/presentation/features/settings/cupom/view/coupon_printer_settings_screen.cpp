@@ -20,6 +20,7 @@
 #include "presentation/widgets/online_only_notice.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/preferences/company_preferences.h"
 #include "utils/preferences/coupon_preferences.h"
@@ -210,13 +211,10 @@ QCoro::Task<std::pair<CompanyProfile, std::optional<QByteArray>>> rereadCompanyP
 
 CouponPrinterSettingsScreen::CouponPrinterSettingsScreen(QWidget *parent, Mode mode) : QWidget(parent), m_mode(mode) {
     setObjectName(u"couponPrinterSettingsScreen"_s);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    m_titleBar = buildTitleBar();
-    outer->addWidget(m_titleBar);
+    ScreenPageFrame frame(this);
+    m_titleBar = buildTitleBar(frame);
     m_shellTop = buildShellTop();
-    outer->addWidget(m_shellTop);
+    frame.addAboveBody(m_shellTop);
 
     m_body = new QStackedWidget;
     auto *progress = new QWidget(m_body);
@@ -231,7 +229,7 @@ CouponPrinterSettingsScreen::CouponPrinterSettingsScreen(QWidget *parent, Mode m
                                         .discardLabel = T::kDiscard,
                                         .child = m_body},
                                        this);
-    outer->addWidget(m_scope, 1);
+    frame.pageLayout()->addWidget(m_scope, 1);
 
     updateFrame();
     setLoading(true);
@@ -240,14 +238,13 @@ CouponPrinterSettingsScreen::CouponPrinterSettingsScreen(QWidget *parent, Mode m
 
 // ---- the frame ---------------------------------------------------------------------
 
-QWidget *CouponPrinterSettingsScreen::buildTitleBar() {
-    auto *bar = new ScreenTitleBar({.title = T::kTitle,
-                                    .objectName = u"couponSettingsTitleBar"_s,
-                                    .backToolTip = T::kBack,
-                                    .backObjectName = u"couponSettingsTitleBack"_s,
-                                    // The bell reads the service's reminders.
-                                    .notificationBell = !isOffline()},
-                                   this);
+QWidget *CouponPrinterSettingsScreen::buildTitleBar(ScreenPageFrame &frame) {
+    ScreenTitleBar *bar = frame.addTitleBar({.title = T::kTitle,
+                                             .objectName = u"couponSettingsTitleBar"_s,
+                                             .backToolTip = T::kBack,
+                                             .backObjectName = u"couponSettingsTitleBack"_s,
+                                             // The bell reads the service's reminders.
+                                             .notificationBell = !isOffline()});
     m_titleBack = bar->backButton();
     m_titleBack->setVisible(false);
     connect(bar, &ScreenTitleBar::backClicked, this, [this] { spawn(goBack({})); });
@@ -352,14 +349,10 @@ void CouponPrinterSettingsScreen::watchForEdits(FormTextField *field) {
 }
 
 QWidget *CouponPrinterSettingsScreen::buildBody() {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"couponSettingsScroll"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(16, 16, 16, 24);
-    layout->setSpacing(14);
+    QScrollArea *scroll = ScreenPageFrame::newScrollArea({.objectName = u"couponSettingsScroll"_s});
+    const ScreenPageFrame::Column column = ScreenPageFrame::newColumn({.margins = {16, 16, 16, 24}, .spacing = 14});
+    QWidget *content = column.widget;
+    QVBoxLayout *layout = column.layout;
     layout->addWidget(buildBanner(content));
     layout->addWidget(buildFormatSection(content));
     layout->addWidget(buildTemplateSection(content));

@@ -31,6 +31,7 @@ namespace qv {
 class CouponCompanyHeaderSection;
 class FormTextField;
 class QuarvProgressRing;
+class ScreenPageFrame;
 class QuarvUnsavedPopScope;
 
 // "Cupom e Impressora": how receipts come out on this computer. The paper
@@ -120,7 +121,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    QWidget *buildTitleBar();
+    QWidget *buildTitleBar(ScreenPageFrame &frame);
     QWidget *buildShellTop();
     QWidget *buildBody();
     QWidget *buildBanner(QWidget *parent);

@@ -9,6 +9,7 @@
 #include "presentation/routing/router.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "services/printing/raw_printer.h"
 #include "utils/preferences/balanceiro_printer_preferences.h"
@@ -77,9 +78,7 @@ QFrame *specialLine(QWidget *parent) {
 }
 
 QWidget *specialScrolling(QWidget *content) {
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea *scroll = ScreenPageFrame::newScrollArea({});
     scroll->setWidget(content);
     return scroll;
 }
@@ -99,24 +98,20 @@ QComboBox *specialReceiptChoice(const QString &objectName, const QString &curren
 
 SalesSpecialFunctionsSettingsScreen::SalesSpecialFunctionsSettingsScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("salesSpecialFunctionsSettingsScreen"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    m_titleBar = new ScreenTitleBar({.title = SpecialFunctionsText::kTitle,
-                                     .objectName = QStringLiteral("specialFunctionsTitleBar"),
-                                     .backToolTip = SpecialFunctionsText::kBack,
-                                     .backObjectName = QStringLiteral("specialFunctionsBack"),
-                                     .notificationBell = true},
-                                    this);
+    ScreenPageFrame frame(this);
+    m_titleBar = frame.addTitleBar({.title = SpecialFunctionsText::kTitle,
+                                    .objectName = QStringLiteral("specialFunctionsTitleBar"),
+                                    .backToolTip = SpecialFunctionsText::kBack,
+                                    .backObjectName = QStringLiteral("specialFunctionsBack"),
+                                    .notificationBell = true});
     connect(m_titleBar, &ScreenTitleBar::backClicked, this, [this] { close(); });
-    outer->addWidget(m_titleBar);
 
     m_body = new QStackedWidget(this);
     auto *progress = new QWidget(m_body);
     auto *progressLayout = new QVBoxLayout(progress);
     progressLayout->addWidget(new QuarvProgressRing(36, {}, progress), 0, Qt::AlignCenter);
     m_body->addWidget(progress);
-    outer->addWidget(m_body, 1);
+    frame.pageLayout()->addWidget(m_body, 1);
     updateBackButton();
     spawn(load());
 }
@@ -196,10 +191,9 @@ QCoro::Task<> SalesSpecialFunctionsSettingsScreen::loadBalanceiroPrinters(bool u
 // ---- tabs ------------------------------------------------------------------------------
 
 QWidget *SalesSpecialFunctionsSettingsScreen::buildGeral() {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
+    const ScreenPageFrame::Column column = ScreenPageFrame::newColumn({.spacing = 12});
+    QWidget *page = column.widget;
+    QVBoxLayout *layout = column.layout;
 
     QFrame *general = specialCard(page, QStringLiteral("specialFunctionsGeneralCard"));
     QVBoxLayout *rows = specialCardLayout(general);
@@ -275,10 +269,9 @@ QWidget *SalesSpecialFunctionsSettingsScreen::buildBalanca() {
 }
 
 QWidget *SalesSpecialFunctionsSettingsScreen::buildBalanceiro() {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
+    const ScreenPageFrame::Column column = ScreenPageFrame::newColumn({.spacing = 12});
+    QWidget *page = column.widget;
+    QVBoxLayout *layout = column.layout;
 
     QFrame *printer = specialCard(page, QStringLiteral("balanceiroPrinterCard"));
     auto *top = new QHBoxLayout;

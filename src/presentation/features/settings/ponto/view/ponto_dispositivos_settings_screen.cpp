@@ -13,6 +13,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/quick_notes_overlay.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "services/ponto/ponto_dispositivo_service.h"
@@ -65,18 +66,12 @@ QLabel *textoPontoDispositivos(const QString &text, QWidget *parent) {
 
 PontoDispositivosSettingsScreen::PontoDispositivosSettingsScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(u"pontoDispositivosSettingsScreen"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildTitleBar());
+    ScreenPageFrame frame(this);
+    buildTitleBar(frame);
     // Outside the list, which is rebuilt after every probe: a password being
     // typed is never thrown away.
-    layout->addWidget(buildSenhaTeclado());
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(u"pontoDispositivosLista"_s);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(m_scroll, 1);
+    frame.addAboveBody(buildSenhaTeclado());
+    m_scroll = frame.addScrollArea({.objectName = u"pontoDispositivosLista"_s});
 
     m_adicionar = new QPushButton(QuarvIcon(QuarvGlyph::add).toQIcon(20, AppColors::current().onPrimaryContainer),
                                   kAdicionar, this);
@@ -115,13 +110,12 @@ std::optional<PontoStatusConexao> PontoDispositivosSettingsScreen::statusDe(cons
     return *found;
 }
 
-QWidget *PontoDispositivosSettingsScreen::buildTitleBar() {
-    auto *bar = new ScreenTitleBar({.title = kTitulo,
-                                    .objectName = u"pontoDispositivosTitleBar"_s,
-                                    .backToolTip = u"Voltar"_s,
-                                    .backObjectName = u"pontoDispositivosBack"_s,
-                                    .notificationBell = true},
-                                   this);
+void PontoDispositivosSettingsScreen::buildTitleBar(ScreenPageFrame &frame) {
+    ScreenTitleBar *bar = frame.addTitleBar({.title = kTitulo,
+                                             .objectName = u"pontoDispositivosTitleBar"_s,
+                                             .backToolTip = u"Voltar"_s,
+                                             .backObjectName = u"pontoDispositivosBack"_s,
+                                             .notificationBell = true});
     bar->backButton()->setVisible(false);
     connect(bar, &ScreenTitleBar::backClicked, this, [this] { FullPageRoute::pop(this); });
     m_testarTodosBotao = bar->addTrailingAction(QuarvIcon(QuarvGlyph::refresh).toQIcon(22, Qt::white), kTestarTodos,
@@ -133,7 +127,6 @@ QWidget *PontoDispositivosSettingsScreen::buildTitleBar() {
     m_testarTodosProgresso->hide();
     connect(m_testarTodosBotao, &QToolButton::clicked, this, [this] { spawn(testarTodos()); });
     renderTestarTodos();
-    return bar;
 }
 
 QWidget *PontoDispositivosSettingsScreen::buildSenhaTeclado() {
@@ -276,12 +269,11 @@ QWidget *PontoDispositivosSettingsScreen::buildCartaoDispositivo(const PontoDisp
 }
 
 void PontoDispositivosSettingsScreen::render() {
-    auto *body = new QWidget;
-    body->setObjectName(u"pontoDispositivosBody"_s);
-    auto *layout = new QVBoxLayout(body);
     // Room at the bottom so the add button never covers the last card.
-    layout->setContentsMargins(16, 16, 16, 88);
-    layout->setSpacing(8);
+    const ScreenPageFrame::Column column = ScreenPageFrame::newColumn(
+        {.objectName = u"pontoDispositivosBody"_s, .margins = {16, 16, 16, 88}, .spacing = 8});
+    QWidget *body = column.widget;
+    QVBoxLayout *layout = column.layout;
     if (m_loading) {
         layout->addStretch(1);
         auto *ring = new QuarvProgressRing(36, AppColors::current().primary, body);

@@ -23,6 +23,7 @@ namespace qv {
 class FormTextField;
 class PontoDispositivoService;
 class QuarvProgressRing;
+class ScreenPageFrame;
 
 // The settings page of the yard's time clocks: the registered devices, the
 // default one (the clock the HR time-clock tab and the automatic import read)
@@ -104,7 +105,7 @@ private:
     std::shared_ptr<PontoDispositivoService> store();
     void render();
     void renderTestarTodos();
-    QWidget *buildTitleBar();
+    void buildTitleBar(ScreenPageFrame &frame);
     QWidget *buildSenhaTeclado();
     void renderSenhaTeclado();
     QWidget *buildCartaoDispositivo(const PontoDispositivoConfig &dispositivo);

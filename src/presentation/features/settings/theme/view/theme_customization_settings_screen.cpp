@@ -12,6 +12,7 @@
 #include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/access/access_control.h"
 
@@ -25,7 +26,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -129,18 +129,14 @@ QFrame *themeSeparator(QWidget *parent) {
 
 ThemeCustomizationSettingsScreen::ThemeCustomizationSettingsScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("themeCustomizationSettingsScreen"));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    ScreenPageFrame frame(this);
 
-    m_titleBar = new ScreenTitleBar({.title = ThemeText::kTitle,
-                                     .objectName = QStringLiteral("themeTitleBar"),
-                                     .backToolTip = ThemeText::kBack,
-                                     .backObjectName = QStringLiteral("themeTitleBack"),
-                                     .notificationBell = true},
-                                    this);
+    m_titleBar = frame.addTitleBar({.title = ThemeText::kTitle,
+                                    .objectName = QStringLiteral("themeTitleBar"),
+                                    .backToolTip = ThemeText::kBack,
+                                    .backObjectName = QStringLiteral("themeTitleBack"),
+                                    .notificationBell = true});
     connect(m_titleBar, &ScreenTitleBar::backClicked, this, [this] { close(); });
-    outer->addWidget(m_titleBar);
 
     m_shellTop = new QWidget(this);
     auto *shellLayout = new QHBoxLayout(m_shellTop);
@@ -152,16 +148,11 @@ ThemeCustomizationSettingsScreen::ThemeCustomizationSettingsScreen(QWidget *pare
     connect(back, &QPushButton::clicked, this, [this] { close(); });
     shellLayout->addWidget(back, 0, Qt::AlignLeft);
     shellLayout->addStretch(1);
-    outer->addWidget(m_shellTop);
+    frame.addAboveBody(m_shellTop);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("themeScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *list = new QWidget;
-    auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
+    frame.addScrollArea({.objectName = QStringLiteral("themeScroll")});
+    QWidget *list = frame.addColumn({.spacing = 12}).widget;
+    QVBoxLayout *layout = frame.contentLayout();
     layout->addWidget(buildModeCard());
     layout->addWidget(buildLookCard());
     layout->addWidget(buildHomeCard());
@@ -173,8 +164,6 @@ ThemeCustomizationSettingsScreen::ThemeCustomizationSettingsScreen(QWidget *pare
     connect(m_restore, &QPushButton::clicked, this, [this] { spawn(restoreDefaults()); });
     layout->addWidget(m_restore, 0, Qt::AlignRight);
     layout->addStretch(1);
-    scroll->setWidget(list);
-    outer->addWidget(scroll, 1);
 
     connect(&themeController(), &NotifierBase::changed, this, [this] { render(); });
     connect(&AppScope::root().get<AuthController>(), &NotifierBase::changed, this, [this] { render(); });

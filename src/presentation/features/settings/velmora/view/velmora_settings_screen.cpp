@@ -6,6 +6,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "utils/preferences/velmora_preferences.h"
 
@@ -15,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -100,26 +100,20 @@ QString velmoraListingError(std::exception_ptr error) {
 
 VelmoraSettingsScreen::VelmoraSettingsScreen(QWidget *parent) : QWidget(parent) {
     setObjectName(u"velmoraSettingsScreen"_s);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_titleBar = new ScreenTitleBar({.title = VelmoraTexts::kTitle,
-                                     .objectName = u"velmoraSettingsTitleBar"_s,
-                                     .backToolTip = u"Voltar"_s,
-                                     .backObjectName = u"velmoraSettingsBack"_s,
-                                     .notificationBell = true},
-                                    this);
+    ScreenPageFrame frame(this, -1);
+    m_titleBar = frame.addTitleBar({.title = VelmoraTexts::kTitle,
+                                    .objectName = u"velmoraSettingsTitleBar"_s,
+                                    .backToolTip = u"Voltar"_s,
+                                    .backObjectName = u"velmoraSettingsBack"_s,
+                                    .notificationBell = true});
     m_refresh = m_titleBar->addTrailingAction(QuarvIcon(QuarvGlyph::refresh).toQIcon(20, palette().color(QPalette::WindowText)),
                                               VelmoraTexts::kRefresh, u"velmoraSettingsRefresh"_s);
     connect(m_refresh, &QToolButton::clicked, this, [this] { spawn(carregar()); });
     connect(m_titleBar, &ScreenTitleBar::backClicked, this, &VelmoraSettingsScreen::closeRequested);
-    layout->addWidget(m_titleBar);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_body = new QWidget(scroll);
-    m_bodyLayout = new QVBoxLayout(m_body);
-    scroll->setWidget(m_body);
-    layout->addWidget(scroll, 1);
+    frame.addScrollArea();
+    // The style's own margins and spacing around the cards.
+    m_body = frame.addColumn({.margins = {-1, -1, -1, -1}, .spacing = -1}).widget;
+    m_bodyLayout = frame.contentLayout();
     render();
     QPointer<VelmoraSettingsScreen> self(this);
     QMetaObject::invokeMethod(
