@@ -100,7 +100,7 @@ void BM_BehaviourAnswerSteps(benchmark::State &state) {
         parseMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         timer.restart();
         const QList<QJsonObject> refreshed =
-            qv::FornecedorComportamentoCalculator::refreshLista(qv::fornecedor_comportamento::listaOf(answer));
+            qv::fornecedor_comportamento::refreshedRows(qv::fornecedor_comportamento::listaOf(answer));
         refreshMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         timer.restart();
         const qv::FornecedorComportamentoResumo resumo = qv::FornecedorComportamentoCalculator::resumoOf(refreshed);

@@ -5,9 +5,7 @@
 
 #include <QDateTime>
 #include <QJsonValue>
-#include <QtConcurrent/QtConcurrentMap>
 
-#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -196,29 +194,18 @@ QJsonObject FornecedorComportamentoCalculator::refreshStale(const QJsonObject &r
 }
 
 QList<QJsonObject> FornecedorComportamentoCalculator::refreshLista(const QList<QJsonObject> &rows) {
-    const QDateTime now = Clock::current().now().toLocalTime();
+    return refreshListaAt(rows, Clock::current().now().toLocalTime());
+}
+
+QList<QJsonObject> FornecedorComportamentoCalculator::refreshListaAt(const QList<QJsonObject> &rows,
+                                                                    const QDateTime &now) {
     const QString nowText = calculadoEmTextFcc(now);
     const qint64 nowMs = now.toMSecsSinceEpoch();
-    // Each row is worked out on its own (a copy of the row with its fields
-    // set): a list of thousands of suppliers goes to the pool's threads in
-    // slices, each slice with its own midnights.
-    constexpr qsizetype kSlice = 128;
-    QList<QJsonObject> out(rows.size());
-    QList<qsizetype> starts;
-    for (qsizetype from = 0; from < rows.size(); from += kSlice) {
-        starts.append(from);
-    }
-    const auto refreshSlice = [&](qsizetype from) {
-        QHash<QDate, std::optional<qint64>> midnights;
-        const qsizetype to = std::min(rows.size(), from + kSlice);
-        for (qsizetype at = from; at < to; ++at) {
-            out[at] = refreshStaleAtFcc(rows.at(at), nowMs, nowText, midnights);
-        }
-    };
-    if (starts.size() > 1) {
-        QtConcurrent::blockingMap(starts, refreshSlice);
-    } else if (!starts.isEmpty()) {
-        refreshSlice(0);
+    QHash<QDate, std::optional<qint64>> midnights;
+    QList<QJsonObject> out;
+    out.reserve(rows.size());
+    for (const QJsonObject &row : rows) {
+        out.append(refreshStaleAtFcc(row, nowMs, nowText, midnights));
     }
     return out;
 }

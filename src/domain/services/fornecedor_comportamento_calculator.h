@@ -10,6 +10,7 @@
 // Rows are text-keyed objects; each value is read under its camel-case key
 // first and under its snake-case twin while that is absent or null.
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -72,6 +73,9 @@ public:
     static QJsonObject refreshStale(const QJsonObject &row);
     // refreshStale of every row, in order.
     static QList<QJsonObject> refreshLista(const QList<QJsonObject> &rows);
+    // The same as of `now` (a local time): a long list refreshed in parts
+    // gives every part the same instant.
+    static QList<QJsonObject> refreshListaAt(const QList<QJsonObject> &rows, const QDateTime &now);
 
     // Counts by the lower-cased "status".
     static FornecedorComportamentoResumo resumoOf(const QList<QJsonObject> &rows);

@@ -172,8 +172,8 @@ TEST_F(FornecedorComportamentoTest, ListsAreRefreshedInOrderAndCountedByStatus) 
     EXPECT_EQ(Calc::resumoOf({}), FornecedorComportamentoResumo{});
 }
 
-// A list of thousands is refreshed in slices on several threads: each row
-// comes out where it went in, as refreshing it alone gives it.
+// A long list shares its local midnights between rows: each row comes out
+// where it went in, as refreshing it alone gives it.
 TEST_F(FornecedorComportamentoTest, ALongListIsRefreshedRowByRowInItsOrder) {
     QList<QJsonObject> rows;
     for (int i = 0; i < 700; ++i) {

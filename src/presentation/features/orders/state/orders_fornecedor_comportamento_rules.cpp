@@ -1,9 +1,11 @@
 #include "presentation/features/orders/state/orders_fornecedor_comportamento_rules.h"
 
+#include "core/clock/clock.h"
 #include "core/errors/message_error.h"
 #include "core/http/api_failure.h"
 #include "core/utils/number_text.h"
 #include "core/utils/user_facing_error.h"
+#include "domain/services/fornecedor_comportamento_calculator.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -209,6 +211,29 @@ QList<RowView> rowViewsOf(const QList<QJsonObject> &rows) {
         viewSlice(0);
     }
     return views;
+}
+
+QList<QJsonObject> refreshedRows(const QList<QJsonObject> &rows) {
+    using Calc = FornecedorComportamentoCalculator;
+    constexpr qsizetype kSlice = 128;
+    if (rows.size() <= kSlice) {
+        return Calc::refreshLista(rows);
+    }
+    const QDateTime now = Clock::current().now().toLocalTime();
+    QList<QList<QJsonObject>> parts((rows.size() + kSlice - 1) / kSlice);
+    QList<qsizetype> which(parts.size());
+    for (qsizetype at = 0; at < which.size(); ++at) {
+        which[at] = at;
+    }
+    QtConcurrent::blockingMap(which, [&](qsizetype part) {
+        parts[part] = Calc::refreshListaAt(rows.mid(part * kSlice, kSlice), now);
+    });
+    QList<QJsonObject> out;
+    out.reserve(rows.size());
+    for (const QList<QJsonObject> &part : parts) {
+        out.append(part);
+    }
+    return out;
 }
 
 QList<QJsonObject> listaOf(const QJsonObject &answer) {

@@ -140,6 +140,10 @@ struct RowView {
 RowView rowViewOf(const QJsonObject &row);
 QList<RowView> rowViewsOf(const QList<QJsonObject> &rows);
 
+// The rows brought to today (FornecedorComportamentoCalculator::refreshLista),
+// a long list in slices on the pool's threads, every slice as of one instant.
+QList<QJsonObject> refreshedRows(const QList<QJsonObject> &rows);
+
 // The rows that `lista` of the answer holds: its objects, in order; nothing
 // when it is not a list.
 QList<QJsonObject> listaOf(const QJsonObject &answer);

@@ -69,7 +69,7 @@ QCoro::Task<> OrdersFornecedorComportamentoTab::reload() {
             co_return;  // the tab is gone
         }
         if (generation == m_generation) {
-            refreshed = FornecedorComportamentoCalculator::refreshLista(fcbt::listaOf(*answer));
+            refreshed = fcbt::refreshedRows(fcbt::listaOf(*answer));
             resumo = FornecedorComportamentoCalculator::resumoOf(refreshed);
         }
     } catch (...) {

@@ -251,6 +251,34 @@ TEST_F(OrdersFornecedorComportamentoRulesTest, ListaKeepsItsObjectsInOrder) {
     EXPECT_TRUE(fcrules::listaOf(QJsonObject{{"fornecedores", QJsonArray{a}}}).isEmpty());
 }
 
+// A long list is brought to today and turned into rows in slices on several
+// threads: every row comes out where it went in, as the list read in one
+// go gives it, with one instant for all of them.
+TEST_F(OrdersFornecedorComportamentoRulesTest, ALongListReadInSlicesKeepsEveryRowInItsPlace) {
+    QList<QJsonObject> rows;
+    for (int i = 0; i < 1000; ++i) {
+        QJsonObject row{{"id", i}, {"nome", QStringLiteral("Fornecedor %1").arg(i)},
+                        {"qtdComprasAnalisadas", i % 12}, {"freqMediaDias", 1 + i % 30}};
+        if (i % 7) {
+            row.insert("ultimaCompra", clock.now().date().addDays(-(i % 90)).toString(Qt::ISODate));
+        }
+        rows.append(row);
+    }
+    const QList<QJsonObject> sliced = fcrules::refreshedRows(rows);
+    const QList<QJsonObject> whole = FornecedorComportamentoCalculator::refreshLista(rows);
+    ASSERT_EQ(sliced.size(), rows.size());
+    EXPECT_EQ(sliced, whole);
+    const QList<fcrules::RowView> views = fcrules::rowViewsOf(sliced);
+    ASSERT_EQ(views.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const fcrules::RowView one = fcrules::rowViewOf(sliced.at(i));
+        EXPECT_EQ(views.at(i).nome, one.nome) << "row " << i;
+        EXPECT_EQ(views.at(i).status, one.status) << "row " << i;
+        EXPECT_EQ(views.at(i).qtd, one.qtd) << "row " << i;
+        EXPECT_EQ(views.at(i).entidadeId, one.entidadeId) << "row " << i;
+    }
+}
+
 TEST_F(OrdersFornecedorComportamentoRulesTest, LoadFailuresReadAsTheServerTextOrTheirOwn) {
     const auto failureOf = [](auto error) { return std::make_exception_ptr(error); };
     EXPECT_EQ(fcrules::loadErrorText(failureOf(ApiFailure(ApiFailureKind::badResponse, HttpRequest{}))),
