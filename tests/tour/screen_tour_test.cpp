@@ -71,6 +71,7 @@
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/features/offline/widgets/offline_purchase_form.h"
 #include "presentation/widgets/critical_stock_adjustment_dialog.h"
+#include "presentation/widgets/quarv_tab_host.h"
 #include "presentation/widgets/selection/grouped_choice_dialog.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/routing/full_page_route.h"
@@ -1033,7 +1034,7 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
                           list->viewport()->mapTo(list->window(), list->rowRect(0).center()));
         QuarvDialogRoute *detail = newRoute(0);
         ASSERT_TRUE(detail) << "the client's detail";
-        auto *tabs = detail->findChild<QTabWidget *>(QStringLiteral("clientDetailTabs"));
+        auto *tabs = detail->findChild<QuarvTabHost *>(QStringLiteral("clientDetailTabs"));
         ASSERT_TRUE(tabs);
         for (int i = 0; i < tabs->count(); ++i) {
             const QPoint at = tabs->tabBar()->mapTo(detail, tabs->tabBar()->tabRect(i).center());

@@ -96,6 +96,14 @@ QWidget *TabIndexedStackBody::currentBody() const {
     return bodyAt(currentIndex());
 }
 
+QWidget *TabIndexedStackBody::builtBodyAt(int index) {
+    if (index < 0 || index >= count()) {
+        return nullptr;
+    }
+    buildPage(index);
+    return m_bodies[index];
+}
+
 int TabIndexedStackBody::currentIndex() const {
     return m_controller ? m_controller->currentIndex() : 0;
 }

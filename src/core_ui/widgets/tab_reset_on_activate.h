@@ -58,6 +58,10 @@ public:
     // The page of a tab, or null while it has not been built.
     QWidget *bodyAt(int index) const;
     QWidget *currentBody() const;
+    // The page of a tab, built now if it was not (shown or not); null outside the tabs.
+    QWidget *builtBodyAt(int index);
+    // The controller's current tab (0 without a controller).
+    int currentIndex() const;
 
     // Follows another controller from now on.
     void setController(QTabBar *controller);
@@ -78,7 +82,6 @@ Q_SIGNALS:
 private:
     void listenTo(QTabBar *controller);
     void onCurrentChanged(int index);
-    int currentIndex() const;
     // Builds the current page when new and shows it.
     void sync();
     void ensureSlots();

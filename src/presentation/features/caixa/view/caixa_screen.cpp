@@ -30,7 +30,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -79,10 +78,9 @@ CaixaScreen::CaixaScreen(CaixaScreenArgs args, AppScope &scope, QWidget *parent)
     m_progress->hide();
     column->addWidget(m_progress);
 
-    m_tabs = new QTabWidget(this);
+    m_tabs = new QuarvTabHost({.documentMode = false, .build = TabIndexedStackBody::Build::allAtOnce}, this);
     auto *caixa = new QWidget(m_tabs);
     buildCaixaTab(caixa);
-    m_tabs->addTab(caixa, ScreenTexts::kTabCaixa);
     // The movements tab; the receivables come with their own screen.
     auto *movements = new QWidget(m_tabs);
     auto *movementsColumn = new QVBoxLayout(movements);
@@ -112,10 +110,11 @@ CaixaScreen::CaixaScreen(CaixaScreenArgs args, AppScope &scope, QWidget *parent)
         }
     });
     movementsColumn->addWidget(m_movementsTab, 1);
-    m_tabs->addTab(movements, ScreenTexts::kTabMovimentacoes);
     m_recebimentos = new CaixaRecebimentosTab(m_scope, recebimentosInputs(), m_tabs);
-    m_tabs->addTab(m_recebimentos, ScreenTexts::kTabRecebimentos);
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+    m_tabs->setTabs({QuarvTab::built(ScreenTexts::kTabCaixa, caixa),
+                     QuarvTab::built(ScreenTexts::kTabMovimentacoes, movements),
+                     QuarvTab::built(ScreenTexts::kTabRecebimentos, m_recebimentos)});
+    connect(m_tabs, &QuarvTabHost::currentChanged, this, [this](int index) {
         if (m_tabs->widget(index) == m_recebimentos) {
             spawn(m_recebimentos->enterRecebimentosTab());
         }

@@ -5,6 +5,7 @@
 #include "domain/entities/cash_summary.h"
 #include "presentation/features/caixa/state/caixa_balances.h"
 #include "presentation/features/caixa/state/caixa_screen_rules.h"
+#include "presentation/widgets/quarv_tab_host.h"
 #include "utils/preferences/coupon_preferences.h"
 
 #include <QDate>
@@ -18,7 +19,6 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTabWidget;
 class QBoxLayout;
 
 namespace qv {
@@ -64,7 +64,7 @@ public:
     bool isBusy() const { return m_busy || m_reloading; }
     // Whether at least one reload was read whole.
     bool hasLoaded() const { return m_loaded; }
-    QTabWidget *tabs() const { return m_tabs; }
+    QuarvTabHost *tabs() const { return m_tabs; }
     CaixaBalanceInputs balanceInputs() const;
 
 protected:
@@ -125,7 +125,7 @@ private:
     bool m_periodFiguresUnknown = false;
 
     QProgressBar *m_progress = nullptr;
-    QTabWidget *m_tabs = nullptr;
+    QuarvTabHost *m_tabs = nullptr;
     CaixaRecebimentosTab *m_recebimentos = nullptr;
     QBoxLayout *m_band = nullptr;
     QLabel *m_statusLine = nullptr;

@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -93,10 +92,12 @@ ClientDetailScreen::ClientDetailScreen(AppScope &scope, ContactSummary client, C
     column->setSpacing(0);
     column->addWidget(buildHeader());
 
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("clientDetailTabs"));
-    m_tabs->setDocumentMode(true);
+    m_tabs = new QuarvTabHost({.objectName = QStringLiteral("clientDetailTabs"),
+                               .documentMode = true,
+                               .build = TabIndexedStackBody::Build::allAtOnce},
+                              this);
     const QColor iconColor = palette().color(QPalette::WindowText);
+    QList<QuarvTab> tabs;
     for (ClientDetailMainTab tab : m_tabsShown) {
         QWidget *body = nullptr;
         if (tab == ClientDetailMainTab::profile) {
@@ -109,8 +110,9 @@ ClientDetailScreen::ClientDetailScreen(AppScope &scope, ContactSummary client, C
         } else {
             body = new ClientHistoryPanel(m_client, scope, m_tabs);
         }
-        m_tabs->addTab(body, QuarvIcon(cds::tabGlyph(tab)).toQIcon(18, iconColor), cds::tabLabel(tab));
+        tabs.append(QuarvTab::built(cds::tabLabel(tab), body, QuarvIcon(cds::tabGlyph(tab)).toQIcon(18, iconColor)));
     }
+    m_tabs->setTabs(std::move(tabs));
     m_tabs->setCurrentIndex(clientDetailInitialTabIndex(initialTab, m_canViewScore, m_canViewAccount));
     column->addWidget(m_tabs, 1);
     applyWidth();

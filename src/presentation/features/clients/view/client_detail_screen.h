@@ -2,6 +2,7 @@
 
 #include "domain/entities/contact_summary.h"
 #include "presentation/features/clients/state/client_detail_tabs.h"
+#include "presentation/widgets/quarv_tab_host.h"
 
 #include <QFrame>
 #include <QList>
@@ -11,7 +12,6 @@
 #include <functional>
 
 class QLabel;
-class QTabWidget;
 class QToolButton;
 
 namespace qv {
@@ -46,7 +46,7 @@ public:
     bool canViewScore() const { return m_canViewScore; }
     bool canViewAccount() const { return m_canViewAccount; }
     const QList<ClientDetailMainTab> &shownTabs() const { return m_tabsShown; }
-    QTabWidget *tabs() const { return m_tabs; }
+    QuarvTabHost *tabs() const { return m_tabs; }
     ClientDetailMainTab currentTab() const;
     ClientProfileTab *profileTab() const { return m_profile; }
     QLabel *avatar() const { return m_avatar; }
@@ -73,7 +73,7 @@ private:
     bool m_canViewAccount = false;
     bool m_wide = true;
     QList<ClientDetailMainTab> m_tabsShown;
-    QTabWidget *m_tabs = nullptr;
+    QuarvTabHost *m_tabs = nullptr;
     ClientProfileTab *m_profile = nullptr;
     QLabel *m_avatar = nullptr;
     QLabel *m_name = nullptr;

@@ -43,7 +43,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -113,14 +112,17 @@ ClientsScreen::ClientsScreen(AppScope &scope, ClientsScreenArgs args, QWidget *p
         outer->addWidget(bar);
     }
 
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("clientsTabs"));
-    m_tabs->setDocumentMode(true);
-    m_tabs->addTab(buildListTab(), ClientsListTexts::kTabClientes);
+    m_tabs = new QuarvTabHost({.objectName = QStringLiteral("clientsTabs"),
+                               .documentMode = true,
+                               .build = TabIndexedStackBody::Build::allAtOnce},
+                              this);
+    QWidget *listTab = buildListTab();
     PaymentUserManagementScreen::Options payees;
     payees.embedded = true;
     payees.title = ClientsListTexts::kTabContaPix;
-    m_tabs->addTab(new PaymentUserManagementScreen(std::move(payees), m_tabs), ClientsListTexts::kTabContaPix);
+    m_tabs->setTabs({QuarvTab::built(ClientsListTexts::kTabClientes, listTab),
+                     QuarvTab::built(ClientsListTexts::kTabContaPix,
+                                     new PaymentUserManagementScreen(std::move(payees), m_tabs))});
     outer->addWidget(m_tabs, 1);
 
     // A change of user changes what the rows and the toolbar may show.

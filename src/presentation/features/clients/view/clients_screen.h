@@ -11,6 +11,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/clients/state/client_detail_tabs.h"
 #include "presentation/features/clients/widgets/client_form_dialog.h"
+#include "presentation/widgets/quarv_tab_host.h"
 
 #include <QMap>
 #include <QString>
@@ -29,7 +30,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QTabWidget;
 class QToolButton;
 
 namespace qv {
@@ -88,7 +88,7 @@ public:
     const QMap<QString, QString> &assignments() const { return m_assignments; }
     bool isRegistrationOnly() const { return m_args.registrationOnly; }
 
-    QTabWidget *tabs() const { return m_tabs; }
+    QuarvTabHost *tabs() const { return m_tabs; }
     QLineEdit *searchField() const { return m_search; }
     QToolButton *refreshButton() const { return m_refresh; }
     QPushButton *cadastrarButton() const { return m_cadastrar; }
@@ -189,7 +189,7 @@ private:
     std::optional<bool> m_compactShown;
 
     SearchDebouncer *m_debouncer = nullptr;
-    QTabWidget *m_tabs = nullptr;
+    QuarvTabHost *m_tabs = nullptr;
     QGridLayout *m_toolbar = nullptr;
     QLineEdit *m_search = nullptr;
     QToolButton *m_refresh = nullptr;

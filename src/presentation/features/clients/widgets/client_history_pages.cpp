@@ -2,6 +2,7 @@
 
 #include "core/utils/money_cents.h"
 #include "core_ui/theme/app_colors.h"
+#include "core_ui/widgets/tab_reset_on_activate.h"
 #include "presentation/features/clients/widgets/client_history_pages_parts.h"
 #include "presentation/widgets/layout_helpers.h"
 
@@ -486,17 +487,19 @@ void PagesImpl::rebuildProfitPage() {
     tabs->addTab(Texts::kProfitTabSale);
     layout->addWidget(tabs);
     layout->addSpacing(8);
-    auto *stack = new QStackedWidget(host);
-    stack->setObjectName(u"clientHistoryProfitStack"_s);
+    QList<TabIndexedStackBody::Builder> sides;
     for (const bool purchase : {true, false}) {
-        auto *scroll = new QScrollArea(stack);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(profitSection(purchase ? data.purchase : data.sale, purchase, scroll));
-        stack->addWidget(scroll);
+        sides.append([this, purchase] {
+            auto *scroll = new QScrollArea;
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setWidget(profitSection(purchase ? data.purchase : data.sale, purchase, scroll));
+            return scroll;
+        });
     }
-    QObject::connect(tabs, &QTabBar::currentChanged, stack, &QStackedWidget::setCurrentIndex);
+    auto *stack = new TabIndexedStackBody(tabs, std::move(sides), 0, host, TabIndexedStackBody::Build::allAtOnce);
+    stack->setObjectName(u"clientHistoryProfitStack"_s);
     layout->addWidget(stack, 1);
 }
 

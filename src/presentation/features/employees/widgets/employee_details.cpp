@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -84,14 +83,14 @@ EmployeeDetailsTabs::EmployeeDetailsTabs(EmployeesController &controller, const 
     : QWidget(parent) {
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(u"employeeDetailsTabs"_s);
-    m_tabs->setDocumentMode(true);
+    m_tabs = new QuarvTabHost(
+        {.objectName = u"employeeDetailsTabs"_s, .documentMode = true, .build = TabIndexedStackBody::Build::allAtOnce},
+        this);
     m_data = new EmployeeDataView(employee, sheet, std::move(save));
-    m_tabs->addTab(m_data, sheet ? DetailsTexts::kSheetDados : DetailsTexts::kDetalhesDados);
-    m_tabs->addTab(new EmployeePaymentsTab(controller, employee),
-                   sheet ? DetailsTexts::kSheetPagamento : DetailsTexts::kDetalhesPagamentos);
-    m_tabs->addTab(new EmployeePontoPanel(employee), DetailsTexts::kPonto);
+    m_tabs->setTabs({QuarvTab::built(sheet ? DetailsTexts::kSheetDados : DetailsTexts::kDetalhesDados, m_data),
+                     QuarvTab::built(sheet ? DetailsTexts::kSheetPagamento : DetailsTexts::kDetalhesPagamentos,
+                                     new EmployeePaymentsTab(controller, employee)),
+                     QuarvTab::built(DetailsTexts::kPonto, new EmployeePontoPanel(employee))});
     root->addWidget(m_tabs);
 }
 

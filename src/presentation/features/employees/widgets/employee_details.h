@@ -5,6 +5,7 @@
 // on narrow ones. Both are built from the employee given and do not follow
 // later changes of the list; a saved status closes them.
 #include "domain/entities/employee.h"
+#include "presentation/widgets/quarv_tab_host.h"
 
 #include <QWidget>
 
@@ -16,7 +17,6 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTabWidget;
 
 namespace qv {
 
@@ -62,11 +62,11 @@ public:
     EmployeeDetailsTabs(EmployeesController &controller, const Employee &employee, bool sheet,
                         EmployeeStatusSave save, QWidget *parent = nullptr);
 
-    QTabWidget *tabs() const { return m_tabs; }
+    QuarvTabHost *tabs() const { return m_tabs; }
     EmployeeDataView *dataView() const { return m_data; }
 
 private:
-    QTabWidget *m_tabs = nullptr;
+    QuarvTabHost *m_tabs = nullptr;
     EmployeeDataView *m_data = nullptr;
 };
 

@@ -29,7 +29,6 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -147,7 +146,7 @@ void OrdersClientGainsTab::buildUi() {
     m_desktopBody = new QWidget;
     auto *desktop = new QVBoxLayout(m_desktopBody);
     desktop->setContentsMargins(kMargin, 0, kMargin, kMargin);
-    m_innerTabs = new QTabWidget;
+    m_innerTabs = new QuarvTabHost({.documentMode = false, .build = TabIndexedStackBody::Build::allAtOnce});
     m_desktopChartHolder = new QWidget;
     auto *chartPage = new QVBoxLayout(m_desktopChartHolder);
     chartPage->setContentsMargins(0, 8, 0, 0);
@@ -156,9 +155,10 @@ void OrdersClientGainsTab::buildUi() {
     listColumn->setContentsMargins(0, 8, 0, 0);
     m_desktopList = new OrdersClientGainsAccountList(m_accounts, m_search, false);
     listColumn->addWidget(m_desktopList);
-    m_innerTabs->addTab(m_desktopChartHolder, QuarvIcon(QuarvGlyph::insertChart).toQIcon(18, colors.onSurface),
-                        GainsTexts::kGrafico);
-    m_innerTabs->addTab(listPage, QuarvIcon(QuarvGlyph::list).toQIcon(18, colors.onSurface), GainsTexts::kLista);
+    m_innerTabs->setTabs(
+        {QuarvTab::built(GainsTexts::kGrafico, m_desktopChartHolder,
+                         QuarvIcon(QuarvGlyph::insertChart).toQIcon(18, colors.onSurface)),
+         QuarvTab::built(GainsTexts::kLista, listPage, QuarvIcon(QuarvGlyph::list).toQIcon(18, colors.onSurface))});
     desktop->addWidget(m_innerTabs);
 
     // Compact: the chart pane and, at the foot, the bar that opens the list.

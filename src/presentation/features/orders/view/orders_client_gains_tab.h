@@ -17,6 +17,7 @@
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/state/orders_client_gains_rules.h"
+#include "presentation/widgets/quarv_tab_host.h"
 #include "presentation/widgets/quarvex_series_line_chart.h"
 
 #include <QList>
@@ -33,7 +34,6 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
-class QTabWidget;
 class QToolButton;
 
 namespace qv {
@@ -80,7 +80,7 @@ public:
     QList<GradientFigureCard *> cards() const;
     QuarvexSeriesLineChart *chart() const { return m_chart; }
     QLabel *chartTitle() const { return m_chartTitle; }
-    QTabWidget *innerTabs() const { return m_innerTabs; }
+    QuarvTabHost *innerTabs() const { return m_innerTabs; }
     OrdersClientGainsAccountList *desktopList() const { return m_desktopList; }
     // Desktop chips: the periods in the order of gains::periodFilters() (the
     // last is the calendar chip), the groupings in gains::groupModes() order.
@@ -155,7 +155,7 @@ private:
     QStackedWidget *m_bodies = nullptr;
     QWidget *m_desktopBody = nullptr;
     QWidget *m_compactBody = nullptr;
-    QTabWidget *m_innerTabs = nullptr;
+    QuarvTabHost *m_innerTabs = nullptr;
     QWidget *m_desktopChartHolder = nullptr;
     QWidget *m_compactChartHolder = nullptr;
     QPointer<QuarvexSeriesLineChart> m_chart;

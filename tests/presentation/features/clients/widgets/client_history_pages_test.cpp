@@ -3,6 +3,7 @@
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
+#include "core_ui/widgets/tab_reset_on_activate.h"
 #include "presentation/features/clients/widgets/client_history_pages.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/quarvex_series_line_chart.h"
@@ -372,7 +373,7 @@ TEST_F(ClientHistoryPagesTest, TheProfitPageStartsOnPurchasesAfterEveryLoad) {
     EXPECT_EQ(tabs->tabText(0), u"Compra"_s);
     EXPECT_EQ(tabs->tabText(1), u"Venda"_s);
     tabs->setCurrentIndex(1);
-    auto *stack = pages.widget(Pages::profitPage)->findChild<QStackedWidget *>(u"clientHistoryProfitStack"_s);
+    auto *stack = pages.widget(Pages::profitPage)->findChild<TabIndexedStackBody *>(u"clientHistoryProfitStack"_s);
     EXPECT_EQ(stack->currentIndex(), 1);
     pages.setData(ClientHistoryData{});
     tabs = pages.widget(Pages::profitPage)->findChild<QTabBar *>(u"clientHistoryProfitTabs"_s);

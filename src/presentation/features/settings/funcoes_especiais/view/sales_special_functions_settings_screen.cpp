@@ -24,7 +24,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -147,12 +146,13 @@ QCoro::Task<> SalesSpecialFunctionsSettingsScreen::load() {
     m_balanceiroFormat = BalanceiroPrinterPreferences::format();
     m_balanceiroUseDvr = BalanceiroPrinterPreferences::useDvr();
 
-    m_tabs = new QTabWidget(m_body);
-    m_tabs->setObjectName(QStringLiteral("specialFunctionsTabs"));
-    m_tabs->setDocumentMode(true);
-    m_tabs->addTab(buildGeral(), SpecialFunctionsText::kTabGeral);
-    m_tabs->addTab(buildBalanca(), SpecialFunctionsText::kTabBalanca);
-    m_tabs->addTab(buildBalanceiro(), SpecialFunctionsText::kTabBalanceiro);
+    m_tabs = new QuarvTabHost({.objectName = QStringLiteral("specialFunctionsTabs"),
+                               .documentMode = true,
+                               .build = TabIndexedStackBody::Build::allAtOnce},
+                              m_body);
+    m_tabs->setTabs({QuarvTab::built(SpecialFunctionsText::kTabGeral, buildGeral()),
+                     QuarvTab::built(SpecialFunctionsText::kTabBalanca, buildBalanca()),
+                     QuarvTab::built(SpecialFunctionsText::kTabBalanceiro, buildBalanceiro())});
     m_tabs->setCurrentIndex(0);
     m_body->addWidget(m_tabs);
     m_body->setCurrentWidget(m_tabs);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/widgets/quarv_tab_host.h"
 #include "services/printing/pdf_printer.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"
 #include "utils/receipts/coupon_format.h"
@@ -17,7 +18,6 @@ class QComboBox;
 class QLabel;
 class QRadioButton;
 class QStackedWidget;
-class QTabWidget;
 class QToolButton;
 
 namespace qv {
@@ -98,7 +98,7 @@ public:
     int quantityDecimals() const { return m_quantityDecimals; }
     SalesQuantityInputMode quantityInputMode() const { return m_quantityInputMode; }
 
-    QTabWidget *tabs() const { return m_tabs; }
+    QuarvTabHost *tabs() const { return m_tabs; }
     QCheckBox *checklistSwitch() const { return m_checklist; }
     QCheckBox *animationSoundSwitch() const { return m_animationSound; }
     QComboBox *purchaseReceiptChoice() const { return m_purchaseReceipt; }
@@ -152,7 +152,7 @@ private:
 
     class ScreenTitleBar *m_titleBar = nullptr;
     QStackedWidget *m_body = nullptr;
-    QTabWidget *m_tabs = nullptr;
+    QuarvTabHost *m_tabs = nullptr;
     QCheckBox *m_checklist = nullptr;
     QCheckBox *m_animationSound = nullptr;
     QComboBox *m_purchaseReceipt = nullptr;

@@ -100,7 +100,7 @@ protected:
     }
 
     void showTab(const QString &title) {
-        QTabWidget *tabs = screen->tabs();
+        QuarvTabHost *tabs = screen->tabs();
         for (int i = 0; i < tabs->count(); ++i) {
             if (tabs->tabText(i) == title) {
                 tabs->setCurrentIndex(i);
