@@ -57,8 +57,7 @@ QLabel *resumoLabel(const QString &text, const QFont &font, const QColor &color,
 }
 
 // The purchases comparison card: a diagonal gradient with white lines, each
-// cut with an ellipsis.
-// The comparison card's gradient, behind its own lines.
+// cut with an ellipsis. The card draws the gradient; its lines are labels.
 GradientFigureCard *resumoComprasFundo(QWidget *parent) {
     GradientFigureCard::Config config;
     config.colors = {QColor(Cores::comprasDe), QColor(Cores::comprasAte)};
