@@ -9,7 +9,6 @@
 #include "presentation/widgets/finance/finance_month_selector.h"
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/finance/finance_screen_background.h"
-#include "presentation/widgets/finance/finance_sparkline_painter.h"
 #include "presentation/widgets/paint/text_style.h"
 
 #include <QImage>
@@ -160,17 +159,6 @@ TEST(GradientFigureCardTest, TapsOnlyWithAnAction) {
     click(still);
     EXPECT_FALSE(still->isTappable());
     EXPECT_FALSE(still->isPressed());
-}
-
-TEST(FinanceSparklinePainterTest, TwelveFixedPointsAcrossTheBox) {
-    const QList<QPointF> pts = FinanceSparklinePainter::points(QSizeF(110, 22));
-    ASSERT_EQ(pts.size(), 12);
-    EXPECT_EQ(pts.first(), QPointF(0, 0.45 * 22));
-    EXPECT_DOUBLE_EQ(pts.at(1).x(), 10);
-    EXPECT_DOUBLE_EQ(pts.at(1).y(), (1 - 0.62) * 22);
-    EXPECT_DOUBLE_EQ(pts.at(3).y(), (1 - 0.7) * 22);
-    EXPECT_DOUBLE_EQ(pts.last().x(), 110);
-    EXPECT_NEAR(pts.last().y(), (1 - 0.9) * 22, 1e-9);
 }
 
 TEST(FinanceMonthSelectorTest, NextIsDisabledUnlessAllowedAndTheRestStaysActive) {

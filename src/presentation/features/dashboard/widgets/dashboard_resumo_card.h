@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presentation/widgets/gradient_figure_card.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include <QColor>
@@ -15,8 +16,9 @@ namespace qv {
 // faint in the top right corner, every text in white: the title; optionally a
 // material name (at most two lines, cut with "…"); the main value, shrunk to
 // fit the width; then either icon lines side by side (wrapping to a second
-// row) or one line of text cut with "…".
-class DashboardResumoCard : public QWidget {
+// row) or one line of text cut with "…". It is the stacked figure card, with
+// the dashboard's figures as its config.
+class DashboardResumoCard : public GradientFigureCard {
     Q_OBJECT
 public:
     struct Linha {
@@ -38,13 +40,8 @@ public:
 
     explicit DashboardResumoCard(Config config, QWidget *parent = nullptr);
 
+    // The dashboard's figures; the card's own config is GradientFigureCard::config().
     const Config &config() const { return m_config; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     Config m_config;

@@ -28,10 +28,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -59,27 +57,19 @@ QLabel *resumoLabel(const QString &text, const QFont &font, const QColor &color,
 }
 
 // The purchases comparison card: a diagonal gradient with white lines, each
-// cut with an ellipsis.
-class ResumoComprasCard : public QWidget {
-public:
-    explicit ResumoComprasCard(QWidget *parent) : QWidget(parent) {
-        setObjectName(u"financeResumoComprasCard"_s);
-        setFixedHeight(kResumoCardHeight);
-        setMinimumWidth(120);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-        gradient.setColorAt(0, QColor(Cores::comprasDe));
-        gradient.setColorAt(1, QColor(Cores::comprasAte));
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), GradientFigureCard::radius, GradientFigureCard::radius);
-        painter.fillPath(path, gradient);
-    }
-};
+// cut with an ellipsis. The card draws the gradient; its lines are labels.
+GradientFigureCard *resumoComprasFundo(QWidget *parent) {
+    GradientFigureCard::Config config;
+    config.colors = {QColor(Cores::comprasDe), QColor(Cores::comprasAte)};
+    config.height = kResumoCardHeight;
+    config.form = GradientFigureCard::Form::Background;
+    config.readableFill = false;
+    config.shadow = false;
+    auto *card = new GradientFigureCard(std::move(config), parent);
+    card->setObjectName(u"financeResumoComprasCard"_s);
+    card->setMinimumWidth(120);
+    return card;
+}
 
 ElidedLabel *resumoWhiteLine(const QString &text, int pixelSize, int weight, const QString &name, QWidget *parent) {
     auto *label = new ElidedLabel(text, parent);
@@ -107,7 +97,7 @@ QHBoxLayout *resumoVariationRow(const QString &text, bool rising, int pixelSize,
 
 QWidget *resumoComprasCard(const FinanceResumoCompras &atual, const FinanceResumoCompras &anterior,
                            const QString &textoPeriodo, QWidget *parent) {
-    auto *card = new ResumoComprasCard(parent);
+    GradientFigureCard *card = resumoComprasFundo(parent);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(2);

@@ -19,9 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QListView>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -289,74 +287,42 @@ QLabel *fctCentredLabel(const QString &text, QWidget *parent) {
 
 // ---- Status card ----
 
+namespace {
+
+GradientFigureCard::Config fctStatusCardConfig(const fcbt::StatusCardInfo &info, std::function<void()> onTap) {
+    const QColor color = QColor::fromRgba(info.color);
+    GradientFigureCard::Config config;
+    config.title = info.desktopLabel;
+    config.compactTitle = info.compactLabel;
+    config.value = u"0"_s;
+    config.colors = {color, withOpacity(color, 0.75)};
+    config.height = 0;
+    config.form = GradientFigureCard::Form::FigureBelow;
+    config.radius = 14;
+    config.inset = 1;
+    config.readableFill = false;
+    config.shadow = false;
+    config.onTap = std::move(onTap);
+    config.tapHighlight = false;
+    return config;
+}
+
+}  // namespace
+
 OrdersFornecedorComportamentoStatusCard::OrdersFornecedorComportamentoStatusCard(fcbt::StatusCard card,
                                                                                    QWidget *parent)
-    : QWidget(parent), m_card(card) {
+    : GradientFigureCard(fctStatusCardConfig(fcbt::statusCardInfo(card),
+                                             [this] {
+                                                 if (onTap) {
+                                                     onTap();
+                                                 }
+                                             }),
+                         parent),
+      m_card(card) {
     setObjectName(u"fornecedorComportamentoStatusCard"_s);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
 }
 
-QString OrdersFornecedorComportamentoStatusCard::label() const {
-    const fcbt::StatusCardInfo &info = fcbt::statusCardInfo(m_card);
-    return m_compact ? info.compactLabel : info.desktopLabel;
-}
-
-void OrdersFornecedorComportamentoStatusCard::setCount(int count) {
-    const QString text = fcbt::fmtCount(count);
-    if (text != m_countText) {
-        m_countText = text;
-        update();
-    }
-}
-
-void OrdersFornecedorComportamentoStatusCard::setSelected(bool selected) {
-    if (selected != m_selected) {
-        m_selected = selected;
-        update();
-    }
-}
-
-void OrdersFornecedorComportamentoStatusCard::setCompact(bool compact) {
-    if (compact != m_compact) {
-        m_compact = compact;
-        update();
-    }
-}
-
-void OrdersFornecedorComportamentoStatusCard::paintEvent(QPaintEvent *) {
-    const QColor color = QColor::fromRgba(fcbt::statusCardInfo(m_card).color);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    QLinearGradient gradient(box.topLeft(), box.bottomRight());
-    gradient.setColorAt(0, color);
-    gradient.setColorAt(1, withOpacity(color, 0.75));
-    p.setBrush(gradient);
-    p.setPen(m_selected ? QPen(Qt::white, 2) : QPen(Qt::NoPen));
-    p.drawRoundedRect(box, 14, 14);
-
-    const int padding = m_compact ? 10 : 14;
-    const QRect inner = rect().adjusted(padding, padding - 2, -padding, -(padding - 2));
-    const QFont countFont = pixelFont(m_compact ? 20 : 26, QFont::Bold);
-    const QFont labelFont = pixelFont(m_compact ? 12 : 13, QFont::DemiBold);
-    const int countHeight = QFontMetrics(countFont).height();
-    const QRect labelRect(inner.left(), inner.top(), inner.width(), qMax(0, inner.height() - countHeight));
-    const int maxLines = qMax(1, qMin(m_compact ? 2 : 4, labelRect.height() / QFontMetrics(labelFont).height()));
-    p.setPen(Qt::white);
-    fctDrawLines(&p, labelRect, fctElidedLines(label(), labelFont, labelRect.width(), maxLines), labelFont,
-                 Qt::AlignLeft);
-    p.setFont(countFont);
-    p.drawText(QRect(inner.left(), inner.bottom() - countHeight + 1, inner.width(), countHeight),
-               Qt::AlignLeft | Qt::AlignVCenter, m_countText);
-}
-
-void OrdersFornecedorComportamentoStatusCard::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap) {
-        onTap();
-    }
-    QWidget::mouseReleaseEvent(event);
-}
+void OrdersFornecedorComportamentoStatusCard::setCount(int count) { setValue(fcbt::fmtCount(count)); }
 
 // ---- The tab ----
 

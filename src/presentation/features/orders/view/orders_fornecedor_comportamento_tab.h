@@ -16,6 +16,7 @@
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/state/orders_fornecedor_comportamento_rules.h"
+#include "presentation/widgets/gradient_figure_card.h"
 
 #include <QColor>
 #include <QJsonObject>
@@ -45,32 +46,22 @@ class OrdersFornecedorComportamentoModel;
 
 // One status card: a rounded tile on a diagonal gradient of its colour, its
 // label in white and the count below it; the chosen card has a white border.
-class OrdersFornecedorComportamentoStatusCard : public QWidget {
+// The figure card in its figure-below form, sized by the tab.
+class OrdersFornecedorComportamentoStatusCard : public GradientFigureCard {
     Q_OBJECT
 public:
     OrdersFornecedorComportamentoStatusCard(fornecedor_comportamento::StatusCard card, QWidget *parent = nullptr);
 
     fornecedor_comportamento::StatusCard card() const { return m_card; }
-    QString label() const;
-    QString countText() const { return m_countText; }
-    bool isSelected() const { return m_selected; }
-    bool isCompact() const { return m_compact; }
+    QString label() const { return shownTitle(); }
+    QString countText() const { return config().value; }
 
     void setCount(int count);
-    void setSelected(bool selected);
-    void setCompact(bool compact);
 
     std::function<void()> onTap;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
 private:
     fornecedor_comportamento::StatusCard m_card;
-    QString m_countText = QStringLiteral("0");
-    bool m_selected = false;
-    bool m_compact = false;
 };
 
 class OrdersFornecedorComportamentoTab : public QWidget {

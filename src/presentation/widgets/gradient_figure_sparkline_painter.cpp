@@ -1,4 +1,4 @@
-#include "presentation/widgets/finance/finance_sparkline_painter.h"
+#include "presentation/widgets/gradient_figure_sparkline_painter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -12,7 +12,7 @@ constexpr std::array<qreal, 12> kHeights = {0.55, 0.62, 0.48, 0.7, 0.58, 0.75, 0
 
 }  // namespace
 
-QList<QPointF> FinanceSparklinePainter::points(const QSizeF &size) {
+QList<QPointF> GradientFigureSparklinePainter::points(const QSizeF &size) {
     const qreal w = size.width();
     const qreal h = size.height();
     QList<QPointF> out;
@@ -24,7 +24,7 @@ QList<QPointF> FinanceSparklinePainter::points(const QSizeF &size) {
     return out;
 }
 
-void FinanceSparklinePainter::paint(QPainter *painter, const QRectF &rect) {
+void GradientFigureSparklinePainter::paint(QPainter *painter, const QRectF &rect) {
     const QList<QPointF> pts = points(rect.size());
     QPainterPath path;
     path.moveTo(rect.topLeft() + pts.first());

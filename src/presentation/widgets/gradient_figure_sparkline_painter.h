@@ -8,9 +8,9 @@ class QPainter;
 
 namespace qv {
 
-// The decorative trend line at the bottom of the tall finance cards: a fixed
+// The decorative trend line at the bottom of the tall figure cards: a fixed
 // white line through twelve points; it shows no data.
-class FinanceSparklinePainter {
+class GradientFigureSparklinePainter {
 public:
     static constexpr qreal strokeWidth = 1.5;
 
