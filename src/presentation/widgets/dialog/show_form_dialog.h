@@ -6,6 +6,7 @@
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/dialog/quarv_form_saving_actions.h"
 
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -37,6 +38,9 @@ struct QuarvEndingButton {
     QuarvIcon icon;
     bool fullWidth = false;
     bool autofocus = false;
+    // For a button that follows the form: pressable only while it answers
+    // true, asked as the dialog is made and on every refresh of its ending.
+    std::function<bool()> enabledWhen;
 };
 
 inline QuarvEndingButton quarvEndingSecondary(QString label, std::optional<QVariant> value = std::nullopt,
@@ -53,6 +57,21 @@ QuarvEndingButton quarvEndingCancel(std::optional<QVariant> value = std::nullopt
 QuarvEndingButton quarvEndingSave(std::function<void(QWidget *dialog)> onPressed,
                                   const QuarvFormCancelSaveOptions &options = {});
 
+// Connects something the ending follows to `refresh`, for as long as the
+// dialog lives (made by quarvEndingRefreshOn).
+using QuarvEndingWatch = std::function<void(QObject *dialog, const std::function<void()> &refresh)>;
+
+// The ending refreshes each time `sender` emits `signal`.
+template <typename Sender, typename Signal>
+QuarvEndingWatch quarvEndingRefreshOn(Sender *sender, Signal signal) {
+    const QPointer<Sender> held(sender);
+    return [held, signal](QObject *dialog, const std::function<void()> &refresh) {
+        if (held) {
+            QObject::connect(held.data(), signal, dialog, refresh);
+        }
+    };
+}
+
 // How a form dialog ends: its buttons, the route it lives on and what
 // Escape, back and the barrier do.
 struct QuarvFormEnding {
@@ -66,7 +85,17 @@ struct QuarvFormEnding {
     // Runs once the dialog and its buttons are made, before it shows: for a
     // title or buttons that follow the form's state.
     std::function<void(QuarvFormDialog *dialog, const QList<QWidget *> &buttons)> prepare;
+    // A title that follows the form, read with the buttons' enabledWhen (an
+    // empty answer keeps the title shown).
+    std::function<QString()> currentTitle;
+    // The title and the buttons are read again each time one of these fires,
+    // and whenever refreshQuarvFormEnding is called from inside the dialog.
+    QList<QuarvEndingWatch> refreshOn;
 };
+
+// Reads again the title and the buttons' enabledWhen of the form dialog that
+// holds `inside` (for a change a press of its own made).
+void refreshQuarvFormEnding(const QWidget *inside);
 
 // Makes the buttons an ending describes; each closes the route that holds it.
 QList<QWidget *> quarvEndingButtons(const QList<QuarvEndingButton> &buttons);

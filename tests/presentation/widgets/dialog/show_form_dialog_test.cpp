@@ -5,6 +5,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/show_form_dialog.h"
 
+#include <QLabel>
 #include <QPointer>
 
 #include <qcoro/qcorosignal.h>
@@ -355,6 +356,106 @@ TEST_F(ShowFormDialogTest, ALeaveFilterKeepsTheDialogOnEscapeAndThePairFollowsTh
     EXPECT_FALSE(findButton(route, "Cancelar")->isEnabled());
     form->release();
     EXPECT_EQ(runTask(std::move(showing)), 5);
+}
+
+// A form with a count the ending follows; add() says it changed.
+class ShowFormDialogCountingForm : public QWidget {
+    Q_OBJECT
+public:
+    void add() {
+        ++count;
+        Q_EMIT changed();
+    }
+    int count = 0;
+
+Q_SIGNALS:
+    void changed();
+};
+
+TEST_F(ShowFormDialogTest, ATitleAndButtonsThatFollowTheFormAreReadAgainOnEachRefresh) {
+    using Kind = QuarvEndingButton::Kind;
+    enum class Refresh { onTheFormsSignal, calledFromInside, never };
+    // What the dialog shows after 0, 1, 2 and 3 adds.
+    struct Shown {
+        QString title;
+        bool clearEnabled;
+        bool finishEnabled;
+    };
+    struct Case {
+        const char *what;
+        Refresh refresh;
+        QList<Shown> shown;
+    };
+    // At a count of one the title answers nothing: the one shown stays.
+    const QList<Shown> following = {
+        {"Itens: 0", false, false}, {"Itens: 0", true, false}, {"Itens: 2", true, true}, {"Itens: 3", true, true}};
+    const QList<Case> cases = {
+        {"on the form's signal", Refresh::onTheFormsSignal, following},
+        {"when called from inside the dialog", Refresh::calledFromInside, following},
+        {"never: as the dialog was made", Refresh::never, QList<Shown>(4, {"Itens: 0", false, false})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *form = new ShowFormDialogCountingForm;
+        const QPointer<ShowFormDialogCountingForm> held(form);
+        QuarvEndingButton clear = quarvEndingSecondary("Limpar");
+        clear.onPressed = [held](QWidget *dialog) {
+            held->count = 0;
+            refreshQuarvFormEnding(dialog);
+        };
+        clear.enabledWhen = [held] { return held->count > 0; };
+        QuarvEndingButton finish{.kind = Kind::primary,
+                                 .label = "Finalizar",
+                                 .onPressed = [held](QWidget *dialog) { closeQuarvDialog(dialog, held->count); }};
+        finish.enabledWhen = [held] { return held->count >= 2; };
+        QuarvFormEnding ending{.buttons = {clear, quarvEndingCancel(), finish},
+                               .currentTitle = [held] {
+                                   return held->count == 1 ? QString() : QStringLiteral("Itens: %1").arg(held->count);
+                               }};
+        if (c.refresh == Refresh::onTheFormsSignal) {
+            ending.refreshOn = {quarvEndingRefreshOn(form, &ShowFormDialogCountingForm::changed)};
+        }
+        auto showing = showQuarvFormDialog(&host, {.title = "Início", .content = form}, ending);
+        const QPointer<QuarvDialogRoute> route = waitForRoute("Itens: 0");
+        ASSERT_TRUE(route);
+        const auto *title = route->findChild<QLabel *>("quarvFormTitle");
+        ASSERT_TRUE(title);
+        for (qsizetype adds = 0; adds < c.shown.size(); ++adds) {
+            SCOPED_TRACE(adds);
+            if (adds > 0) {
+                form->add();
+                if (c.refresh == Refresh::calledFromInside) {
+                    refreshQuarvFormEnding(form);
+                }
+            }
+            EXPECT_EQ(title->text(), c.shown.at(adds).title);
+            EXPECT_EQ(findButton(route, "Limpar")->isEnabled(), c.shown.at(adds).clearEnabled);
+            EXPECT_EQ(findButton(route, "Finalizar")->isEnabled(), c.shown.at(adds).finishEnabled);
+            EXPECT_TRUE(findButton(route, "Cancelar")->isEnabled());
+        }
+        if (c.refresh == Refresh::never) {
+            // A button made disabled stays so: its press does nothing.
+            clickThroughWindow(findButton(route, "Finalizar"));
+            EXPECT_TRUE(stillOpen(route));
+            pressKeyThroughWindow(route, Qt::Key_Escape);
+            EXPECT_EQ(runTask(std::move(showing)), std::nullopt);
+            continue;
+        }
+        // A press that changes the form reads the ending again itself.
+        clickThroughWindow(findButton(route, "Limpar"));
+        EXPECT_EQ(title->text(), QStringLiteral("Itens: 0"));
+        EXPECT_FALSE(findButton(route, "Limpar")->isEnabled());
+        EXPECT_FALSE(findButton(route, "Finalizar")->isEnabled());
+        form->add();
+        form->add();
+        if (c.refresh == Refresh::calledFromInside) {
+            refreshQuarvFormEnding(form);
+        }
+        clickThroughWindow(findButton(route, "Finalizar"));
+        const std::optional<QVariant> result = runTask(std::move(showing));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->toInt(), 2);
+    }
 }
 
 TEST_F(ShowFormDialogTest, TheTypedResultGivesTheValueOnlyWhenItIsOfThatType) {

@@ -1,9 +1,6 @@
 #include "presentation/features/sales/widgets/balanceiro_import_sheets.h"
 
-#include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
-#include "presentation/widgets/dialog/quarv_dialog_route.h"
-#include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
-#include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
 #include "core/utils/number_text.h"
@@ -114,18 +111,6 @@ QCoro::Task<std::optional<QList<BalanceiroItemImportavel>>> showBalanceiroOrdena
     rows->addStretch(1);
     layout->addWidget(scrolling(list, content), 1);
 
-    auto *clearButton = new QuarvDialogSecondaryButton({.label = QStringLiteral("Limpar")});
-    auto *cancel = new QuarvDialogSecondaryButton({.label = QStringLiteral("Cancelar")});
-    auto *confirm = new QuarvDialogPrimaryButton({.label = QStringLiteral("Confirmar")});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::balanceiro,
-                                        .title = QStringLiteral("Ordenar itens para a ") +
-                                                 (tipo == BalanceiroPedidoTipo::venda ? QStringLiteral("venda")
-                                                                                      : QStringLiteral("compra")),
-                                        .content = content,
-                                        .actions = {clearButton, cancel, confirm},
-                                        .icon = QuarvIcon(QuarvGlyph::sort),
-                                        .maxWidth = 640});
-    dialog->setObjectName(QStringLiteral("balanceiroOrdenacaoSheet"));
     auto refresh = std::make_shared<std::function<void()>>();
     const std::weak_ptr<std::function<void()>> weakRefresh(refresh);
     *refresh = [=] {
@@ -140,33 +125,41 @@ QCoro::Task<std::optional<QList<BalanceiroItemImportavel>>> showBalanceiroOrdena
                                               : QStringLiteral("text-align: left; padding: 8px;"));
         }
         counter->setText(QStringLiteral("Marcados: %1 de %2").arg(marks->markedCount()).arg(items.size()));
-        clearButton->setConfig({.label = QStringLiteral("Limpar"),
-                                .onPressed = marks->markedCount() > 0 ? std::function<void()>([marks, weakRefresh] {
-                                    marks->clear();
-                                    if (auto again = weakRefresh.lock()) {
-                                        (*again)();
-                                    }
-                                })
-                                                                      : std::function<void()>()});
-        confirm->setConfig({.label = QStringLiteral("Confirmar"),
-                            .onPressed = marks->allMarked()
-                                             ? std::function<void()>([dialog] { closeQuarvDialog(dialog, true); })
-                                             : std::function<void()>()});
+        refreshQuarvFormEnding(content);
     };
     for (qsizetype i = 0; i < buttons.size(); ++i) {
-        QObject::connect(buttons.at(i), &QPushButton::clicked, dialog, [marks, i, weakRefresh] {
+        QObject::connect(buttons.at(i), &QPushButton::clicked, content, [marks, i, weakRefresh] {
             marks->toggle(static_cast<int>(i));
             if (auto again = weakRefresh.lock()) {
                 (*again)();
             }
         });
     }
-    cancel->setConfig({.label = QStringLiteral("Cancelar"), .onPressed = [dialog] { closeQuarvDialog(dialog); }});
     (*refresh)();
 
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+    QuarvEndingButton clearButton = quarvEndingSecondary(QStringLiteral("Limpar"));
+    clearButton.onPressed = [marks, weakRefresh](QWidget *) {
+        marks->clear();
+        if (auto again = weakRefresh.lock()) {
+            (*again)();
+        }
+    };
+    clearButton.enabledWhen = [marks] { return marks->markedCount() > 0; };
+    QuarvEndingButton confirm{.kind = QuarvEndingButton::Kind::primary,
+                              .label = QStringLiteral("Confirmar"),
+                              .value = QVariant(true)};
+    confirm.enabledWhen = [marks] { return marks->allMarked(); };
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::balanceiro,
+         .title = QStringLiteral("Ordenar itens para a ") +
+                  (tipo == BalanceiroPedidoTipo::venda ? QStringLiteral("venda") : QStringLiteral("compra")),
+         .content = content,
+         .icon = QuarvIcon(QuarvGlyph::sort),
+         .maxWidth = 640},
+        {.objectName = QStringLiteral("balanceiroOrdenacaoSheet"),
+         .buttons = {clearButton, quarvEndingCancel(), confirm},
+         .route = {.barrierDismissible = false}});
     const std::optional<QVariant> result = co_await std::move(showing);
     if (!result || !result->toBool()) {
         co_return std::nullopt;
@@ -237,46 +230,42 @@ QCoro::Task<std::optional<QList<BalanceiroItemEdicaoManual>>> showBalanceiroEdic
     layout->setRowStretch(static_cast<int>(items.size()) + 1, 1);
     outer->addWidget(scrolling(grid, content), 1);
 
-    auto *cancel = new QuarvDialogSecondaryButton({.label = QStringLiteral("Cancelar")});
-    auto *save = new QuarvDialogPrimaryButton({.label = QStringLiteral("Salvar")});
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::balanceiro,
-                                        .title = QStringLiteral("Informe peso e preço de cada material"),
-                                        .content = content,
-                                        .actions = {cancel, save},
-                                        .icon = QuarvIcon(QuarvGlyph::edit),
-                                        .maxWidth = 720});
-    dialog->setObjectName(QStringLiteral("balanceiroEdicaoManualSheet"));
     auto typed = std::make_shared<QList<BalanceiroItemEdicaoManual>>();
-    cancel->setConfig({.label = QStringLiteral("Cancelar"), .onPressed = [dialog] { closeQuarvDialog(dialog); }});
-    save->setConfig({.label = QStringLiteral("Salvar"), .onPressed = [=] {
-                         QList<BalanceiroItemEdicaoManual> rows;
-                         for (qsizetype i = 0; i < items.size(); ++i) {
-                             const QString &material = items.at(i).material.name;
-                             const double weight = lerNumeroBalanceiro(weights.at(i)->text()).value_or(0);
-                             if (!(weight > 0)) {
-                                 if (showMessage) {
-                                     showMessage(QStringLiteral("Informe peso válido para ") + material +
-                                                 QLatin1Char('.'));
-                                 }
-                                 return;
-                             }
-                             const double price = lerPrecoBalanceiro(prices.at(i)->text()).value_or(0);
-                             if (!(price > 0)) {
-                                 if (showMessage) {
-                                     showMessage(QStringLiteral("Informe preço válido para ") + material +
-                                                 QLatin1Char('.'));
-                                 }
-                                 return;
-                             }
-                             rows.append({.weight = weight, .unitPrice = price});
-                         }
-                         *typed = rows;
-                         closeQuarvDialog(dialog, QVariant(true));
-                     }});
+    const auto save = [=](QWidget *dialog) {
+        QList<BalanceiroItemEdicaoManual> rows;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QString &material = items.at(i).material.name;
+            const double weight = lerNumeroBalanceiro(weights.at(i)->text()).value_or(0);
+            if (!(weight > 0)) {
+                if (showMessage) {
+                    showMessage(QStringLiteral("Informe peso válido para ") + material + QLatin1Char('.'));
+                }
+                return;
+            }
+            const double price = lerPrecoBalanceiro(prices.at(i)->text()).value_or(0);
+            if (!(price > 0)) {
+                if (showMessage) {
+                    showMessage(QStringLiteral("Informe preço válido para ") + material + QLatin1Char('.'));
+                }
+                return;
+            }
+            rows.append({.weight = weight, .unitPrice = price});
+        }
+        *typed = rows;
+        closeQuarvDialog(dialog, QVariant(true));
+    };
 
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::balanceiro,
+         .title = QStringLiteral("Informe peso e preço de cada material"),
+         .content = content,
+         .icon = QuarvIcon(QuarvGlyph::edit),
+         .maxWidth = 720},
+        {.objectName = QStringLiteral("balanceiroEdicaoManualSheet"),
+         .buttons = {quarvEndingCancel(),
+                     {.kind = QuarvEndingButton::Kind::primary, .label = QStringLiteral("Salvar"), .onPressed = save}},
+         .route = {.barrierDismissible = false}});
     const std::optional<QVariant> result = co_await std::move(showing);
     if (!result || !result->toBool()) {
         co_return std::nullopt;

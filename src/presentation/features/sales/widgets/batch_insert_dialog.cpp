@@ -5,10 +5,7 @@
 #include "core/utils/number_text.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/sales/state/sales_number_format.h"
-#include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
-#include "presentation/widgets/dialog/quarv_dialog_route.h"
-#include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
-#include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/text_input_formatting.h"
@@ -389,37 +386,33 @@ QCoro::Task<std::optional<QList<BatchInsertLine>>> showBatchInsertDialog(QColor 
     config.unitPrice = unitPrice;
     config.lockUnitPrice = options.lockUnitPrice;
     auto *content = new BatchInsertDialogContent(std::move(config));
-    auto *cancel = new QuarvDialogSecondaryButton({.label = QStringLiteral("Cancelar")});
-    auto *finish = new QuarvDialogPrimaryButton({.label = QStringLiteral("Finalizar"), .accent = accent});
-    finish->setObjectName(QStringLiteral("batchFinishButton"));
-    auto *dialog = new QuarvFormDialog({.type = kind,
+    const QPointer<BatchInsertDialogContent> body(content);
+    const BatchLineCheck check = options.checkLine;
+    QuarvEndingButton finish{.kind = QuarvEndingButton::Kind::primary,
+                             .label = QStringLiteral("Finalizar"),
+                             .objectName = QStringLiteral("batchFinishButton"),
+                             .onPressed =
+                                 [body, check](QWidget *dialog) {
+                                     // A refused line keeps the dialog open with all that was typed.
+                                     if (body && body->checkLines(check)) {
+                                         closeQuarvDialog(dialog, QVariant::fromValue(body->lines()));
+                                     }
+                                 },
+                             .accent = accent};
+    finish.enabledWhen = [body] { return body && body->hasLines(); };
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = kind,
                                         .title = options.lockUnitPrice ? kBatchInsertLockedTitle : kBatchInsertTitle,
                                         .content = content,
-                                        .actions = {cancel, finish},
                                         .icon = QuarvIcon(QuarvGlyph::list),
                                         .accentColor = accent,
                                         .maxWidth = options.maxWidth,
-                                        .maxHeightFactor = 0.88});
-    dialog->setObjectName(QStringLiteral("batchInsertDialog"));
-    cancel->setConfig({.label = QStringLiteral("Cancelar"), .onPressed = [dialog] { closeQuarvDialog(dialog); }});
-    const QPointer<BatchInsertDialogContent> body(content);
-    const BatchLineCheck check = options.checkLine;
-    const auto refreshFinish = [finish, dialog, body, accent, check] {
-        std::function<void()> onPressed;
-        if (body && body->hasLines()) {
-            onPressed = [dialog, body, check] {
-                // A refused line keeps the dialog open with all that was typed.
-                if (body && body->checkLines(check)) {
-                    closeQuarvDialog(dialog, QVariant::fromValue(body->lines()));
-                }
-            };
-        }
-        finish->setConfig({.label = QStringLiteral("Finalizar"), .onPressed = std::move(onPressed), .accent = accent});
-    };
-    refreshFinish();
-    QObject::connect(content, &BatchInsertDialogContent::linesChanged, finish, refreshFinish);
-
-    auto showing = showQuarvDialogRoute(context, dialog, {.barrierDismissible = false});
+                                        .maxHeightFactor = 0.88},
+                                       {.objectName = QStringLiteral("batchInsertDialog"),
+                                        .buttons = {quarvEndingCancel(), finish},
+                                        .route = {.barrierDismissible = false},
+                                        .refreshOn = {quarvEndingRefreshOn(content,
+                                                                           &BatchInsertDialogContent::linesChanged)}});
     const std::optional<QVariant> result = co_await std::move(showing);
     co_return quarvValueAs<QList<BatchInsertLine>>(result);
 }

@@ -5,10 +5,7 @@
 #include "infrastructure/sales/sales_local_data_source_dumpsters.h"
 #include "presentation/features/sales/cacambas/controller/cacambas_controller.h"
 #include "presentation/features/sales/cacambas/widgets/cacambas_destructive_confirm_flow.h"
-#include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
-#include "presentation/widgets/dialog/quarv_dialog_route.h"
-#include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
-#include "presentation/widgets/dialog/quarv_form_dialog.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/finance/finance_dark_panel.h"
 #include "presentation/widgets/finance/finance_palette.h"
 #include "presentation/widgets/paint/text_style.h"
@@ -410,51 +407,35 @@ QCoro::Task<> mostrarDialogoListaCacambas(QPointer<QWidget> context, QPointer<Ca
     const QWidget *window = context ? context->window() : nullptr;
     const bool desktop = dialogoCacambasNoDesktop(context);
 
-    auto *fechar = new QuarvDialogSecondaryButton({.label = dialogo.rotuloFechar});
-    fechar->setObjectName(dialogo.prefixo + u"Fechar"_s);
-    auto *cadastrar =
-        new QuarvDialogPrimaryButton({.label = dialogo.rotuloCadastrar, .icon = QuarvIcon(dialogo.iconeCadastrar)});
-    cadastrar->setObjectName(dialogo.prefixo + u"Cadastrar"_s);
-    auto *dialog = new QuarvFormDialog({.type = QuarvDialogType::info,
-                                        .title = dialogo.titulo(controller->state()),
-                                        .content = lista,
-                                        .actions = {cadastrar, fechar},
-                                        .icon = QuarvIcon(dialogo.icone),
-                                        .maxWidth = desktop ? dialogo.larguraDesktop : window->width() * 0.96,
-                                        .maxHeightFactor = desktop ? dialogo.alturaDesktop : 0.82});
-    dialog->setObjectName(dialogo.prefixo + u"Dialog"_s);
-    const QPointer<QuarvFormDialog> held(dialog);
-    fechar->setConfig({.label = dialogo.rotuloFechar, .onPressed = [held] {
-                           if (held) {
-                               closeQuarvDialog(held);
-                           }
-                       }});
-    // The title and the create button follow every load.
+    const auto criar = dialogo.cadastrar;
+    const auto titulo = dialogo.titulo;
     const QPointer<QWidget> listaViva(lista);
-    auto render = [held, cadastrar, listaViva, controller, dialogo] {
-        if (!held || !controller) {
-            return;
-        }
-        if (auto *title = held->findChild<QLabel *>(u"quarvFormTitle"_s)) {
-            title->setText(dialogo.titulo(controller->state()));
-        }
-        const auto criar = dialogo.cadastrar;
-        cadastrar->setConfig({.label = dialogo.rotuloCadastrar,
-                              .onPressed = controller->state().carregando
-                                               ? std::function<void()>()
-                                               : std::function<void()>([listaViva, controller, criar] {
-                                                     if (listaViva && controller) {
-                                                         criar(listaViva, *controller);
-                                                     }
-                                                 }),
-                              .icon = QuarvIcon(dialogo.iconeCadastrar)});
-    };
-    QObject::connect(controller.data(), &CacambasController::changed, dialog, render);
-    render();
-
-    QuarvRouteOptions route;
-    route.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+    QuarvEndingButton cadastrar{.kind = QuarvEndingButton::Kind::primary,
+                                .label = dialogo.rotuloCadastrar,
+                                .objectName = dialogo.prefixo + u"Cadastrar"_s,
+                                .onPressed =
+                                    [listaViva, controller, criar](QWidget *) {
+                                        if (listaViva && controller) {
+                                            criar(listaViva, *controller);
+                                        }
+                                    },
+                                .icon = QuarvIcon(dialogo.iconeCadastrar)};
+    cadastrar.enabledWhen = [controller] { return controller && !controller->state().carregando; };
+    auto showing = showQuarvFormDialog(
+        context,
+        {.type = QuarvDialogType::info,
+         .title = dialogo.titulo(controller->state()),
+         .content = lista,
+         .icon = QuarvIcon(dialogo.icone),
+         .maxWidth = desktop ? dialogo.larguraDesktop : window->width() * 0.96,
+         .maxHeightFactor = desktop ? dialogo.alturaDesktop : 0.82},
+        // The title and the create button follow every load.
+        {.objectName = dialogo.prefixo + u"Dialog"_s,
+         .buttons = {cadastrar,
+                     quarvEndingSecondary(dialogo.rotuloFechar, std::nullopt, dialogo.prefixo + u"Fechar"_s)},
+         .route = {.barrierDismissible = false},
+         .currentTitle = [controller, titulo] { return controller ? titulo(controller->state()) : QString(); },
+         .refreshOn = {quarvEndingRefreshOn(controller.data(), &CacambasController::changed)}});
     co_await std::move(showing);
 }
 
