@@ -33,6 +33,12 @@ void nameIfGiven(QObject *object, const QString &name) {
 QuarvStatusPage::QuarvStatusPage(State initial, QuarvStatusPageOptions options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options)) {
     nameIfGiven(this, m_options.objectName);
+    if (m_options.fill.isValid()) {
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: %3px; }")
+                          .arg(objectName(), m_options.fill.name(QColor::HexArgb))
+                          .arg(m_options.fillRadius));
+    }
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     if (initial == State::content) {
@@ -72,6 +78,12 @@ void QuarvStatusPage::setEmptyText(const QString &text) { emptyLabel()->setText(
 void QuarvStatusPage::setLoadingText(const QString &text) {
     if (QLabel *label = loadingLabel()) {
         label->setText(text);
+    }
+}
+
+void QuarvStatusPage::setProgress(int value) {
+    if (QProgressBar *bar = progressBar()) {
+        bar->setValue(value);
     }
 }
 
@@ -115,23 +127,25 @@ QWidget *QuarvStatusPage::busyIndicator() {
     return m_busy;
 }
 
+QProgressBar *QuarvStatusPage::progressBar() { return qobject_cast<QProgressBar *>(busyIndicator()); }
+
 void QuarvStatusPage::addBelow(State state, QWidget *widget, int gap, Qt::Alignment alignment) {
     if (state == State::content) {
         return;
     }
     QBoxLayout *layout = column(state).layout;
-    if (isRow()) {
+    if (!hasClosingStretch()) {
         if (gap > 0) {
             layout->addSpacing(gap);
         }
-        layout->addWidget(widget);
+        layout->addWidget(widget, 0, isRow() ? Qt::Alignment() : alignment);
         return;
     }
     // Before the closing stretch.
     if (gap > 0) {
         layout->insertSpacing(layout->count() - 1, gap);
     }
-    layout->insertWidget(layout->count() - 1, widget, 0, alignment);
+    layout->insertWidget(layout->count() - 1, widget, 0, isRow() ? Qt::Alignment() : alignment);
 }
 
 QuarvStatusPage::Column &QuarvStatusPage::column(State state) {
@@ -139,18 +153,18 @@ QuarvStatusPage::Column &QuarvStatusPage::column(State state) {
     if (column.widget) {
         return column;
     }
-    const bool centred = !isRow();
     column.widget = new QWidget(this);
-    column.layout = centred ? static_cast<QBoxLayout *>(new QVBoxLayout(column.widget))
-                            : static_cast<QBoxLayout *>(new QHBoxLayout(column.widget));
+    column.layout = isRow() ? static_cast<QBoxLayout *>(new QHBoxLayout(column.widget))
+                            : static_cast<QBoxLayout *>(new QVBoxLayout(column.widget));
     if (m_options.margins) {
         column.layout->setContentsMargins(*m_options.margins);
-    } else if (!centred) {
+    } else if (isRow() && !m_options.rowStyleMargins) {
         column.layout->setContentsMargins(0, 0, 0, 0);
     }
     if (m_options.spacing) {
         column.layout->setSpacing(*m_options.spacing);
     }
+    const bool centred = hasClosingStretch();
     if (centred) {
         column.layout->addStretch(1);
     }
@@ -169,21 +183,39 @@ QuarvStatusPage::Column &QuarvStatusPage::column(State state) {
 }
 
 void QuarvStatusPage::buildLoading(Column &column) {
-    if (!m_options.loadingText.isEmpty()) {
-        m_loadingText = centredLine(m_options.loadingText, false, column.widget);
+    if (!m_options.loadingText.isEmpty() || m_options.showLoadingText) {
+        m_loadingText = centredLine(m_options.loadingText, m_options.wrapLoading, column.widget);
+    }
+    if (m_loadingText && !m_options.loadingTextBelow) {
         column.layout->addWidget(m_loadingText);
     }
+    Qt::Alignment busyAlignment = Qt::AlignHCenter;
     if (m_options.busy == QuarvStatusBusy::ring) {
         m_busy = new QuarvProgressRing(m_options.ringDiameter, m_options.busyColor, column.widget);
     } else {
         auto *bar = new QProgressBar(column.widget);
-        bar->setRange(0, 0);
+        bar->setRange(0, m_options.barMaximum);
         bar->setTextVisible(false);
-        bar->setMaximumWidth(m_options.barWidth);
+        if (m_options.barWidth <= 0) {
+            busyAlignment = Qt::Alignment();
+        } else if (m_options.barWidthFixed) {
+            bar->setFixedWidth(m_options.barWidth);
+        } else {
+            bar->setMaximumWidth(m_options.barWidth);
+        }
+        if (m_options.barHeight > 0) {
+            bar->setFixedHeight(m_options.barHeight);
+        }
         m_busy = bar;
     }
     nameIfGiven(m_busy, m_options.busyObjectName);
-    column.layout->addWidget(m_busy, 0, Qt::AlignHCenter);
+    column.layout->addWidget(m_busy, 0, busyAlignment);
+    if (m_loadingText && m_options.loadingTextBelow) {
+        if (m_options.loadingTextGap > 0) {
+            column.layout->addSpacing(m_options.loadingTextGap);
+        }
+        column.layout->addWidget(m_loadingText);
+    }
 }
 
 void QuarvStatusPage::buildError(Column &column) {
@@ -192,7 +224,7 @@ void QuarvStatusPage::buildError(Column &column) {
         m_icon = new QLabel(column.widget);
         m_icon->setAlignment(Qt::AlignCenter);
         nameIfGiven(m_icon, m_options.iconObjectName);
-        layout->addWidget(m_icon, 0, Qt::AlignHCenter);
+        layout->addWidget(m_icon, 0, isRow() ? Qt::Alignment() : Qt::AlignHCenter);
         if (m_options.gapAfterIcon > 0) {
             layout->addSpacing(m_options.gapAfterIcon);
         }
@@ -213,7 +245,9 @@ void QuarvStatusPage::buildError(Column &column) {
         }
     }
     m_message = centredLine(m_options.message, m_options.wrapMessage, column.widget);
-    if (isRow()) {
+    if (m_options.messageAlignment) {
+        m_message->setAlignment(*m_options.messageAlignment);
+    } else if (isRow()) {
         m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     nameIfGiven(m_message, m_options.messageObjectName);
@@ -228,7 +262,7 @@ void QuarvStatusPage::buildError(Column &column) {
     if (m_options.messageColor.isValid()) {
         setTextColor(m_message, m_options.messageColor);
     }
-    layout->addWidget(m_message, isRow() ? 1 : 0);
+    layout->addWidget(m_message, rowTextStretch());
     if (!m_options.showRetry) {
         return;
     }
@@ -241,7 +275,7 @@ void QuarvStatusPage::buildError(Column &column) {
             emit retryRequested();
         }
     });
-    layout->addWidget(m_retry, 0, isRow() ? Qt::Alignment() : Qt::AlignHCenter);
+    layout->addWidget(m_retry, 0, isRow() ? Qt::Alignment() : m_options.retryAlignment.value_or(Qt::AlignHCenter));
 }
 
 void QuarvStatusPage::buildEmpty(Column &column) {
@@ -250,7 +284,7 @@ void QuarvStatusPage::buildEmpty(Column &column) {
     if (m_options.emptyColor.isValid()) {
         setTextColor(m_emptyText, m_options.emptyColor);
     }
-    column.layout->addWidget(m_emptyText, isRow() ? 1 : 0);
+    column.layout->addWidget(m_emptyText, rowTextStretch());
     if (m_options.emptyActionLabel.isEmpty()) {
         return;
     }

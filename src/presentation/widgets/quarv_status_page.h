@@ -10,6 +10,7 @@
 #include <optional>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QBoxLayout;
 class QStackedLayout;
@@ -63,16 +64,33 @@ struct QuarvStatusPageOptions {
     QString emptyActionLabel;
     QIcon emptyActionIcon;
 
-    // Loading: an optional line over the busy indicator.
+    // Loading: an optional line over the busy indicator (under it with
+    // loadingTextBelow, after loadingTextGap). The line is there when it has a
+    // text, or from the start with showLoadingText (a text the screen sets).
     QString loadingText;
+    bool showLoadingText = false;
+    bool loadingTextBelow = false;
+    int loadingTextGap = 0;
+    bool wrapLoading = false;
     QuarvStatusBusy busy = QuarvStatusBusy::bar;
     int ringDiameter = 36;
     QColor busyColor;  // the ring's; the theme's primary colour when invalid
+    // The bar: centred at most barWidth wide (exactly, with barWidthFixed), or
+    // the page's whole width when barWidth is 0; of its own height unless
+    // barHeight is given. It turns without end unless barMaximum is given: it
+    // then shows setProgress()'s value out of it.
     int barWidth = 160;
+    bool barWidthFixed = false;
+    int barHeight = 0;
+    int barMaximum = 0;
 
     // The look of the texts; the label's own font and colour when unset.
     std::optional<QFont> titleFont;
     std::optional<QFont> messageFont;
+    // The message's alignment, and the retry's in a column; centred (the
+    // message at the left in a row) when unset.
+    std::optional<Qt::Alignment> messageAlignment;
+    std::optional<Qt::Alignment> retryAlignment;
     int messagePixelSize = 0;  // the label's own font at this pixel size
     QColor messageColor;
     QColor emptyColor;
@@ -88,9 +106,22 @@ struct QuarvStatusPageOptions {
     int gapAfterTitle = 0;
     int gapBeforeButton = 0;
     QuarvStatusArrangement arrangement = QuarvStatusArrangement::column;
-    // The columns' margins and spacing; the style's when unset.
+    // A column stands centred between stretches; without centreColumn it
+    // starts at the top and its parts share the height as a plain column's do.
+    bool centreColumn = true;
+    // A row's text takes the width; with centreRow the text and its button
+    // keep their own widths, centred between stretches.
+    bool centreRow = false;
+    // The columns' margins and spacing; the style's when unset, but none for
+    // a row unless rowStyleMargins.
     std::optional<QMargins> margins;
     std::optional<int> spacing;
+    bool rowStyleMargins = false;
+    // A filled background (a card); none when invalid. The fill is drawn by a
+    // style sheet on the page's objectName, with fillRadius as its
+    // border-radius.
+    QColor fill;
+    int fillRadius = 0;
 };
 
 // What a screen or tab shows in place of its content while it loads, when its
@@ -105,9 +136,12 @@ struct QuarvStatusPageOptions {
 // Used by the loading, failure and empty pages of the materials, clients,
 // client profile and score, fiscal issuer, finance summary and performance,
 // stock audit, access profiles, orders, offline settings and sync, and the
-// recovered products' tabs; the saved PIX search; the failure lines over the
-// order flow, client analysis, filtered quantities, stock list, supplies tabs
-// and the cash desk's payee picker; and centredBusyPage().
+// recovered products' tabs; the splash's failure page; the saved PIX search,
+// the payee pickers' and the purchase finalization's failed searches; the
+// failure lines over the order flow, client analysis, filtered quantities,
+// stock list, supplies tabs, materials list and orders' next page; the
+// failure cards of the user lists; the cash desk's payee picker; and
+// centredBusyPage().
 class QuarvStatusPage : public QWidget {
     Q_OBJECT
 public:
@@ -129,6 +163,8 @@ public:
     void setMessage(const QString &message);
     void setEmptyText(const QString &text);
     void setLoadingText(const QString &text);
+    // The determinate bar's value (see barMaximum).
+    void setProgress(int value);
 
     // The parts, built on first use, so a screen can name or style them as
     // it always has.
@@ -140,6 +176,8 @@ public:
     QPushButton *emptyActionButton();
     QLabel *loadingLabel();
     QWidget *busyIndicator();
+    // The loading bar; none with the ring.
+    QProgressBar *progressBar();
 
     // Adds a widget at the end of a state's column (another button under the
     // retry), after a gap.
@@ -160,6 +198,10 @@ private:
     void buildError(Column &column);
     void buildEmpty(Column &column);
     bool isRow() const { return m_options.arrangement == QuarvStatusArrangement::row; }
+    // Whether the parts stand between an opening and a closing stretch.
+    bool hasClosingStretch() const { return isRow() ? m_options.centreRow : m_options.centreColumn; }
+    // The stretch of a row's text: the width left, unless the row is centred.
+    int rowTextStretch() const { return isRow() && !m_options.centreRow ? 1 : 0; }
     QPushButton *makeButton(const QString &label, const QIcon &icon, const QString &objectName, QWidget *parent) const;
 
     QuarvStatusPageOptions m_options;

@@ -238,13 +238,16 @@ QWidget *MaterialsScreen::buildListPage() {
     m_toolbar = buildToolbar();
     layout->addWidget(m_toolbar);
 
-    m_errorBanner = new QFrame(page);
-    m_errorBanner->setObjectName(QStringLiteral("materialsErrorBanner"));
-    auto *banner = new QHBoxLayout(m_errorBanner);
-    banner->addWidget(new QLabel(ScreenTexts::loadFailed, m_errorBanner), 1);
-    auto *retry = new QPushButton(ScreenTexts::retry, m_errorBanner);
-    connect(retry, &QPushButton::clicked, this, [this] { spawn(load()); });
-    banner->addWidget(retry);
+    auto *banner = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                       {.objectName = QStringLiteral("materialsErrorBanner"),
+                                        .message = ScreenTexts::loadFailed,
+                                        .retryLabel = ScreenTexts::retry,
+                                        .wrapMessage = false,
+                                        .arrangement = QuarvStatusArrangement::row,
+                                        .rowStyleMargins = true},
+                                       page);
+    connect(banner, &QuarvStatusPage::retryRequested, this, [this] { spawn(load()); });
+    m_errorBanner = banner;
     layout->addWidget(m_errorBanner);
 
     m_listStack = new QStackedWidget(page);

@@ -409,18 +409,11 @@ QWidget *OrdersScreen::buildListArea(QWidget *page) {
     auto *area = new QStackedWidget(page);
     m_ui->area = area;
 
-    auto *loading = new QWidget(area);
-    auto *loadingColumn = new QVBoxLayout(loading);
-    loadingColumn->addStretch(1);
-    m_ui->loadingText = new QLabel(loading);
-    m_ui->loadingText->setAlignment(Qt::AlignCenter);
-    m_ui->loadingBar = new QProgressBar(loading);
-    m_ui->loadingBar->setRange(0, 100);
-    m_ui->loadingBar->setTextVisible(false);
-    m_ui->loadingBar->setFixedWidth(300);
-    loadingColumn->addWidget(m_ui->loadingText);
-    loadingColumn->addWidget(m_ui->loadingBar, 0, Qt::AlignHCenter);
-    loadingColumn->addStretch(1);
+    auto *loading = new QuarvStatusPage(
+        QuarvStatusPage::State::loading,
+        {.showLoadingText = true, .barWidth = 300, .barWidthFixed = true, .barMaximum = 100}, area);
+    m_ui->loadingText = loading->loadingLabel();
+    m_ui->loadingBar = loading->progressBar();
     m_ui->loadingPage = loading;
     area->addWidget(loading);
 
@@ -479,14 +472,15 @@ QWidget *OrdersScreen::buildListCard(QWidget *area) {
     spinner->setAlignment(Qt::AlignCenter);
     m_ui->footerSpinner = spinner;
     cardColumn->addWidget(spinner);
-    auto *footerFailure = new QWidget(card);
-    auto *footerRow = new QHBoxLayout(footerFailure);
-    footerRow->addStretch(1);
-    footerRow->addWidget(new QLabel(Texts::nextPageFailed, footerFailure));
-    auto *footerRetry = new QPushButton(Texts::retry, footerFailure);
-    connect(footerRetry, &QPushButton::clicked, this, [this] { spawn(m_controller->retry()); });
-    footerRow->addWidget(footerRetry);
-    footerRow->addStretch(1);
+    auto *footerFailure = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                              {.message = Texts::nextPageFailed,
+                                               .retryLabel = Texts::retry,
+                                               .wrapMessage = false,
+                                               .arrangement = QuarvStatusArrangement::row,
+                                               .centreRow = true,
+                                               .rowStyleMargins = true},
+                                              card);
+    connect(footerFailure, &QuarvStatusPage::retryRequested, this, [this] { spawn(m_controller->retry()); });
     m_ui->footerFailure = footerFailure;
     cardColumn->addWidget(footerFailure);
     return card;

@@ -7,6 +7,7 @@
 #include "presentation/features/orders/state/order_details_payee_rules.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "utils/images/qr_code_image.h"
 #include "utils/pix/pix_txid.h"
 #include "utils/preferences/coupon_preferences.h"
@@ -68,12 +69,14 @@ public:
         m_message = payeePlainLine(QString(), m_stack, QStringLiteral("orderPayeeMessage"));
         m_message->setAlignment(Qt::AlignCenter);
         m_stack->addWidget(m_message);
-        auto *failedBox = new QWidget(m_stack);
-        auto *failedColumn = new QVBoxLayout(failedBox);
-        failedColumn->addWidget(payeePlainLine(PayeeTexts::kSearchFailed, failedBox, QStringLiteral("orderPayeeFailed")));
-        auto *retry = new QPushButton(PayeeTexts::kRetry, failedBox);
-        retry->setObjectName(QStringLiteral("orderPayeeRetry"));
-        failedColumn->addWidget(retry, 0, Qt::AlignCenter);
+        auto *failedBox = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                              {.messageObjectName = QStringLiteral("orderPayeeFailed"),
+                                               .retryObjectName = QStringLiteral("orderPayeeRetry"),
+                                               .message = PayeeTexts::kSearchFailed,
+                                               .retryLabel = PayeeTexts::kRetry,
+                                               .messageAlignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                               .centreColumn = false},
+                                              m_stack);
         m_stack->addWidget(failedBox);
         m_list = new QListWidget(m_stack);
         m_list->setObjectName(QStringLiteral("orderPayeeList"));
@@ -81,7 +84,7 @@ public:
         column->addWidget(m_stack, 1);
 
         connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { spawn(runSearch(text)); });
-        connect(retry, &QPushButton::clicked, this, [this] { spawn(runSearch(m_search->text())); });
+        connect(failedBox, &QuarvStatusPage::retryRequested, this, [this] { spawn(runSearch(m_search->text())); });
         connect(m_list, &QListWidget::itemPressed, this, [this](QListWidgetItem *item) {
             const int index = item->data(Qt::UserRole).toInt();
             if (index >= 0 && index < m_records.size()) {

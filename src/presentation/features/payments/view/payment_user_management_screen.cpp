@@ -17,6 +17,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "presentation/widgets/selection/search_debouncer.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/pix/payment_beneficiary_rules.h"
@@ -211,18 +212,17 @@ PaymentUserManagementScreen::PaymentUserManagementScreen(Options options, QWidge
     m_progress->setFixedHeight(2);
     column->addWidget(m_progress);
 
-    m_errorTile = new QWidget(content);
-    m_errorTile->setObjectName(QStringLiteral("paymentUserErrorTile"));
-    auto *errorLayout = new QHBoxLayout(m_errorTile);
-    errorLayout->setContentsMargins(16, 8, 16, 8);
-    auto *errorIcon = new QLabel(m_errorTile);
-    errorIcon->setPixmap(QuarvIcon(QuarvGlyph::error).toQIcon(22, colors.error).pixmap(22, 22));
-    errorLayout->addWidget(errorIcon);
-    m_errorLabel = new QLabel(m_errorTile);
-    m_errorLabel->setWordWrap(true);
-    errorLayout->addWidget(m_errorLabel, 1);
-    m_retry = new QPushButton(PaymentUserManagementTexts::kTentarNovamente, m_errorTile);
-    errorLayout->addWidget(m_retry);
+    auto *errorTile = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                          {.objectName = QStringLiteral("paymentUserErrorTile"),
+                                           .showIcon = true,
+                                           .retryLabel = PaymentUserManagementTexts::kTentarNovamente,
+                                           .arrangement = QuarvStatusArrangement::row,
+                                           .margins = QMargins(16, 8, 16, 8)},
+                                          content);
+    errorTile->iconLabel()->setPixmap(QuarvIcon(QuarvGlyph::error).toQIcon(22, colors.error).pixmap(22, 22));
+    m_errorLabel = errorTile->messageLabel();
+    m_retry = errorTile->retryButton();
+    m_errorTile = errorTile;
     column->addWidget(m_errorTile);
 
     m_listStack = new QStackedWidget(content);
@@ -259,7 +259,7 @@ PaymentUserManagementScreen::PaymentUserManagementScreen(Options options, QWidge
         }
     });
     // The retry lists what the search field shows, so the rows always match it.
-    connect(m_retry, &QPushButton::clicked, this, [self] {
+    connect(errorTile, &QuarvStatusPage::retryRequested, this, [self] {
         if (self) {
             self->reloadWithSearch();
         }

@@ -14,6 +14,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "utils/preferences/home_screen_preferences.h"
 #include "utils/preferences/points_preferences_impl.h"
 #include "utils/startup/secure_storage_health.h"
@@ -91,39 +92,35 @@ SplashScreen::SplashScreen(OfflineEntryHooks offlineEntry, QWidget *parent)
     starting->addStretch(1);
     m_pages->addWidget(m_startingPage);
 
-    m_failurePage = new QWidget(this);
-    auto *failure = new QVBoxLayout(m_failurePage);
-    failure->setContentsMargins(kHorizontalMargin, 0, kHorizontalMargin, 0);
-    failure->setSpacing(0);
-    failure->addStretch(1);
-    m_failureIcon = new QLabel(m_failurePage);
-    m_failureIcon->setObjectName(u"splashFailureIcon"_s);
-    m_failureIcon->setAlignment(Qt::AlignCenter);
-    failure->addWidget(m_failureIcon, 0, Qt::AlignHCenter);
-    failure->addSpacing(12);
-    m_failureTitle = centredLabel(m_failurePage);
-    m_failureTitle->setObjectName(u"splashFailureTitle"_s);
-    QFont titleFont = m_failureTitle->font();
+    QFont titleFont = font();
     titleFont.setPixelSize(16);
     titleFont.setWeight(QFont::Bold);
-    m_failureTitle->setFont(titleFont);
-    failure->addWidget(m_failureTitle);
-    failure->addSpacing(8);
-    m_failureText = centredLabel(m_failurePage);
-    m_failureText->setObjectName(u"splashFailureText"_s);
-    failure->addWidget(m_failureText);
-    failure->addSpacing(12);
-    m_retryButton = new QPushButton(kRetryLabel, m_failurePage);
-    m_retryButton->setObjectName(u"splashRetryButton"_s);
+    auto *failurePage = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                            {.iconObjectName = u"splashFailureIcon"_s,
+                                             .titleObjectName = u"splashFailureTitle"_s,
+                                             .messageObjectName = u"splashFailureText"_s,
+                                             .retryObjectName = u"splashRetryButton"_s,
+                                             .showIcon = true,
+                                             .retryLabel = kRetryLabel,
+                                             .titleFont = titleFont,
+                                             .gapAfterIcon = 12,
+                                             .gapAfterTitle = 8,
+                                             .gapBeforeButton = 12,
+                                             .margins = QMargins(kHorizontalMargin, 0, kHorizontalMargin, 0),
+                                             .spacing = 0},
+                                            this);
+    m_failurePage = failurePage;
+    m_failureIcon = failurePage->iconLabel();
+    m_failureTitle = failurePage->titleLabel();
+    m_failureText = failurePage->messageLabel();
+    m_retryButton = failurePage->retryButton();
     m_retryButton->setMinimumHeight(40);
     m_retryButton->setStyleSheet(
         u"QPushButton { background: %1; color: %2; border: none; border-radius: 20px; padding: 8px 24px; }"
         u"QPushButton:disabled { background: %3; color: %4; }"_s.arg(
             colors.primary.name(), colors.onPrimary.name(), withOpacity(colors.onSurface, 0.12).name(QColor::HexArgb),
             withOpacity(colors.onSurface, 0.38).name(QColor::HexArgb)));
-    connect(m_retryButton, &QPushButton::clicked, this, [this] { retryPressed(); });
-    failure->addWidget(m_retryButton, 0, Qt::AlignHCenter);
-    failure->addSpacing(8);
+    connect(failurePage, &QuarvStatusPage::retryRequested, this, [this] { retryPressed(); });
     m_offlineButton = new QPushButton(kOfflineLabel, m_failurePage);
     m_offlineButton->setObjectName(u"splashOfflineButton"_s);
     m_offlineButton->setMinimumHeight(40);
@@ -133,8 +130,7 @@ SplashScreen::SplashScreen(OfflineEntryHooks offlineEntry, QWidget *parent)
         u"QPushButton:disabled { color: %3; border-color: %3; }"_s.arg(
             colors.primary.name(), colors.outline.name(), withOpacity(colors.onSurface, 0.38).name(QColor::HexArgb)));
     connect(m_offlineButton, &QPushButton::clicked, this, [this] { spawn(enterOfflineFromSplash()); });
-    failure->addWidget(m_offlineButton, 0, Qt::AlignHCenter);
-    failure->addStretch(1);
+    failurePage->addBelow(QuarvStatusPage::State::error, m_offlineButton, 8);
     m_pages->addWidget(m_failurePage);
 
     render();

@@ -15,6 +15,7 @@
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/dialog/show_form_dialog.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "presentation/widgets/selection/search_debouncer.h"
 #include "utils/pix/payment_beneficiary_rules.h"
 
@@ -369,12 +370,14 @@ void PurchasePaymentSelectionPanel::render() {
     }
     const Phase shown = phase();
     if (shown == Phase::failed) {
-        auto *text = paymentListCentredText(kPaymentSelectionSearchFailed, m_body);
-        text->setObjectName(QStringLiteral("paymentSelectionFailed"));
-        m_bodyLayout->addWidget(text);
-        auto *retry = new QPushButton(QStringLiteral("Tentar novamente"), m_body);
-        connect(retry, &QPushButton::clicked, this, [this] { runQuickSearch(m_text); });
-        m_bodyLayout->addWidget(retry, 0, Qt::AlignHCenter);
+        auto *failed = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                           {.messageObjectName = QStringLiteral("paymentSelectionFailed"),
+                                            .message = kPaymentSelectionSearchFailed,
+                                            .centreColumn = false,
+                                            .margins = QMargins()},
+                                           m_body);
+        connect(failed, &QuarvStatusPage::retryRequested, this, [this] { runQuickSearch(m_text); });
+        m_bodyLayout->addWidget(failed);
         return;
     }
     if (shown == Phase::notFound) {

@@ -20,6 +20,7 @@
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"
 #include "presentation/widgets/paint/text_style.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "utils/access/access_control.h"
 
 #include <QApplication>
@@ -123,25 +124,30 @@ UserManagementSettingsScreen::UserManagementSettingsScreen(QWidget *parent) : QW
     layout->addWidget(m_search);
 
     const QColor errorFill = colors.errorContainer.isValid() ? colors.errorContainer : colors.error;
-    m_errorCard = card(u"userErrorCard"_s, errorFill, this);
-    auto *errorRow = new QHBoxLayout(m_errorCard);
-    errorRow->setContentsMargins(14, 10, 8, 10);
-    errorRow->setSpacing(10);
-    auto *warning = new QLabel(m_errorCard);
-    warning->setPixmap(QuarvIcon(QuarvGlyph::warning).pixmap(22, colors.onErrorContainer, devicePixelRatioF()));
-    errorRow->addWidget(warning);
-    m_errorText = plainTextLabel(QString(), 14, colors.onErrorContainer, m_errorCard);
-    errorRow->addWidget(m_errorText, 1);
-    auto *retry = new QPushButton(u"Tentar novamente"_s, m_errorCard);
-    retry->setObjectName(u"userRetry"_s);
+    auto *errorCard = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                          {.objectName = u"userErrorCard"_s,
+                                           .retryObjectName = u"userRetry"_s,
+                                           .showIcon = true,
+                                           .messagePixelSize = 14,
+                                           .messageColor = colors.onErrorContainer,
+                                           .arrangement = QuarvStatusArrangement::row,
+                                           .margins = QMargins(14, 10, 8, 10),
+                                           .spacing = 10,
+                                           .fill = errorFill,
+                                           .fillRadius = 12},
+                                          this);
+    errorCard->iconLabel()->setPixmap(
+        QuarvIcon(QuarvGlyph::warning).pixmap(22, colors.onErrorContainer, devicePixelRatioF()));
+    m_errorText = errorCard->messageLabel();
+    QPushButton *retry = errorCard->retryButton();
     retry->setFlat(true);
     retry->setCursor(Qt::PointingHandCursor);
-    connect(retry, &QPushButton::clicked, this, [this] {
+    connect(errorCard, &QuarvStatusPage::retryRequested, this, [this] {
         if (m_controller) {
             spawn(m_controller->loadUsers());
         }
     });
-    errorRow->addWidget(retry);
+    m_errorCard = errorCard;
     layout->addSpacing(12);
     layout->addWidget(m_errorCard);
 

@@ -14,6 +14,7 @@
 #include "presentation/features/sales/purchase/view/purchase_section.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/paint/quarv_icon.h"
+#include "presentation/widgets/quarv_status_page.h"
 #include "presentation/widgets/selection/search_debouncer.h"
 #include "presentation/widgets/selection/wheel_selector.h"
 #include "utils/documents/cnpj_utils.h"
@@ -80,20 +81,23 @@ void FinalizePurchasePanel::render() {
 }
 
 QWidget *FinalizePurchasePanel::buildSearchFailure(Which which) {
-    auto *box = new QWidget(this);
-    box->setObjectName(which == Which::payee ? QStringLiteral("finalizePayeeSearchFailed")
-                                             : QStringLiteral("finalizeTrouxeSearchFailed"));
-    auto *col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 4, 0, 4);
-    col->addWidget(errorLabel(kPaymentSelectionSearchFailed, box, QStringLiteral("finalizeSearchFailedText")));
-    auto *retry = new QPushButton(QStringLiteral("Tentar novamente"), box);
-    retry->setObjectName(QStringLiteral("finalizeSearchRetry"));
-    retry->setAutoDefault(false);
-    connect(retry, &QPushButton::clicked, this, [this, which] {
+    auto *box = new QuarvStatusPage(QuarvStatusPage::State::error,
+                                    {.objectName = which == Which::payee ? QStringLiteral("finalizePayeeSearchFailed")
+                                                                         : QStringLiteral("finalizeTrouxeSearchFailed"),
+                                     .messageObjectName = QStringLiteral("finalizeSearchFailedText"),
+                                     .retryObjectName = QStringLiteral("finalizeSearchRetry"),
+                                     .message = kPaymentSelectionSearchFailed,
+                                     .messageAlignment = Qt::AlignLeft | Qt::AlignVCenter,
+                                     .retryAlignment = Qt::AlignLeft,
+                                     .buttonsAutoDefault = false,
+                                     .centreColumn = false,
+                                     .margins = QMargins(0, 4, 0, 4)},
+                                    this);
+    box->messageLabel()->setStyleSheet(QStringLiteral("color: #c62828;"));
+    connect(box, &QuarvStatusPage::retryRequested, this, [this, which] {
         const QString typed = which == Which::payee && m_payeeField ? m_payeeField->text() : searchOf(which).text;
         startSearch(which, typed);
     });
-    col->addWidget(retry, 0, Qt::AlignLeft);
     return box;
 }
 

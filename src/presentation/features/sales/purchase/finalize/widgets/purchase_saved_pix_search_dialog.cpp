@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -99,17 +98,14 @@ SavedPixSearchPanel::SavedPixSearchPanel(QPointer<SalesController> controller, S
     m_area->setObjectName(QStringLiteral("savedPixSearchArea"));
     m_area->setFixedHeight(kSavedPixListHeight);
 
-    m_loadingPage = new QWidget(m_area);
-    auto *loading = new QVBoxLayout(m_loadingPage);
-    loading->addStretch(1);
-    auto *progress = new QProgressBar(m_loadingPage);
-    progress->setObjectName(QStringLiteral("savedPixSearchProgress"));
-    progress->setRange(0, 0);
-    progress->setTextVisible(false);
-    progress->setFixedHeight(4);
-    loading->addWidget(progress);
-    loading->addWidget(paymentListCentredText(kSavedPixSearchLoading, m_loadingPage));
-    loading->addStretch(1);
+    m_loadingPage = new QuarvStatusPage(QuarvStatusPage::State::loading,
+                                        {.busyObjectName = QStringLiteral("savedPixSearchProgress"),
+                                         .loadingText = kSavedPixSearchLoading,
+                                         .loadingTextBelow = true,
+                                         .wrapLoading = true,
+                                         .barWidth = 0,
+                                         .barHeight = 4},
+                                        m_area);
     m_area->addWidget(m_loadingPage);
 
     auto *emptyPage = new QuarvStatusPage(
