@@ -139,11 +139,20 @@ protected:
     inventory::TransferKeyKeeper keys;
 
 private:
+    // A reload the flow started may answer after the test that owns this
+    // harness has ended: it then writes nothing.
     QCoro::Task<void> reloadNow() {
-        QList<InventoryItem> read = co_await ds.fetchInventoryItems();
+        const std::weak_ptr<int> alive = m_alive;
+        auto fetching = ds.fetchInventoryItems();
+        QList<InventoryItem> read = co_await std::move(fetching);
+        if (alive.expired()) {
+            co_return;
+        }
         items = std::move(read);
         ++reloads;
     }
+
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace qv::test
