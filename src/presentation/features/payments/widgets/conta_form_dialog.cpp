@@ -1,4 +1,5 @@
 #include "presentation/features/payments/widgets/conta_form_dialog.h"
+#include "presentation/features/payments/widgets/payment_form_dialog_ending.h"
 
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
@@ -229,26 +230,10 @@ void ContaFormDialog::render() {
 
 QCoro::Task<std::optional<QJsonObject>> showContaFormDialog(QWidget *context, SalesLocalDataSource dataSource) {
     auto *content = new ContaFormDialog(std::move(dataSource));
-    QPointer<ContaFormDialog> contentRef(content);
-    auto showing = showQuarvFormDialog(
-        context,
-        {.type = QuarvDialogType::payment,
-         .title = ContaFormTexts::kTitulo,
-         .content = content,
-         .actions = {content->cancelButton(), content->addButton()},
-         .icon = QuarvIcon(QuarvGlyph::business),
-         .maxWidth = 480,
-         .maxHeightFactor = 0.88,
-         .onClose =
-             [contentRef] {
-                 if (contentRef) {
-                     closeQuarvDialog(contentRef);
-                 }
-             },
-         .showClose = true},
-        {.objectName = QStringLiteral("contaFormDialogFrame")});
-    const std::optional<QVariant> result = co_await std::move(showing);
-    co_return quarvValueAs<QJsonObject>(result);
+    auto showing = showPaymentFormDialog(context, content, ContaFormTexts::kTitulo, QuarvIcon(QuarvGlyph::business),
+                                         {content->cancelButton(), content->addButton()},
+                                         QStringLiteral("contaFormDialogFrame"));
+    co_return co_await std::move(showing);
 }
 
 }  // namespace qv

@@ -1,4 +1,5 @@
 #include "presentation/features/payments/widgets/pix_form_dialog.h"
+#include "presentation/features/payments/widgets/payment_form_dialog_ending.h"
 
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
@@ -542,26 +543,10 @@ void PixFormDialog::render() {
 QCoro::Task<std::optional<QJsonObject>> showPixFormDialog(QWidget *context, PixFormDialog::Args args) {
     const QString title = args.editando ? PixFormTexts::kTituloEditar : PixFormTexts::kTituloAdicionar;
     auto *content = new PixFormDialog(std::move(args));
-    QPointer<PixFormDialog> contentRef(content);
-    auto showing = showQuarvFormDialog(
-        context,
-        {.type = QuarvDialogType::payment,
-         .title = title,
-         .content = content,
-         .actions = {content->cancelButton(), content->primaryButton()},
-         .icon = QuarvIcon(QuarvGlyph::qrCode),
-         .maxWidth = 480,
-         .maxHeightFactor = 0.88,
-         .onClose =
-             [contentRef] {
-                 if (contentRef) {
-                     closeQuarvDialog(contentRef);
-                 }
-             },
-         .showClose = true},
-        {.objectName = QStringLiteral("pixFormDialogFrame")});
-    const std::optional<QVariant> result = co_await std::move(showing);
-    co_return quarvValueAs<QJsonObject>(result);
+    auto showing = showPaymentFormDialog(context, content, title, QuarvIcon(QuarvGlyph::qrCode),
+                                         {content->cancelButton(), content->primaryButton()},
+                                         QStringLiteral("pixFormDialogFrame"));
+    co_return co_await std::move(showing);
 }
 
 }  // namespace qv
