@@ -1,10 +1,10 @@
 #include "presentation/features/clients/state/client_history_rows.h"
 
+#include "core/async/in_slices.h"
 #include "domain/entities/record_fields.h"
 #include "presentation/features/clients/state/client_order_readers.h"
 
 #include <QSet>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <array>
@@ -625,20 +625,22 @@ ClientHistoryData buildClientHistoryData(const QList<QJsonObject> &purchaseOrder
             slices.append({&side, false, from});
         }
     }
-    QtConcurrent::blockingMap(slices, [](const Slice &slice) {
-        if (slice.items) {
-            slice.side->items.readSlice(slice.from);
-            return;
-        }
-        const qsizetype to = std::min(slice.side->rawOrders.size(), slice.from + SlicedItems::kSlice);
-        for (qsizetype at = slice.from; at < to; ++at) {
-            slice.side->orders[at] = readOrder(slice.side->rawOrders.at(at));
+    inSlices(slices.size(), 1, [&slices](qsizetype first, qsizetype last) {
+        for (qsizetype i = first; i < last; ++i) {
+            const Slice &slice = slices.at(i);
+            if (slice.items) {
+                slice.side->items.readSlice(slice.from);
+                continue;
+            }
+            const qsizetype to = std::min(slice.side->rawOrders.size(), slice.from + SlicedItems::kSlice);
+            for (qsizetype at = slice.from; at < to; ++at) {
+                slice.side->orders[at] = readOrder(slice.side->rawOrders.at(at));
+            }
         }
     });
     ClientHistoryData data;
     std::array<ClientHistorySide *, 2> results{&data.purchase, &data.sale};
-    QList<int> which{0, 1};
-    QtConcurrent::blockingMap(which, [&](int at) {
+    inSlices(2, 1, [&](qsizetype at, qsizetype) {
         const Side &side = sides[static_cast<size_t>(at)];
         if (side.purchase) {
             *results[static_cast<size_t>(at)] =

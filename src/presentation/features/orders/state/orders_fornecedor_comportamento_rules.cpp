@@ -1,5 +1,6 @@
 #include "presentation/features/orders/state/orders_fornecedor_comportamento_rules.h"
 
+#include "core/async/in_slices.h"
 #include "core/clock/clock.h"
 #include "core/errors/message_error.h"
 #include "core/http/api_failure.h"
@@ -9,7 +10,6 @@
 
 #include <QJsonArray>
 #include <QLocale>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
@@ -193,23 +193,12 @@ RowView rowViewOf(const QJsonObject &row) {
 
 QList<RowView> rowViewsOf(const QList<QJsonObject> &rows) {
     // Each row's view is its own: a long list goes to the pool's threads in slices.
-    constexpr qsizetype kSlice = 128;
     QList<RowView> views(rows.size());
-    QList<qsizetype> starts;
-    for (qsizetype from = 0; from < rows.size(); from += kSlice) {
-        starts.append(from);
-    }
-    const auto viewSlice = [&](qsizetype from) {
-        const qsizetype to = std::min(rows.size(), from + kSlice);
+    inSlices(rows.size(), 128, [&](qsizetype from, qsizetype to) {
         for (qsizetype at = from; at < to; ++at) {
             views[at] = rowViewOf(rows.at(at));
         }
-    };
-    if (starts.size() > 1) {
-        QtConcurrent::blockingMap(starts, viewSlice);
-    } else if (!starts.isEmpty()) {
-        viewSlice(0);
-    }
+    });
     return views;
 }
 
@@ -221,12 +210,8 @@ QList<QJsonObject> refreshedRows(const QList<QJsonObject> &rows) {
     }
     const QDateTime now = Clock::current().now().toLocalTime();
     QList<QList<QJsonObject>> parts((rows.size() + kSlice - 1) / kSlice);
-    QList<qsizetype> which(parts.size());
-    for (qsizetype at = 0; at < which.size(); ++at) {
-        which[at] = at;
-    }
-    QtConcurrent::blockingMap(which, [&](qsizetype part) {
-        parts[part] = Calc::refreshListaAt(rows.mid(part * kSlice, kSlice), now);
+    inSlices(rows.size(), kSlice, [&](qsizetype from, qsizetype to) {
+        parts[from / kSlice] = Calc::refreshListaAt(rows.mid(from, to - from), now);
     });
     QList<QJsonObject> out;
     out.reserve(rows.size());

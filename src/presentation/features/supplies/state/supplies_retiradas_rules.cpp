@@ -1,12 +1,12 @@
 #include "presentation/features/supplies/state/supplies_retiradas_rules.h"
 
+#include "core/async/in_slices.h"
 #include "core/utils/api_date_time.h"
 #include "core/utils/json_values.h"
 #include "core/utils/number_text.h"
 #include "presentation/features/supplies/state/supplies_retirada_rules.h"
 
 #include <QSet>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <vector>
@@ -319,18 +319,7 @@ QList<RetiradaLinha> prepararRetiradas(QList<SupplyMovementRow> lidas, const Cat
             momentos[static_cast<size_t>(at)] = chave;
         }
     };
-    const auto emFatias = [&](qsizetype total, const auto &fazer) {
-        if (total <= kFatia) {
-            fazer(0, total);
-            return;
-        }
-        QList<qsizetype> inicios;
-        for (qsizetype de = 0; de < total; de += kFatia) {
-            inicios.append(de);
-        }
-        QtConcurrent::blockingMap(inicios, [&](qsizetype de) { fazer(de, std::min(total, de + kFatia)); });
-    };
-    emFatias(lidos, ler);
+    inSlices(lidos, kFatia, ler);
     std::vector<ChaveRetirada> chaves;
     chaves.reserve(static_cast<size_t>(lidos));
     for (qsizetype at = 0; at < lidos; ++at) {
@@ -352,7 +341,7 @@ QList<RetiradaLinha> prepararRetiradas(QList<SupplyMovementRow> lidas, const Cat
             preencherLinha(destino[i], movimentos, chave.at, chave.momento, catalogo);
         }
     };
-    emFatias(total, construir);
+    inSlices(total, kFatia, construir);
     return linhas;
 }
 
