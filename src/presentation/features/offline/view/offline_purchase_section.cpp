@@ -605,7 +605,8 @@ QCoro::Task<> OfflinePurchaseSection::createMaterialOffline() {
 }
 
 QCoro::Task<> OfflinePurchaseSection::openCatalogSync() {
-    if (!co_await guarded(this, openOfflineCatalogSyncScreen(this))) {
+    const bool back = co_await guarded(this, openOfflineCatalogSyncScreen(this));
+    if (!back) {
         co_return;
     }
     co_await reload();

@@ -10,7 +10,10 @@
 #include "core_ui/theme/theme_controller.h"
 #include "offline/storage/offline_database.h"
 #include "presentation/features/offline/controller/offline_purchase_draft_store.h"
+#include "presentation/features/offline/view/offline_catalog_sync_screen.h"
 #include "presentation/features/offline/view/offline_purchase_section.h"
+#include "presentation/features/offline/widgets/offline_desktop_toolbar_row.h"
+#include "presentation/features/offline/widgets/offline_purchase_form.h"
 #include "presentation/features/offline/widgets/offline_lines_table.h"
 #include "presentation/features/offline/widgets/offline_summary_panel.h"
 #include "offline/services/offline_catalog_auto_sync_service.h"
@@ -18,6 +21,7 @@
 #include "presentation/features/offline/view/offline_orders_tab.h"
 #include "presentation/features/offline/view/offline_shell_screen.h"
 #include "presentation/features/offline/widgets/offline_shell_header.h"
+#include "presentation/widgets/selection/selection_dialog.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -329,6 +333,111 @@ TEST_F(OfflineShellScreenTest, TheControlsKeepTheirPlaceWhenTheCatalogueAppears)
                                             : QStringLiteral("(gone)");
         EXPECT_EQ(after.at(i), before.at(i)) << name.toStdString();
     }
+}
+
+// "Cadastros offline" from the purchase, as a person opens it: the page comes
+// over the shell and stays until "Voltar"; back on the purchase, the catalogue
+// is read again, the supplier and the lines typed before are still there, and
+// the form takes a new line.
+TEST_F(OfflineShellScreenTest, CadastrosOfflineFromThePurchaseAndBackKeepsThePurchaseAndTakesInputAgain) {
+    OfflineCatalogReplacement catalogue;
+    OfflineMaterialRow cobre;
+    cobre.materialId = 12;
+    cobre.code = QStringLiteral("M12");
+    cobre.name = QStringLiteral("Cobre");
+    cobre.unit = QStringLiteral("kg");
+    cobre.purchasePrice = 30;
+    OfflineMaterialRow ferro = cobre;
+    ferro.materialId = 13;
+    ferro.code = QStringLiteral("M13");
+    ferro.name = QStringLiteral("Ferro");
+    ferro.purchasePrice = 1;
+    catalogue.materials = {cobre, ferro};
+    OfflineSupplierRow supplier;
+    supplier.id = 5;
+    supplier.name = QStringLiteral("Ferro Velho Silva");
+    catalogue.suppliers = {supplier};
+    db().replaceCatalog(catalogue);
+
+    auto *shell = new OfflineShellScreen(nullptr);
+    window = std::make_unique<RoutedWindow>(shell);
+    window->resize(1366, 768);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(waitUntil([shell] { return shell->rightsReady(); }));
+    OfflinePurchaseSection *section = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        section = shell->findChild<OfflinePurchaseSection *>();
+        return section && section->isVisible() && !section->state().loading;
+    }));
+    const QPointer<OfflinePurchaseSection> alive(section);
+
+    // The supplier, from the toolbar's list.
+    clickThroughWindow(section->toolbar()->selectPartyButton());
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().size() == 1; }));
+    auto *list = visibleRoutes().first()->findChild<SelectionDialogView *>();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([list] { return !list->isWaiting(); }));
+    const int row = static_cast<int>(list->pageLabels().indexOf(QStringLiteral("Ferro Velho Silva")));
+    ASSERT_GE(row, 0);
+    list->choosePageRow(row);
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
+
+    // Lines typed into the form: the material, Enter, the quantity, "Adicionar".
+    OfflinePurchaseForm *form = section->form();
+    ASSERT_TRUE(form);
+    const auto typeLine = [&](const QString &material, const QString &quantity) {
+        const qsizetype before = section->state().lines.size();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        clickThroughWindow(form->materialEdit());
+        ASSERT_TRUE(waitUntil([form] { return form->materialEdit()->hasFocus(); }));
+        form->materialEdit()->selectAll();
+        typeThroughWindow(window.get(), material);
+        pressKeyThroughWindow(window.get(), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([form, material] {
+            return form->selectedMaterial().has_value() && form->selectedMaterial()->name == material;
+        })) << material.toStdString();
+        clickThroughWindow(form->quantityField());
+        form->quantityField()->selectAll();
+        typeThroughWindow(window.get(), quantity);
+        clickThroughWindow(section->toolbar()->addItemButton());
+        ASSERT_TRUE(waitUntil([&] { return section->state().lines.size() == before + 1; })) << material.toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(typeLine(QStringLiteral("Cobre"), QStringLiteral("1.500")));
+    ASSERT_NO_FATAL_FAILURE(typeLine(QStringLiteral("Ferro"), QStringLiteral("2")));
+
+    clickThroughWindow(findButton(section, QStringLiteral("Cadastros offline")));
+    OfflineCatalogSyncScreen *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = window->findChild<OfflineCatalogSyncScreen *>();
+        return page && page->isVisible() && !page->isLoading();
+    }));
+    EXPECT_FALSE(section->isVisible());
+    // A material made on this computer meanwhile: the purchase knows it once back.
+    db().insertLocalMaterial(QStringLiteral("Metais"), QStringLiteral("LT-01"), QStringLiteral("Latao"),
+                             QStringLiteral("kg"), 18, 20);
+    clickThroughWindow(page->findChild<QAbstractButton *>(QStringLiteral("offlineCatalogSyncBack")));
+
+    ASSERT_TRUE(waitUntil([&] {
+        return alive && alive->isVisible() && !alive->state().loading &&
+               std::any_of(alive->state().materials.cbegin(), alive->state().materials.cend(),
+                           [](const OfflineMaterialRow &m) { return m.name == QStringLiteral("Latao"); });
+    })) << "the purchase did not read its catalogue again";
+    EXPECT_EQ(section->summaryPanel()->partyLabel()->text(), "Ferro Velho Silva");
+    ASSERT_EQ(section->state().lines.size(), 2);
+    EXPECT_EQ(section->state().lines[0].material, "Cobre");
+    EXPECT_DOUBLE_EQ(section->state().lines[0].quantity, 1500);
+    EXPECT_EQ(section->state().lines[1].material, "Ferro");
+    EXPECT_DOUBLE_EQ(section->state().lines[1].quantity, 2);
+    EXPECT_EQ(section->linesTable()->rows().size(), 2);
+
+    ASSERT_NO_FATAL_FAILURE(typeLine(QStringLiteral("Latao"), QStringLiteral("10")));
+    const std::optional<QString> stored = db().getMeta(OfflinePurchaseDraftStore::kKey);
+    ASSERT_TRUE(stored);
+    const QJsonObject draft = QJsonDocument::fromJson(stored->toUtf8()).object();
+    EXPECT_EQ(draft.value("supplierId").toInteger(), 5);
+    EXPECT_EQ(draft.value("lines").toArray().size(), 3);
 }
 
 }  // namespace
