@@ -53,6 +53,7 @@
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_venda_tab.h"
 #include "presentation/features/receipts/view/pdf_preview_screen.h"
 #include "presentation/features/sales/cacambas/view/cacambas_screen.h"
+#include "presentation/features/offline/view/offline_catalog_sync_screen.h"
 #include "presentation/features/offline/view/offline_purchase_section.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
@@ -962,6 +963,24 @@ TEST_F(ScreenTour, TheOfflineShellEnteredWithNoService) {
         ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 10000ms));
         settle();
         stop(QStringLiteral("offline finalizar fechado"), before);
+    }
+    // "Cadastros offline" from the purchase, and back to the purchase as it was.
+    {
+        const qsizetype lines = section->state().lines.size();
+        before = windowsNow();
+        clickThroughWindow(findButton(section, QStringLiteral("Cadastros offline")));
+        OfflineCatalogSyncScreen *catalog = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            catalog = window->findChild<OfflineCatalogSyncScreen *>();
+            return catalog && catalog->isVisible() && !catalog->isLoading();
+        }));
+        settle();
+        stop(QStringLiteral("offline cadastros offline"), before);
+        clickThroughWindow(catalog->findChild<QAbstractButton *>(QStringLiteral("offlineCatalogSyncBack")));
+        ASSERT_TRUE(waitUntil([&] { return section->isVisible() && !section->state().loading; }));
+        settle();
+        EXPECT_EQ(section->state().lines.size(), lines);
+        stop(QStringLiteral("offline cadastros offline voltar"), before);
     }
     // "Configurações": the printer and the scale of this computer, with no service.
     if (auto *settings = shell->findChild<QAbstractButton *>(QStringLiteral("offlineShellConfiguracoes"));
