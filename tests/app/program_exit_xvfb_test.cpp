@@ -1,16 +1,26 @@
 // The built program's end on a private X server, logged in on the fake
 // service: closed by its window and confirmed with "Sim", or ended by the
 // SIGTERM a desktop session's end sends, it ends with status 0, and the
-// offline store it had open is whole. Skipped where Xvfb, xdotool or openbox
-// is not installed.
+// offline store it had open is whole. A second SIGTERM ends a teardown that
+// hangs at once, and the store keeps what it held. Skipped where Xvfb, xdotool
+// or openbox is not installed.
 
 #include "fake_service.h"
 #include "program_on_private_display.h"
 
+#include "offline/offline_test_support.h"
+
 #include "core/storage/app_paths.h"
+#include "offline/storage/offline_database.h"
+#include "utils/preferences/auth_preferences.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -110,4 +120,87 @@ TEST_F(ProgramExitUnderXvfbTest, TheSessionsEndEndsItWithoutTheQuestionAndTheOff
     ASSERT_NO_FATAL_FAILURE(expectACleanEnd());
     EXPECT_FALSE(program.log().contains("[AppExit] confirmExitOnce")) << program.log().toStdString();
     EXPECT_EQ(integrityOf(store), u"ok"_s);
+}
+
+namespace {
+
+// A teardown that hangs: loaded into the program, tests/tools/held_sqlite_close
+// holds its first SQLite close once the flag file exists, as a store or a
+// device that never closes would. The offline store holds an order from an
+// earlier run (already sent, so the login asks nothing about it).
+class HeldTeardownUnderXvfbTest : public ProgramExitUnderXvfbTest {
+protected:
+    void SetUp() override {
+        const QString held = QCoreApplication::applicationDirPath() + u"/libqv_held_sqlite_close.so"_s;
+        ASSERT_TRUE(QFileInfo::exists(held)) << held.toStdString();
+        ASSERT_NO_FATAL_FAILURE(storeAnEarlierOrder());
+        holdFlag = QDir(documentsDir()).filePath(u"hold-the-close"_s);
+        program.setEnvironment(u"LD_PRELOAD"_s, held);
+        program.setEnvironment(u"QV_HELD_CLOSE_FLAG"_s, holdFlag);
+        // In a sanitizer build the runtime is then not the first library
+        // loaded, which it otherwise refuses.
+        program.setEnvironment(u"ASAN_OPTIONS"_s,
+                               qEnvironmentVariable("ASAN_OPTIONS") + u":verify_asan_link_order=0"_s);
+        ProgramExitUnderXvfbTest::SetUp();
+    }
+
+    // Written through the unit's store, as the offline purchase writes it.
+    void storeAnEarlierOrder() {
+        AuthPreferences::saveCodigoCliente(u"1012"_s);
+        OfflineDatabase &store = OfflineDatabase::instance();
+        order = storeOfflineOrder(5, 12).uuid;
+        ASSERT_TRUE(store.updateOrderStatus(std::nullopt, OfflineOrderSyncStatus::synced, order, 321));
+        const std::optional<OfflineOrderRow> row = store.getOrder(order);
+        ASSERT_TRUE(row);
+        payload = row->payloadJson;
+        ASSERT_EQ(store.currentPath(), offlineStoreFile());
+        store.close();
+        AuthPreferences::saveCodigoCliente(std::nullopt);
+    }
+
+    QString holdFlag;
+    QString order;
+    QString payload;
+};
+
+}  // namespace
+
+TEST_F(HeldTeardownUnderXvfbTest, ASecondSigtermEndsATeardownThatHangsAtOnceAndTheOfflineStoreKeepsItsOrder) {
+    const QString store = offlineStoreFile();
+    ASSERT_TRUE(QFileInfo::exists(store)) << store.toStdString();
+    QFile flag(holdFlag);
+    ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    flag.close();
+
+    QProcess &process = program.process();
+    process.terminate();
+    ASSERT_TRUE(program.waitForLog("[HeldClose] a SQLite close is held", 30000)) << program.log().toStdString();
+    // Held in the teardown the first signal started, not before it.
+    const qsizetype teardown = program.log().indexOf("Closing the windows and the program's state");
+    ASSERT_GE(teardown, 0) << program.log().toStdString();
+    EXPECT_LT(teardown, program.log().indexOf("[HeldClose]"));
+    ASSERT_EQ(process.state(), QProcess::Running);
+
+    QElapsedTimer sinceTheSecond;
+    qint64 endedAfterMs = -1;
+    QObject::connect(&process, &QProcess::finished, &process, [&] { endedAfterMs = sinceTheSecond.elapsed(); });
+    sinceTheSecond.start();
+    process.terminate();
+    ASSERT_TRUE(program.waitForExit(10000)) << "the second SIGTERM did not end it\n" << program.log().toStdString();
+    EXPECT_GE(endedAfterMs, 0);
+    EXPECT_LT(endedAfterMs, 1000);
+    // Ended by the signal itself, as without the watcher.
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+
+    EXPECT_EQ(integrityOf(store), u"ok"_s);
+    // The next start reads the order as it was stored.
+    AuthPreferences::saveCodigoCliente(u"1012"_s);
+    const QList<OfflineOrderRow> orders = OfflineDatabase::instance().listOrders();
+    ASSERT_EQ(orders.size(), 1);
+    EXPECT_EQ(orders[0].uuid, order);
+    EXPECT_EQ(orders[0].status, OfflineOrderSyncStatus::synced);
+    EXPECT_EQ(orders[0].serverOrderNumber, 321);
+    EXPECT_EQ(orders[0].payloadJson, payload);
+    EXPECT_EQ(QJsonDocument::fromJson(orders[0].payloadJson.toUtf8()).object().value("total").toDouble(), 25);
+    OfflineDatabase::instance().close();
 }

@@ -98,6 +98,7 @@ void ProgramOnPrivateDisplay::launch(const FakeService &service, const FakeServi
     env.insert(u"QV_SINGLE_INSTANCE_ADDRESS"_s, ownLoopbackAddress().toString());
     env.remove(u"QV_SINGLE_INSTANCE_PORT"_s);
     env.remove(u"USERPROFILE"_s);
+    env.insert(m_extra);
     m_app = std::make_unique<QProcess>();
     m_app->setProcessEnvironment(env);
     m_app->setProcessChannelMode(QProcess::SeparateChannels);

@@ -37,6 +37,10 @@ public:
     static void answerLogin(FakeService &service);
     static void answerInternetProbe(FakeService &internet);
 
+    // A variable of the program's environment beyond the display's and the
+    // services' (set before it starts).
+    void setEnvironment(const QString &name, const QString &value) { m_extra.insert(name, value); }
+
     // Starts the program against the services.
     void launch(const FakeService &service, const FakeService &internet);
     // Starts, types "marta" / "segredo" and waits for the start screen.
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<QProcess> m_app;
     QString m_mainWindow;
     QByteArray m_log;
+    QProcessEnvironment m_extra;
 };
 
 }  // namespace qv::test

@@ -48,6 +48,16 @@ extern "C" void noteSessionEndSignal(int signal) {
     const char byte = static_cast<char>(signal);
     // A full pipe already holds a request to end: nothing is lost.
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
+    // The request is taken; the program ends itself from its loop. Should
+    // that hang (a close that never returns), a second SIGTERM or Ctrl+C
+    // ends the process at once: every store is written when it changes, so
+    // nothing stored is lost. sigaction may be called from a handler.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    for (const int watched : kWatchedSignals) {
+        ::sigaction(watched, &fallback, nullptr);
+    }
     errno = savedErrno;
 }
 

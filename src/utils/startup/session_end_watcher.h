@@ -11,7 +11,9 @@ namespace qv {
 // end sends (and the SIGINT of a terminal's Ctrl+C), taken from the signal
 // handler through a pipe to the event loop; on Windows the session manager's
 // commit request at log-off or shut-down. Only one watcher holds the signals;
-// later ones report through the first.
+// later ones report through the first. On POSIX only the first signal is
+// taken: from then on a SIGTERM or SIGINT ends the process at once, as it
+// would without a watcher, so a teardown that hangs can still be ended.
 class SessionEndWatcher : public QObject {
     Q_OBJECT
 public:
