@@ -1,5 +1,6 @@
 // The session's end reaches the event loop as a signal of the watcher, not as
-// the end of the process; without a watcher, SIGTERM ends it as before.
+// the end of the process; a second one, or one without a watcher, ends it as
+// before.
 
 #include "async_helpers.h"
 
@@ -9,8 +10,8 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <utility>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
