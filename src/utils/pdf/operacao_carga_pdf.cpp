@@ -1,6 +1,7 @@
 #include "utils/pdf/operacao_carga_pdf.h"
 
 #include "core/clock/clock.h"
+#include "core/utils/number_text.h"
 #include "utils/documents/cnpj_utils.h"
 #include "utils/pdf/pdf_report_company_header.h"
 #include "utils/pdf/pdf_writer.h"
@@ -31,16 +32,10 @@ const QLocale &opCargaLocale() {
     return locale;
 }
 
-QString opCargaPeso(double value) { return opCargaLocale().toString(value, 'f', 2) + u" kg"_s; }
+QString opCargaPeso(double value) { return quantityWithUnitText(value, 2, u"kg"_s); }
 
-// A plain decimal with a point and at least one decimal: 3.0, 2.5.
-QString opCargaDecimal(double value) {
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(u'.') && !text.contains(u'e')) {
-        text += u".0"_s;
-    }
-    return text;
-}
+// A packaging count as a person reads it: "2", "2,5".
+QString opCargaQuantidade(double value) { return quantityText(value, 3, QuantityDecimals::upTo); }
 
 QString opCargaOuTraco(const QString &text) { return text.trimmed().isEmpty() ? u"—"_s : text.trimmed(); }
 
@@ -49,7 +44,7 @@ QString opCargaEmbalagem(const OperacaoCargaPdfLinha &linha) {
     if (nome.isEmpty()) {
         return u"—"_s;
     }
-    return linha.embalagemQtd ? nome + u" × "_s + opCargaDecimal(*linha.embalagemQtd) : nome;
+    return linha.embalagemQtd ? nome + u" × "_s + opCargaQuantidade(*linha.embalagemQtd) : nome;
 }
 
 QString opCargaTextoPeso(const OperacaoCargaPdfLinha &linha) {
@@ -305,7 +300,7 @@ QCoro::Task<QByteArray> buildOperacaoCargaPdf(OperacaoCargaPdfDados dados) {
     const std::optional<CompanyProfile> perfil = co_await std::move(leituraPerfil);
     auto leituraLogo = CompanyPreferences::getLogoBytes();
     const std::optional<QByteArray> logo = co_await std::move(leituraLogo);
-    const QString geradoEm = opCargaLocale().toString(Clock::current().now(), u"dd/MM/yyyy HH:mm"_s);
+    const QString geradoEm = opCargaLocale().toString(Clock::current().now().toLocalTime(), u"dd/MM/yyyy HH:mm"_s);
     co_return opCargaDocumento(dados, perfil, logo, geradoEm);
 }
 
@@ -328,7 +323,7 @@ OperacaoCargaPdfDados operacaoCargaPdfFromCupom(const CargaCupomDados &cupom, st
     dados.codigoOperacao = cupom.codigoOperacao;
     dados.sentidoRotulo = tituloDocumento(cupom);
     dados.status = u"ATIVA"_s;
-    dados.dataHora = opCargaLocale().toString(cupom.dataHora, u"dd/MM/yyyy HH:mm"_s);
+    dados.dataHora = opCargaLocale().toString(cupom.dataHora.toLocalTime(), u"dd/MM/yyyy HH:mm"_s);
     dados.placa = cupom.placa;
     dados.responsavel = cupom.responsavelMarcacao;
     dados.cliente = escolher(cliente, cupom.cliente);

@@ -94,10 +94,11 @@ TEST_F(OperacaoCargaPdfTest, PhotosWeightsPackagingAndTheCompanyHeaderWithoutALo
          {u"Logomarca"_s, u"Sucata Sul"_s, u"Sul Metais Ltda"_s, u"CNPJ: 11.222.333/0001-81"_s,
           u"Comprovante de Saída"_s, u"Operação de carga GC-12"_s, u"CANCELADA"_s, u"07/03/2026 09:05"_s,
           u"Placa / caminhão"_s, u"ABC1D23"_s, u"Metais Norte"_s, u"Materiais (3)"_s, u"1. Cobre"_s,
-          u"1.250,50 kg"_s, u"+3 · "_s, u"Embalagens: Bag × 3.0"_s, u"2. Ferro"_s, u"Sem peso"_s, u"Bag"_s,
+          u"1.250,50 kg"_s, u"+3 · "_s, u"Embalagens: Bag × 3"_s, u"2. Ferro"_s, u"Sem peso"_s, u"Bag"_s,
           u"3. Latao"_s, u"Embalagens: -"_s, u"Gerado em 08/03/2026 15:30"_s}) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     }
+    EXPECT_FALSE(text.contains(u"× 3.0"_s)) << "a count as a person writes it";
     // The line with exactly two photos carries no "+" count; the unweighed
     // line's weight is ignored.
     EXPECT_EQ(text.count(u"+3 · "_s), 1);

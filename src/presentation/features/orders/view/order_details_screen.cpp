@@ -648,6 +648,9 @@ QCoro::Task<> OrdersDetailsScreen::shareCouponViaWhatsApp() {
     if (!co_await guarded(this, std::move(completing))) {
         co_return;
     }
+    // The share names the operator as the printed receipt does, even before
+    // anything was printed or previewed.
+    m_controller->applyOperatorFallback(currentUser());
     const CupomRequest request = m_controller->couponRequest();
     QList<CouponWhatsAppAttachment> attachments;
     if (m_controller->state().sendImages) {

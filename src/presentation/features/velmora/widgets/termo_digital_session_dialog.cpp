@@ -3,6 +3,8 @@
 #include "core/async/spawn.h"
 #include "presentation/features/velmora/controller/order_termo_session_controller.h"
 #include "presentation/features/velmora/state/order_termo_session_rules.h"
+#include "presentation/widgets/dialog/quarv_dialog_buttons.h"
+#include "presentation/widgets/dialog/quarv_dialog_frame.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/flow_layout.h"
@@ -60,6 +62,8 @@ TermoDigitalSessionDialog::TermoDigitalSessionDialog(std::shared_ptr<TermoDigita
     setFixedWidth(620);
     m_controller = new TermoSessionController(m_session, this);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 16);
+    layout->setSpacing(12);
     m_title = termoPlainLabel(m_session->titulo + u" — "_s + m_session->payload.orderNumber, this,
                          u"termoSessionTitle"_s);
     QFont bold = m_title->font();
@@ -228,6 +232,9 @@ void TermoDigitalSessionDialog::render() {
 QCoro::Task<bool> showTermoDigitalSessionDialog(QWidget *context, std::shared_ptr<TermoDigitalSession> session) {
     const QPointer<QWidget> alive(context);
     auto *dialog = new TermoDigitalSessionDialog(std::move(session));
+    // On the rounded surface every shared dialog has, not straight on the shade.
+    auto *frame = new QuarvDialogFrame(dialog);
+    withQuarvActionTheme(frame);
     auto result = std::make_shared<std::optional<bool>>();
     auto notice = std::make_shared<QString>();
     QObject::connect(dialog, &TermoDigitalSessionDialog::ended, dialog, [dialog, result, notice](bool ok, QString text) {
@@ -237,7 +244,7 @@ QCoro::Task<bool> showTermoDigitalSessionDialog(QWidget *context, std::shared_pt
     });
     QuarvRouteOptions route;
     route.barrierDismissible = false;
-    auto showing = showQuarvDialogRoute(context, dialog, route);
+    auto showing = showQuarvDialogRoute(context, frame, route);
     if (auto *holder = QuarvDialogRoute::enclosing(dialog)) {
         // Escape or the window's close act as "Cancelar": the session is
         // cancelled on the service, and nothing closes while accepting.

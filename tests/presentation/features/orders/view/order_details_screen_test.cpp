@@ -56,6 +56,7 @@ public:
     QCoro::Task<> share(QWidget *, CouponData data, QStringList attachments, std::optional<QString>) override {
         ++calls;
         orderNumber = data.orderNumber;
+        operatorName = data.operatorName;
         for (const QString &path : attachments) {
             QFile file(path);
             file.open(QIODevice::ReadOnly);
@@ -65,6 +66,7 @@ public:
     }
     int calls = 0;
     QString orderNumber;
+    std::optional<QString> operatorName;
     QList<QPair<QString, QByteArray>> files;
 };
 
@@ -431,6 +433,23 @@ TEST_F(OrderDetailsScreenTest, TheShareTakesTheOrdersPhotosAndLeavesOtherFiles) 
     EXPECT_EQ(share->files.at(0).second, QByteArray("../FOTO.JPG-bytes"));
     EXPECT_EQ(share->files.at(1).first, u"balanca.webp"_s);
     EXPECT_EQ(service.count("GET", u"/api/orders/77/attachments/content"_s), 2);
+}
+
+TEST_F(OrderDetailsScreenTest, TheShareOfAFreshlyOpenedOrderNamesTheOperatorAsTheReceiptDoes) {
+    auto share = std::make_shared<RecordingShare>();
+    AppScope::root().overrideInstance<CouponWhatsAppShare>(share);
+    signIn(false);
+    serveOrder(u"52"_s,
+               QJsonObject{{"orderNumber", "52"}, {"type", "sale"}, {"total", 80.0}, {"usuario", "marta"}},
+               QJsonArray{QJsonObject{{"material", "Cobre"}, {"quantity", 2}, {"unitPrice", 40}, {"total", 80}}},
+               QJsonObject{});
+    OrdersDetailsScreen *screen = open(u"52"_s);
+
+    // Shared before anything was printed or previewed: the person's name, not the login.
+    runTask(screen->shareCouponViaWhatsApp());
+    ASSERT_EQ(share->calls, 1);
+    ASSERT_TRUE(share->operatorName);
+    EXPECT_EQ(*share->operatorName, u"Marta Lima"_s);
 }
 
 TEST_F(OrderDetailsScreenTest, ChoosingAnAccountRowSavesItOnTheOrderAndReloads) {

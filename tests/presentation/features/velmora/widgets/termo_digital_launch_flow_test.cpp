@@ -8,6 +8,7 @@
 #include "presentation/features/velmora/widgets/termo_digital_session_dialog.h"
 #include "presentation/features/velmora/state/termo_digital_order_reading.h"
 #include "presentation/features/velmora/widgets/termo_digital_launch_flow.h"
+#include "presentation/widgets/dialog/quarv_dialog_frame.h"
 #include "services/termo_digital/termo_speech.h"
 
 #include <QBuffer>
@@ -99,7 +100,7 @@ TEST_F(TermoLaunchFlowTest, TheTermTakesThePayeeOfTheOrderAndItsItems) {
     }(&host, done, result);
     QuarvDialogRoute *dialog = waitForRoute(u"Termo digital — 77"_s);
     ASSERT_TRUE(dialog);
-    auto *content = qobject_cast<TermoDigitalSessionDialog *>(dialog->content());
+    auto *content = dialog->findChild<TermoDigitalSessionDialog *>();
     ASSERT_TRUE(content);
     const TermoDigitalSession &s = content->controller().session();
     EXPECT_EQ(s.payload.nomeBeneficiario, u"Maria Lima"_s);
@@ -159,8 +160,11 @@ TEST_F(TermoLaunchFlowTest, ALoadTermWithoutGroupSkipsTheStoredTermCheckAndIsNot
     }(&host, d, done);
     QuarvDialogRoute *dialog = waitForRoute(u"Termo de carga (saída) — GC"_s);
     ASSERT_TRUE(dialog);
-    auto *content = qobject_cast<TermoDigitalSessionDialog *>(dialog->content());
+    auto *content = dialog->findChild<TermoDigitalSessionDialog *>();
     ASSERT_TRUE(content);
+    // The load term stands on the rounded surface of the shared dialogs.
+    EXPECT_TRUE(qobject_cast<QuarvDialogFrame *>(dialog->content()));
+    EXPECT_EQ(content->parentWidget(), dialog->content());
     const TermoDigitalSession &s = content->controller().session();
     EXPECT_EQ(s.payload.orderNumber, u"GC"_s);
     EXPECT_EQ(s.payload.nomeBeneficiario, u"Não identificado"_s);

@@ -310,10 +310,11 @@ std::optional<QDateTime> parseDataHoraCarga(const QString &texto) {
     if (!parsed.isValid()) {
         return std::nullopt;
     }
-    // A text with a zone designator names an instant, shown in UTC; one
-    // without it shows its own fields.
+    // A text with a zone designator names an instant, shown in the yard's
+    // local time as the load's row and coupon show it; one without it shows
+    // its own fields.
     if (parsed.timeSpec() != Qt::LocalTime) {
-        parsed = parsed.toUTC();
+        parsed = parsed.toLocalTime();
     }
     return parsed;
 }

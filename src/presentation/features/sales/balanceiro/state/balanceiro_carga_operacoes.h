@@ -71,10 +71,10 @@ QString grupoIdDaOperacao(const QJsonObject &operacao);
 // The operation's "finalizado_em", else "saida_em", else "created_at", as text.
 QString dataHoraTexto(const QJsonObject &operacao);
 // A service date-time (ISO, "T" or a blank between date and time); none when
-// it does not parse. A text with a zone designator comes back in UTC.
+// it does not parse. A text with a zone designator comes back in local time.
 std::optional<QDateTime> parseDataHoraCarga(const QString &texto);
 // A service date-time shown "dd/MM/yyyy HH:mm" in its own fields (a text with
-// a zone designator shown in UTC); the text itself when it does not parse.
+// a zone designator shown in local time); the text itself when it does not parse.
 QString formatarDataHoraCarga(const QString &texto);
 // The operation's text value, trimmed; when empty, the first line's (in list
 // order) non-empty value of the same key.

@@ -191,7 +191,9 @@ QString textoData(const QJsonObject &operacao) {
 QString rotuloData(const QJsonObject &operacao) {
     const QString text = textoData(operacao);
     const std::optional<QDateTime> parsed = parseBalanceiroDateTime(text);
-    return parsed ? parsed->toString(u"dd/MM HH:mm"_s) : text;
+    // An instant with its zone is shown in the yard's local time, as the
+    // load's detail and documents show it.
+    return parsed ? parsed->toLocalTime().toString(u"dd/MM HH:mm"_s) : text;
 }
 
 QString statusCarga(const QJsonObject &operacao) {

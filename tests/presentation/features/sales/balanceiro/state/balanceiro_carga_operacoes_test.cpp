@@ -1,5 +1,6 @@
 // Finished load operations built from the service's load-exit lines: one per
 // group, its code, status, weight and summary, and the texts read from it.
+#include "pinned_time_zone.h"
 #include "presentation/features/sales/balanceiro/state/balanceiro_carga_operacoes.h"
 
 #include <QJsonArray>
@@ -140,9 +141,11 @@ TEST(BalanceiroCargaOperacoesTest, LenientReaders) {
 }
 
 TEST(BalanceiroCargaOperacoesTest, DatesAndLineTexts) {
+    const qv::test::PinnedTimeZone saoPaulo;
     EXPECT_EQ(formatarDataHoraCarga(u"2024-03-05T14:30:00"_s), u"05/03/2024 14:30"_s) << "its own fields";
-    EXPECT_EQ(formatarDataHoraCarga(u"2024-03-05T14:30:00-03:00"_s), u"05/03/2024 17:30"_s) << "in UTC";
-    EXPECT_EQ(formatarDataHoraCarga(u"2024-03-05 08:05:09Z"_s), u"05/03/2024 08:05"_s);
+    EXPECT_EQ(formatarDataHoraCarga(u"2024-03-05T14:30:00-03:00"_s), u"05/03/2024 14:30"_s) << "the yard's hour";
+    EXPECT_EQ(formatarDataHoraCarga(u"2024-03-05 08:05:09Z"_s), u"05/03/2024 05:05"_s) << "the yard's hour";
+    EXPECT_EQ(formatarDataHoraCarga(u"2026-12-30T03:11:00Z"_s), u"30/12/2026 00:11"_s) << "the day of the yard";
     EXPECT_EQ(formatarDataHoraCarga(u"ontem"_s), u"ontem"_s);
     EXPECT_EQ(dataHoraTexto(QJsonObject{{u"saida_em"_s, u"b"_s}, {u"created_at"_s, u"c"_s}}), u"b"_s);
 

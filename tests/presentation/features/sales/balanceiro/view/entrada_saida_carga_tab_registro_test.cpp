@@ -360,14 +360,14 @@ TEST_F(CargaRegistroTabTest, ATermThatIsNotAcceptedSendsNoRegistrationAndLeavesT
     QuarvDialogRoute *sessao = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (QuarvDialogRoute *route : visibleRoutes()) {
-            if (qobject_cast<TermoDigitalSessionDialog *>(route->content())) {
+            if (route->findChild<TermoDigitalSessionDialog *>()) {
                 sessao = route;
                 return true;
             }
         }
         return false;
     }));
-    auto *content = qobject_cast<TermoDigitalSessionDialog *>(sessao->content());
+    auto *content = sessao->findChild<TermoDigitalSessionDialog *>();
     EXPECT_EQ(content->controller().session().payload.motoristaNome, u"João"_s);
     EXPECT_EQ(content->controller().session().payload.itens.size(), 3);
     EXPECT_EQ(content->controller().session().payload.responsavelMarcacao, u"Rui Lima"_s);

@@ -2,6 +2,7 @@
 // read from the record and its photos, and the document in the preview.
 #include "feedback_recorder.h"
 #include "pdf_tools.h"
+#include "pinned_time_zone.h"
 #include "quarv_dialog_test_helpers.h"
 #include "routed_window.h"
 #include "service_test_fixture.h"
@@ -56,7 +57,7 @@ QJsonObject pdfOperacao() {
         QJsonObject{{u"id"_s, 10}, {u"operacao_grupo_id"_s, u"grp-1"_s}, {u"numero_operacao"_s, 41},
                     {u"material_nome"_s, u"Cobre"_s}, {u"pesado"_s, true}, {u"peso_kg"_s, u"1250,5"_s},
                     {u"placa"_s, u" ABC1D23 "_s}, {u"cliente_nome"_s, u" "_s}, {u"motorista_nome"_s, u"Zé"_s},
-                    {u"responsavel_marcacao_nome"_s, u"Ana"_s}, {u"saida_em"_s, u"2024-03-05T14:30:00Z"_s},
+                    {u"responsavel_marcacao_nome"_s, u"Ana"_s}, {u"saida_em"_s, u"2026-12-30T03:11:00Z"_s},
                     {u"embalagem_nome"_s, u" Bag "_s}, {u"embalagem_qtd"_s, u"3"_s}},
         QJsonObject{{u"id"_s, 11}, {u"operacao_grupo_id"_s, u"grp-1"_s}, {u"pesado"_s, false}, {u"peso_kg"_s, 50},
                     {u"embalagem_qtd"_s, 0}},
@@ -96,6 +97,8 @@ protected:
         window.reset();
     }
 
+    // A departure at 00:11 in Sao Paulo is 03:11 in UTC.
+    PinnedTimeZone saoPaulo;
     std::unique_ptr<RoutedWindow> window;
     QWidget *section = nullptr;
 };
@@ -108,7 +111,7 @@ TEST_F(CargaPdfFlowTest, TheDocumentsDataComesFromTheRecordAndThePhotosThatDownl
     EXPECT_EQ(dados.codigoOperacao, u"GC-41"_s);
     EXPECT_EQ(dados.sentidoRotulo, u"Saída"_s);
     EXPECT_EQ(dados.status, u"ATIVA"_s);
-    EXPECT_EQ(dados.dataHora, u"05/03/2024 14:30"_s);
+    EXPECT_EQ(dados.dataHora, u"30/12/2026 00:11"_s) << "the yard's hour, not UTC";
     EXPECT_EQ(dados.placa, u"ABC1D23"_s);
     EXPECT_EQ(dados.responsavel, u"Ana"_s);
     EXPECT_FALSE(dados.cliente) << "a blank client is none";
@@ -182,6 +185,9 @@ TEST_F(CargaPdfFlowTest, GerarOpensTheA4DocumentWithTheSignatureSpace) {
     EXPECT_TRUE(text->contains(u"Operação de carga GC-41"_s)) << text->toStdString();
     EXPECT_TRUE(text->contains(u"Assinatura do motorista"_s));
     EXPECT_TRUE(text->contains(u"+3"_s));
+    EXPECT_TRUE(text->contains(u"30/12/2026 00:11"_s)) << "the departure in the yard's hour";
+    EXPECT_TRUE(text->contains(u"Bag × 3"_s)) << "the packaging count as a person writes it";
+    EXPECT_FALSE(text->contains(u"× 3.0"_s));
     preview->closeScreen();
     runTask(std::move(generating));
 }

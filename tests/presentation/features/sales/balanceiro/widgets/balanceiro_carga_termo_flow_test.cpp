@@ -192,7 +192,7 @@ TEST_F(CargaTermoFlowTest, AStoredTermIsAskedAboutTwiceAndTheSessionGetsTheLoad)
 
     QuarvDialogRoute *dialog = waitForRoute(u"Termo de carga (saída) — GC-41"_s);
     ASSERT_TRUE(dialog);
-    auto *content = qobject_cast<TermoDigitalSessionDialog *>(dialog->content());
+    auto *content = dialog->findChild<TermoDigitalSessionDialog *>();
     ASSERT_TRUE(content);
     const TermoDigitalSession &s = content->controller().session();
     EXPECT_EQ(s.payload.tipoFluxo, u"carga_saida"_s);
