@@ -475,7 +475,9 @@ public:
     // ----- scale-operator operations, load exits, truck tickets and drivers -----
 
     // -- scale-operator operations (sales_local_data_source_balanceiro.h) --
-    QCoro::Task<std::optional<QJsonObject>> openBalanceiroOperacao(qint64 responsavelUserId);
+    // The client chosen before the operation existed goes with it (empty: none).
+    QCoro::Task<std::optional<QJsonObject>> openBalanceiroOperacao(qint64 responsavelUserId,
+                                                                   QString clienteNome = QString());
     // None also when the user has no open operation (the service answers 404).
     QCoro::Task<std::optional<QJsonObject>> fetchOpenBalanceiroOperacao(qint64 responsavelUserId);
     // With forImport a refusal of the service throws its words.

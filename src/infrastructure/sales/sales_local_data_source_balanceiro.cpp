@@ -54,10 +54,11 @@ std::optional<QJsonObject> balanceiroMessageObject(const Outcome &outcome, const
     return objectAnswer(outcome, statuses);
 }
 
-QCoro::Task<std::optional<QJsonObject>> openOperacao(HttpClient client, qint64 responsavelUserId) {
+QCoro::Task<std::optional<QJsonObject>> openOperacao(HttpClient client, qint64 responsavelUserId,
+                                                     QString clienteNome) {
     const OrderedJsonFields body{
         {QStringLiteral("responsavel_user_id"), responsavelUserId},
-        {QStringLiteral("cliente_nome"), QString()},
+        {QStringLiteral("cliente_nome"), clienteNome},
     };
     const Outcome outcome = co_await send(
         client, balanceiroRequest("POST", kBalanceiroOperacaoPath + QStringLiteral("open"), orderedJsonBody(body),
@@ -247,8 +248,9 @@ QCoro::Task<std::optional<QJsonObject>> deleteOperacao(HttpClient client, QStrin
 
 }  // namespace
 
-QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::openBalanceiroOperacao(qint64 responsavelUserId) {
-    return openOperacao(client(), responsavelUserId);
+QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::openBalanceiroOperacao(qint64 responsavelUserId,
+                                                                                     QString clienteNome) {
+    return openOperacao(client(), responsavelUserId, std::move(clienteNome));
 }
 
 QCoro::Task<std::optional<QJsonObject>> SalesLocalDataSource::fetchOpenBalanceiroOperacao(qint64 responsavelUserId) {

@@ -341,13 +341,12 @@ LineRow::Plan LineRow::plan(const LineRowData &data, const QRect &rect) const {
                 rightWidth = std::max(rightWidth, smallMetrics.horizontalAdvance(p.profitLine));
                 rightHeight += smallMetrics.lineSpacing() + kProfitGap;
             }
-            rightWidth = std::min(rightWidth, innerWidth * 45 / 100);
-            p.totalLine = totalMetrics.elidedText(p.totalLine, Qt::ElideRight, rightWidth);
-            if (!p.profitLine.isEmpty()) {
-                p.profitLine = smallMetrics.elidedText(p.profitLine, Qt::ElideRight, rightWidth);
-            }
+            // Money is never cut: the amounts take the width of their text
+            // and the quantity and price beside them wrap in what is left.
+            rightWidth = std::min(rightWidth, innerWidth);
         }
-        const int leftWidth = data.hidePrices ? innerWidth : innerWidth - rightWidth - kRightColumnGap;
+        const int leftWidth =
+            data.hidePrices ? innerWidth : std::max(innerWidth - rightWidth - kRightColumnGap, 24);
         const QString leftText =
             data.hidePrices ? data.quantityText : data.quantityText + u"  X  "_s + data.unitPriceText;
         p.leftLines = wrapLines(leftText, small, leftWidth, 2);

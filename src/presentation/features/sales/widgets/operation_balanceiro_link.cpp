@@ -12,6 +12,10 @@
 
 namespace qv {
 
+QString operationBalanceiroAlreadyLinkedText(const QString &codigo) {
+    return QStringLiteral("O código ") + codigo + QStringLiteral(" já está vinculado; suas pesagens já estão nos itens.");
+}
+
 OperationBalanceiroLink::OperationBalanceiroLink(SalesController *controller, QWidget *section, QColor accent,
                                                  QString preferenceKey, OperationBalanceiroLinkHooks hooks)
     : QObject(section),
@@ -121,6 +125,13 @@ QCoro::Task<> OperationBalanceiroLink::showCodeDialog() {
 QCoro::Task<> OperationBalanceiroLink::importCodigo(QString codigo) {
     const QPointer<OperationBalanceiroLink> self(this);
     if (!m_controller || !m_section) {
+        co_return;
+    }
+    // The linked weighing's lines are in the operation already: the same code
+    // again would pay them twice.
+    const QString pedido = codigo.trimmed().toUpper();
+    if (m_codigo && !pedido.isEmpty() && m_codigo->trimmed().toUpper() == pedido) {
+        say(operationBalanceiroAlreadyLinkedText(pedido));
         co_return;
     }
     BalanceiroImportacaoContexto importacao = m_hooks.importacao;

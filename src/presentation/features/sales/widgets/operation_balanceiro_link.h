@@ -19,6 +19,9 @@ namespace qv {
 class BalanceiroVinculoButton;
 class SalesController;
 
+// Said when the code typed is the one already linked: nothing is imported.
+QString operationBalanceiroAlreadyLinkedText(const QString &codigo);
+
 // What a section adds to its scale operator's link.
 struct OperationBalanceiroLinkHooks {
     // The import's kind (a purchase's counterparty is its supplier, a sale's

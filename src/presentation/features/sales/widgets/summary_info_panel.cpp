@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv {
 
 using namespace Qt::StringLiterals;
@@ -184,6 +186,7 @@ void SummaryInfoPanel::showValues() {
     if (m_data.prominent) {
         if (m_order) {
             m_order->setText(m_data.orderValue);
+            fitOrderPart();
         }
         if (m_weight) {
             m_weight->setText(prominentWeightText(m_data.totalWeight));
@@ -229,6 +232,8 @@ void SummaryInfoPanel::rebuild() {
     m_eye = nullptr;
     m_counterparty = nullptr;
     m_order = nullptr;
+    m_orderPart = nullptr;
+    m_orderCaption = nullptr;
     m_orderText = nullptr;
     m_weight = nullptr;
     m_items = nullptr;
@@ -271,6 +276,17 @@ QWidget *SummaryInfoPanel::buildRotuloTotal() {
     return box;
 }
 
+void SummaryInfoPanel::fitOrderPart() {
+    if (!m_orderPart || !m_order) {
+        return;
+    }
+    int width = m_order->fontMetrics().horizontalAdvance(m_order->text());
+    if (m_orderCaption) {
+        width = std::max(width, m_orderCaption->fontMetrics().horizontalAdvance(m_orderCaption->text()));
+    }
+    m_orderPart->setFixedWidth(width + 4);
+}
+
 QWidget *SummaryInfoPanel::buildProminentGluedLayout() {
     const AppColors &colors = AppColors::current();
     const QColor accent = prominentBorderColor();
@@ -285,7 +301,13 @@ QWidget *SummaryInfoPanel::buildProminentGluedLayout() {
     order->setObjectName(u"summaryOrder"_s);
     order->setFont(sized(14, QFont::Bold));
     m_order = order;
-    layout->addWidget(prominentPart(captionLabel(m_data.orderLabel, nullptr), order, row), 1);
+    // The code is read out to the office: it takes the width of its text and
+    // never elides; the counterparty's name gives way.
+    QLabel *orderCaption = captionLabel(m_data.orderLabel, nullptr);
+    m_orderCaption = orderCaption;
+    m_orderPart = prominentPart(orderCaption, order, row);
+    layout->addWidget(m_orderPart, 0);
+    fitOrderPart();
     layout->addSpacing(6);
 
     auto *counterparty = new AutoScrollText(m_data.counterpartyValue, sized(14, QFont::Bold), false);

@@ -99,6 +99,7 @@ private:
     // Builds the widgets of the layout; showValues fills them.
     void rebuild();
     void showValues();
+    void fitOrderPart();
     QWidget *buildProminentGluedLayout();
     QWidget *buildInfoContainer();
     QWidget *buildRotuloTotal();
@@ -108,6 +109,8 @@ private:
     QPointer<QToolButton> m_eye;
     QPointer<AutoScrollText> m_counterparty;
     QPointer<QLabel> m_order;          // prominent layout
+    QPointer<QWidget> m_orderPart;     // the code and its caption, as wide as their text
+    QPointer<QLabel> m_orderCaption;
     QPointer<AutoScrollText> m_orderText;  // framed layout
     QPointer<QLabel> m_weight;
     QPointer<QLabel> m_items;

@@ -246,6 +246,32 @@ TEST_F(LinesTableTest, TheSecondLineShowsPricesUnlessTheyAreHidden) {
     EXPECT_EQ(table.shownTexts(0), QStringList({title, QStringLiteral("Em edição"), QStringLiteral("12,50 KG")}));
 }
 
+TEST_F(LinesTableTest, ALinesAmountsAreNeverCutAtAnyAmountOrWidth) {
+    // The widths the lines column takes on a 1366x768 window and narrower.
+    for (const int width : {720, 420, 300}) {
+        for (const QString &amount : {QStringLiteral("R$ 11.357,00"), QStringLiteral("R$ 1.234.567,89")}) {
+            SCOPED_TRACE(width);
+            SCOPED_TRACE(amount.toStdString());
+            table.resize(width, 480);
+            LineRowData data = row(QStringLiteral("a"));
+            data.title = QStringLiteral("Cobre mel misto de segunda com verniz");
+            data.quantityText = QStringLiteral("1.419,625 KG");
+            data.unitPriceText = QStringLiteral("R$ 8,00");
+            data.totalText = amount;
+            data.profitText = QStringLiteral("R$ 2.345,67");
+            table.setRows({data});
+            pumpEvents();
+            const QStringList texts = table.shownTexts(0);
+            EXPECT_TRUE(texts.contains(QStringLiteral("Total: ") + amount)) << texts.join(u'|').toStdString();
+            EXPECT_TRUE(texts.contains(QStringLiteral("Lucro: R$ 2.345,67"))) << texts.join(u'|').toStdString();
+            const QModelIndex first = table.listView()->model()->index(0, 0);
+            const LineRow::Plan plan = table.rowDelegate()->plan(data, table.listView()->visualRect(first));
+            EXPECT_FALSE(plan.totalLine.contains(QChar(0x2026)));
+            EXPECT_FALSE(plan.profitLine.contains(QChar(0x2026)));
+        }
+    }
+}
+
 TEST_F(LinesTableTest, ALongTitleTakesTwoLinesAtMostWithAnEllipsis) {
     LineRowData data = row(QStringLiteral("a"));
     data.title = QStringLiteral("Sucata mista de alumínio perfil com pintura e borracha ").repeated(6);

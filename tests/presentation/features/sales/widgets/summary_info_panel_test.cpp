@@ -263,3 +263,28 @@ TEST_F(SummaryInfoPanelTest, OperationButtonsFollowTheirActions) {
         EXPECT_EQ(findButton(&row, QStringLiteral("Adicionar")) != nullptr, c.operationShown);
     }
 }
+
+TEST_F(SummaryInfoPanelTest, TheOperatorsCodeIsNeverCutAndTheCounterpartyGivesWay) {
+    SummaryInfoPanelData data = purchaseLike(true);
+    data.orderLabel = QStringLiteral("Código");
+    data.orderValue = QStringLiteral("W3N6MWQ8");
+    data.counterpartyLabel = QStringLiteral("Cliente");
+    data.counterpartyValue = QStringLiteral("Cooperativa de Reciclagem dos Catadores do Vale do Paraíba Ltda");
+    for (const int width : {1366 - 300, 700, 520}) {
+        SCOPED_TRACE(width);
+        SummaryInfoPanel panel(data);
+        show(panel, width);
+        auto *code = panel.findChild<SummaryValueLabel *>(QStringLiteral("summaryOrder"));
+        ASSERT_TRUE(code);
+        EXPECT_EQ(code->drawnText(), data.orderValue) << "the code reads whole";
+        EXPECT_GE(code->contentsRect().width(), code->fontMetrics().horizontalAdvance(data.orderValue));
+
+        // A longer code handed in later is whole too.
+        SummaryInfoPanelData longer = data;
+        longer.orderValue = QStringLiteral("WWMMWWMM99");
+        panel.setData(longer);
+        pumpEvents();
+        EXPECT_EQ(code->drawnText(), longer.orderValue);
+        EXPECT_GE(code->contentsRect().width(), code->fontMetrics().horizontalAdvance(longer.orderValue));
+    }
+}

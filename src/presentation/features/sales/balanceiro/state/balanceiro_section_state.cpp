@@ -95,6 +95,10 @@ bool isNomeClienteNaoIdentificado(const QString &nome) {
 BalanceiroSectionState applyBalanceiroOperacaoPayload(BalanceiroSectionState state, const QJsonObject &record) {
     QList<QJsonObject> itens = itensOperacaoDe(record);
     const QString novoCodigo = codigoOperacaoDe(record);
+    // A client chosen while no operation was open goes with the operation the
+    // first weighing opens: a record that names none does not drop it.
+    const bool clienteEscolhidoSemOperacao =
+        state.codigoOperacao.isEmpty() && (!state.clienteNomeText.trimmed().isEmpty() || state.clienteNaoIdentificado);
     if (!state.codigoOperacao.isEmpty() && !novoCodigo.isEmpty() && novoCodigo != state.codigoOperacao) {
         state = limparCamposItemBalanceiro(std::move(state));
     }
@@ -109,7 +113,7 @@ BalanceiroSectionState applyBalanceiroOperacaoPayload(BalanceiroSectionState sta
     } else if (!nome.isEmpty()) {
         state.clienteNaoIdentificado = false;
         state.clienteNomeText = nome;
-    } else {
+    } else if (!clienteEscolhidoSemOperacao) {
         state.clienteNaoIdentificado = false;
         state.clienteNomeText.clear();
         state.clienteId.reset();
@@ -119,7 +123,7 @@ BalanceiroSectionState applyBalanceiroOperacaoPayload(BalanceiroSectionState sta
     if (!clienteId.isUndefined() && !clienteId.isNull()) {
         const qint64 id = balanceiroInteiro(clienteId);
         state.clienteId = id > 0 ? std::optional<qint64>(id) : std::nullopt;
-    } else if (nome.isEmpty()) {
+    } else if (nome.isEmpty() && !clienteEscolhidoSemOperacao) {
         state.clienteId.reset();
     }
     return state;

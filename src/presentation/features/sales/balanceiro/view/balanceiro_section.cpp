@@ -239,7 +239,7 @@ QCoro::Task<> BalanceiroSection::inicializarOperacao(bool forceNew) {
             record = co_await std::move(fetching);
         }
         if (!record && self) {
-            auto opening = dataSource.openBalanceiroOperacao(*userId);
+            auto opening = dataSource.openBalanceiroOperacao(*userId, self->clienteNomeParaApi());
             record = co_await std::move(opening);
         }
     } catch (...) {

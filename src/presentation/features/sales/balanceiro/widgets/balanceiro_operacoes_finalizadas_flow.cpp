@@ -183,6 +183,23 @@ QCoro::Task<> imprimirListaPesagensOperacaoPorCodigo(BalanceiroSection &sectionR
     }
 }
 
+namespace {
+
+// A request whose answer was lost may still have been carried out: the lists
+// are read again, so a card the service finished or reopened moves.
+QCoro::Task<> relerListasAposFalha(BalanceiroSection &sectionRef) {
+    QPointer<BalanceiroSection> section(&sectionRef);
+    auto relendoTrancadas = carregarOperacoesTrancadas(*section);
+    co_await std::move(relendoTrancadas);
+    if (!section) {
+        co_return;
+    }
+    auto relendoFinalizadas = carregarOperacoesFinalizadas(*section);
+    co_await std::move(relendoFinalizadas);
+}
+
+}  // namespace
+
 QCoro::Task<> finalizarPesagemTrancadaDaLista(BalanceiroSection &sectionRef, QJsonObject operacao) {
     QPointer<BalanceiroSection> section(&sectionRef);
     const QString code = rules::normalizarCodigo(operacao.value(u"codigo_operacao"_s).toVariant().toString());
@@ -212,6 +229,7 @@ QCoro::Task<> finalizarPesagemTrancadaDaLista(BalanceiroSection &sectionRef, QJs
     const std::optional<qint64> cliente = clienteId >= 1 ? std::optional<qint64>(clienteId) : std::nullopt;
     const QString clienteNome = operacao.value(u"cliente_nome"_s).toVariant().toString();
     SalesLocalDataSource source = section->dataSource();
+    std::exception_ptr failure;
     try {
         auto finishing = source.finalizeBalanceiroOperacao(code, cliente, clienteNome, numero);
         const std::optional<QJsonObject> answer = co_await std::move(finishing);
@@ -234,9 +252,14 @@ QCoro::Task<> finalizarPesagemTrancadaDaLista(BalanceiroSection &sectionRef, QJs
         }
         section->showMessage(u"Pesagem "_s + code + u" finalizada."_s);
     } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && section) {
+        section->setBusy(false);
+        auto relendo = relerListasAposFalha(*section);
+        co_await std::move(relendo);
         if (section) {
-            section->setBusy(false);
-            section->showMessage(screenErrorText(std::current_exception(), Texts::kFalhaFinalizar));
+            section->showMessage(screenErrorText(failure, Texts::kFalhaFinalizar));
         }
     }
 }
@@ -254,6 +277,7 @@ QCoro::Task<> solicitarReabrirPesagem(BalanceiroSection &sectionRef, QJsonObject
     if (code.isEmpty()) {
         co_return;
     }
+    std::exception_ptr failure;
     try {
         auto choosing = section->escolherFuncionarioCadastrado(Texts::kQuemReabre + code);
         const std::optional<QJsonObject> funcionario = co_await std::move(choosing);
@@ -296,9 +320,17 @@ QCoro::Task<> solicitarReabrirPesagem(BalanceiroSection &sectionRef, QJsonObject
         }
         section->showMessage(u"Pesagem "_s + code + u" reaberta."_s);
     } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && section) {
+        const bool pediuAoServico = section->isBusy();
+        section->setBusy(false);
+        if (pediuAoServico) {
+            auto relendo = relerListasAposFalha(*section);
+            co_await std::move(relendo);
+        }
         if (section) {
-            section->setBusy(false);
-            section->showMessage(screenErrorText(std::current_exception(), Texts::kFalhaReabrir));
+            section->showMessage(screenErrorText(failure, Texts::kFalhaReabrir));
         }
     }
 }

@@ -72,6 +72,7 @@ struct OperacaoNoServico {
     // derrubaConexao: stored, the answer lost; perdeAntes: lost before it was stored.
     enum class Add { completo, semOperacao, derrubaConexao, perdeAntes, semId };
     QString codigo = u"AB12"_s;
+    QString cliente;
     QJsonArray itens;
     qint64 proximoId = 40;
     Add add = Add::completo;
@@ -81,7 +82,7 @@ struct OperacaoNoServico {
 
     QJsonObject registro() const {
         return QJsonObject{{"codigo_operacao", codigo}, {"finalizado", false}, {"status", "aberto"},
-                           {"cliente_nome", ""}, {"itens", itens}};
+                           {"cliente_nome", cliente}, {"itens", itens}};
     }
 };
 
@@ -730,6 +731,42 @@ TEST_F(BalanceiroMarcacaoTabTest, AnAddCutShortByTheApplicationEndingOffersItsTi
     pumpEvents(100ms);
     EXPECT_TRUE(visibleRoutes().isEmpty());
     EXPECT_EQ(impressos.size(), 1);
+}
+
+TEST_F(BalanceiroMarcacaoTabTest, AClientChosenWithNoOperationOpenGoesWithTheOperationTheFirstWeighingOpens) {
+    openSection();
+    // The operation was cancelled ("Código ---"): the client is chosen before
+    // any operation exists.
+    section->esquecerOperacaoAtual();
+    ASSERT_FALSE(section->state().hasOperacao());
+    section->updateState([](BalanceiroSectionState &s) {
+        s.clienteNaoIdentificado = false;
+        s.clienteNomeText = u"Ana Souza"_s;
+    });
+    service.on(u"POST"_s, u"/api/balanceiro/operacao/open"_s, [this](const RecordedRequest &request) {
+        // The answer to the open names no client yet; the operation keeps the
+        // one it was opened with.
+        op.codigo = u"CD34"_s;
+        const QJsonObject answer = op.registro();
+        op.cliente = request.json().toObject().value("cliente_nome").toString();
+        return FakeReply::json(answer, 201);
+    });
+    service.on(u"GET"_s, u"/api/balanceiro/operacao/CD34"_s,
+               [this](const RecordedRequest &) { return FakeReply::json(op.registro()); });
+
+    digitar(tab->materialField()->lineEdit(), u"Cobre"_s);
+    digitar(tab->quantidadeField(), u"12,5"_s);
+    runTask(tab->adicionarItemEmTempoReal());
+
+    ASSERT_EQ(service.count(u"POST"_s, u"/api/balanceiro/operacao/open"_s), 1);
+    EXPECT_EQ(service.lastRequest(u"POST"_s, u"/api/balanceiro/operacao/open"_s).json().toObject().value("cliente_nome"),
+              QJsonValue(u"Ana Souza"_s))
+        << "the new operation is stored with its client";
+    ASSERT_EQ(itemPosts(), 1);
+    const QJsonObject body = service.lastRequest(u"POST"_s, u"/api/balanceiro/item"_s).json().toObject();
+    EXPECT_EQ(body.value("codigo_operacao").toString(), u"CD34"_s);
+    EXPECT_EQ(body.value("cliente_nome").toString(), u"Ana Souza"_s);
+    EXPECT_EQ(section->nomeClienteAtual(), u"Ana Souza"_s);
 }
 
 }  // namespace balanceiro_marcacao_tab_test

@@ -396,3 +396,31 @@ TEST_F(BalanceiroOperacoesFinalizadasTabTest, FinalizingALockedOperationNamesThe
     EXPECT_EQ(service.count("GET", kTrancadas), lockedLoads + 1);
     EXPECT_EQ(section->state().codigoOperacao, u"AB12"_s) << "the current operation is not touched";
 }
+
+TEST_F(BalanceiroOperacoesFinalizadasTabTest, ALostAnswerToFinalizingALockedCardReadsTheListsAgainAndTheCardLeaves) {
+    trancadas = QJsonArray{QJsonObject{{"codigo_operacao", "LK77"}, {"cliente_nome", "Ana"}}};
+    // The service finishes the card, and the answer never reaches the program.
+    service.on("POST", u"/api/balanceiro/operacao/finalizar"_s, [this](const RecordedRequest &) {
+        trancadas = QJsonArray{};
+        FakeReply dropped;
+        dropped.dropConnection = true;
+        return dropped;
+    });
+    BalanceiroOperacoesFinalizadasTab *tab = openTab();
+    ASSERT_TRUE(tab);
+    ASSERT_TRUE(findButton(tab->secaoAguardando(), BalanceiroOperacoesFinalizadasTab::kFinalizar));
+    const int lockedLoads = service.count("GET", kTrancadas);
+
+    clickThroughWindow(findButton(tab->secaoAguardando(), BalanceiroOperacoesFinalizadasTab::kFinalizar));
+    ASSERT_NO_FATAL_FAILURE(pickEmployee(u"Quem está finalizando LK77"_s));
+    QuarvDialogRoute *confirm = waitForRoute(u"Finalizar pesagem trancada?"_s);
+    ASSERT_TRUE(confirm);
+    click(findButton(confirm, u"Sim, finalizar"_s));
+
+    ASSERT_TRUE(waitUntil([&] { return service.count("GET", kTrancadas) > lockedLoads; }))
+        << "the lists are read again after the lost answer";
+    ASSERT_TRUE(waitUntil([&] {
+        return !findButton(tab->secaoAguardando(), BalanceiroOperacoesFinalizadasTab::kFinalizar);
+    })) << "the card the service finished leaves the waiting list";
+    EXPECT_FALSE(section->isBusy());
+}

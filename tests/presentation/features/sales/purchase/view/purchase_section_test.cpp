@@ -1,3 +1,4 @@
+#include "presentation/features/sales/widgets/operation_balanceiro_link.h"
 #include "presentation/features/sales/purchase/purchase_test_fixture.h"
 
 #include "async_helpers.h"
@@ -268,6 +269,42 @@ TEST_F(PurchaseSectionTest, ALinkedCodeIsImportedAndStoredInUpperCase) {
     ASSERT_TRUE(waitForSnack(u"Vínculo com balanceiro removido."_s));
     EXPECT_FALSE(storedCode());
     EXPECT_FALSE(section->codigoBalanceiroVinculado());
+}
+
+TEST_F(PurchaseSectionTest, TheLinkedCodeTypedAgainImportsNothingAndSaysItIsLinked) {
+    const QJsonObject operacao{
+        {"codigo", "AB12C"},
+        {"cliente_nome", "metal sul"},
+        {"itens", QJsonArray{QJsonObject{{"id", 5}, {"material_id", 1}, {"material_nome", "Cobre"}, {"peso", "12,5"}}}},
+        {"imagens", QJsonArray{QJsonObject{{"tipo", " Balanca "}, {"balanceiro_item_id", 5},
+                                           {"content_url", "/api/balanceiro/imagem/77"}}}},
+    };
+    service.on("GET", "/api/balanceiro/operacao/AB12C", FakeReply::json(operacao));
+    service.on("GET", "/api/balanceiro/imagem/77", FakeReply::text("platform-bytes", 200, "image/jpeg"));
+    service.on("GET", "/api/clients", FakeReply::json(QJsonArray{}));
+    PurchaseSection *section = makeSection();
+
+    spawn(section->showBalanceiroCodeDialog());
+    QuarvDialogRoute *route = waitForRoute(u"Vincular Código do Balanceiro"_s);
+    ASSERT_TRUE(route);
+    route->findChild<QLineEdit *>(u"balanceiroCodigoField"_s)->setText(u"ab12c"_s);
+    click(findButton(route, u"Vincular"_s));
+    confirm(u"Deseja usar os preços da tabela vinculada ao fornecedor?"_s, u"Sim"_s);
+    ASSERT_TRUE(waitForSnack(u"Balanceiro vinculado: AB12C - 1 item(ns) importado(s)."_s));
+    const auto lines = controller->state().purchases;
+    ASSERT_EQ(lines.size(), 1);
+
+    // The same code again, as the operator might type it: nothing is looked up
+    // or added, and the operator is told why.
+    spawn(section->showBalanceiroCodeDialog());
+    route = waitForRoute(u"Vincular Código do Balanceiro"_s);
+    ASSERT_TRUE(route);
+    route->findChild<QLineEdit *>(u"balanceiroCodigoField"_s)->setText(u" Ab12C "_s);
+    click(findButton(route, u"Vincular"_s));
+    ASSERT_TRUE(waitForSnack(operationBalanceiroAlreadyLinkedText(u"AB12C"_s)));
+    EXPECT_EQ(controller->state().purchases.size(), 1) << "the weighings are in the purchase once";
+    EXPECT_EQ(service.count("GET", "/api/balanceiro/operacao/AB12C"), 1);
+    EXPECT_EQ(section->codigoBalanceiroVinculado(), u"AB12C"_s);
 }
 
 TEST_F(PurchaseSectionTest, AnUnknownCodeLinksNothing) {
