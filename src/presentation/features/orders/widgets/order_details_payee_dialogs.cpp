@@ -8,6 +8,7 @@
 #include "presentation/routing/full_page_route.h"
 #include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog_action_bar.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_scroll_body.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
@@ -177,7 +178,15 @@ QCoro::Task<std::optional<QVariant>> showPayeeFormDialog(QWidget *context, const
                                         .maxWidth = maxWidth,
                                         .maxHeightFactor = 0.88,
                                         .showClose = true},
-                                       {.objectName = objectName, .buttons = ending});
+                                       {.objectName = objectName,
+                                        .buttons = ending,
+                                        // The buttons in one row: three of them fit the dialog's
+                                        // width, and stacked they would take the lines' height.
+                                        .prepare = [](QuarvFormDialog *dialog, const QList<QWidget *> &) {
+                                            if (dialog->actionBar()) {
+                                                dialog->actionBar()->setStacked(false);
+                                            }
+                                        }});
     co_return co_await std::move(showing);
 }
 
