@@ -807,16 +807,18 @@ QCoro::Task<> mostrarImagensRemotasItemPedido(QWidget *contexto, SalesLocalDataS
 
 QCoro::Task<> mostrarImagensOfflineItemPedido(QWidget *contexto, QString chaveLinha, QString material) {
     const std::optional<ItemPedidoImagensOffline> fotos = ItemPedidoImagensPendentes::obter(chaveLinha);
+    // Only a photo still on disk opens the gallery: files removed after the
+    // row was drawn would show only "not found" pages.
+    if (!fotos || !fotos->temAlguma()) {
+        QuarvFeedback::showInfoSnack(contexto, kNenhumaFotoOffline, GaleriaItemPedidoDialog::kDuracaoMensagem);
+        co_return;
+    }
     QList<SlideImagemItemPedido> slides;
-    if (fotos && fotos->caminhoPainel && !fotos->caminhoPainel->isEmpty()) {
+    if (fotos->caminhoPainel && !fotos->caminhoPainel->isEmpty()) {
         slides.append(SlideImagemItemPedido::offline(*fotos->caminhoPainel, kRotuloPainel));
     }
-    if (fotos && fotos->caminhoPlataforma && !fotos->caminhoPlataforma->isEmpty()) {
+    if (fotos->caminhoPlataforma && !fotos->caminhoPlataforma->isEmpty()) {
         slides.append(SlideImagemItemPedido::offline(*fotos->caminhoPlataforma, kRotuloPlataforma));
-    }
-    if (slides.isEmpty()) {
-        QuarvFeedback::showInfoSnack(contexto, kNenhumaFoto, GaleriaItemPedidoDialog::kDuracaoMensagem);
-        co_return;
     }
     auto abrindo = abrirGaleriaItemPedido(contexto, std::move(slides), std::move(material));
     co_await std::move(abrindo);

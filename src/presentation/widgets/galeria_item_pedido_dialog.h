@@ -33,6 +33,8 @@ class QuarvDialogSecondaryButton;
 // The texts of the order-line photo gallery.
 namespace galeria_textos {
 inline const QString kNenhumaFoto = QStringLiteral("Nenhuma foto encontrada para este item.");
+// A line's pending photos, none of whose files is on this computer any more.
+inline const QString kNenhumaFotoOffline = QStringLiteral("Nenhuma foto offline para este item.");
 inline const QString kArquivoNaoEncontrado = QStringLiteral("Arquivo nao encontrado.");
 inline const QString kFalhaCarregar = QStringLiteral("Falha ao carregar imagem.");
 inline const QString kUrlAusente = QStringLiteral("URL da imagem ausente.");

@@ -311,8 +311,41 @@ TEST_F(GaleriaItemPedido, NoPhotosTellsSoAndAskTheServiceOnlyForAnItemId) {
     EXPECT_TRUE(visibleRoutes().isEmpty());
 
     runTask(mostrarImagensOfflineItemPedido(&host, crypto::uuidV4(), QStringLiteral("x")));
-    EXPECT_EQ(lastFeedback()->message, kNenhumaFoto);
+    EXPECT_EQ(lastFeedback()->message, kNenhumaFotoOffline);
+    EXPECT_EQ(lastFeedback()->duration, std::chrono::milliseconds(4000));
     EXPECT_TRUE(visibleRoutes().isEmpty());
+}
+
+// The line still lists its photos, but their files were removed from disk
+// after the row was drawn: no gallery of missing files, the offline text.
+TEST_F(GaleriaItemPedido, AnOfflineLineWhosePhotoFilesAreGoneOpensNoGallery) {
+    const QString key = lineWithPhotos();
+    const std::optional<ItemPedidoImagensOffline> fotos = ItemPedidoImagensPendentes::obter(key);
+    ASSERT_TRUE(fotos && fotos->caminhoPainel && fotos->caminhoPlataforma);
+    ASSERT_TRUE(QFile::remove(*fotos->caminhoPainel));
+    ASSERT_TRUE(QFile::remove(*fotos->caminhoPlataforma));
+
+    runTask(mostrarImagensOfflineItemPedido(&host, key, QStringLiteral("Cobre")));
+    ASSERT_TRUE(lastFeedback());
+    EXPECT_EQ(lastFeedback()->message, kNenhumaFotoOffline);
+    EXPECT_EQ(lastFeedback()->duration, std::chrono::milliseconds(4000));
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+
+    // One file left on disk is enough: the gallery opens with both pages, the
+    // missing one saying so.
+    const QString other = lineWithPhotos();
+    const std::optional<ItemPedidoImagensOffline> some = ItemPedidoImagensPendentes::obter(other);
+    ASSERT_TRUE(some && some->caminhoPainel);
+    ASSERT_TRUE(QFile::remove(*some->caminhoPainel));
+    auto task = mostrarImagensOfflineItemPedido(&host, other, QStringLiteral("Cobre"));
+    GaleriaItemPedidoDialog *g = openGallery();
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(waitUntil([&] { return loaded(g); }));
+    ASSERT_EQ(g->carregados().size(), 2);
+    EXPECT_EQ(g->carregados().at(0).erro, kArquivoNaoEncontrado);
+    EXPECT_EQ(g->carregados().at(1).bytes, plataforma);
+    QTest::keyClick(g, Qt::Key_Escape);
+    runTask(std::move(task));
 }
 
 TEST_F(GaleriaItemPedido, WithoutAServiceClientOrAFileThePagesShowWhy) {

@@ -198,8 +198,10 @@ QCoro::Task<> offerPaymentReceiptPrint(QWidget *context, CaixaPaymentReceiptInpu
             CupomResolved resolved = co_await std::move(preparing);
             busy.close();
             if (screen) {
-                auto previewing = openCouponPreview(screen, std::move(resolved.data), format,
-                                                    OfferTexts::kPreviewTitle + orderNumber, std::move(resolved.layout));
+                // Each tab of the preview draws with the layout stored for its
+                // own format: the roll's layout is not the A4 one.
+                auto previewing =
+                    openCouponPreview(screen, std::move(resolved.data), format, OfferTexts::kPreviewTitle + orderNumber);
                 co_await std::move(previewing);
             }
         } else {

@@ -5,15 +5,24 @@
 #include "domain/entities/usuarios_pagamento_list_result.h"
 #include "infrastructure/sales/sales_local_data_source_payees.h"
 #include "presentation/features/orders/state/order_details_payee_rules.h"
+#include "presentation/routing/full_page_route.h"
+#include "presentation/routing/router.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog_action_bar.h"
+#include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
+#include "presentation/widgets/dialog/quarv_dialog_scroll_body.h"
+#include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/quarv_status_page.h"
+#include "presentation/widgets/screen_title_bar.h"
 #include "utils/images/qr_code_image.h"
 #include "utils/pix/pix_txid.h"
 #include "utils/preferences/coupon_preferences.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +40,17 @@ namespace {
 
 using PayeeTexts = OrderPayeeDialogTexts;
 
+// A window this wide or narrower is compact: the picker and the payment
+// views take the whole window.
+constexpr int kPayeeCompactWidth = 768;
+constexpr int kPixQrSide = 170;
+constexpr int kPixQrCompactSide = 220;
+
+bool payeeCompactWindow(const QWidget *context) {
+    const QWidget *window = context ? context->window() : nullptr;
+    return window && window->width() <= kPayeeCompactWidth;
+}
+
 QLabel *payeePlainLine(const QString &text, QWidget *parent, const QString &objectName = {}) {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -42,6 +62,133 @@ QLabel *payeePlainLine(const QString &text, QWidget *parent, const QString &obje
 }
 
 QString payeeOrDash(const QString &text) { return text.trimmed().isEmpty() ? QStringLiteral("-") : text; }
+
+// Closes the picker or payment view holding `inside` with the value, be it a
+// dialog or a full-window page.
+void closePayeeSurface(const QWidget *inside, std::optional<QVariant> value) {
+    if (FullPageRoute::enclosing(inside)) {
+        FullPageRoute::pop(inside, std::move(value));
+        return;
+    }
+    closeQuarvDialog(inside, std::move(value));
+}
+
+// One button of a payment view: closes it with `value`, or, with `onPressed`,
+// runs that and leaves the view open.
+struct PayeeViewButton {
+    QString label;
+    QString objectName;
+    QuarvIcon icon;
+    bool primary = false;
+    std::optional<QVariant> value;
+    std::function<void()> onPressed;
+};
+
+QWidget *payeeViewButton(const PayeeViewButton &description, QWidget *holder) {
+    std::function<void()> press = description.onPressed;
+    if (!press) {
+        const QPointer<QWidget> held(holder);
+        press = [held, value = description.value] {
+            if (held) {
+                closePayeeSurface(held, value);
+            }
+        };
+    }
+    QWidget *button = nullptr;
+    if (description.primary) {
+        button = new QuarvDialogPrimaryButton({.label = description.label, .onPressed = press, .icon = description.icon});
+    } else {
+        button = new QuarvDialogSecondaryButton({.label = description.label, .onPressed = press});
+    }
+    button->setObjectName(description.objectName);
+    return button;
+}
+
+// The full-window page a payee view becomes on a compact window: the top bar
+// with the title and a close button, the content (scrolling, with margins,
+// when `scrolls`), and the buttons in a bottom bar at the end, 8 apart.
+// Completes with the value it was closed with; none for the close button and
+// Escape.
+QCoro::Task<std::optional<QVariant>> showPayeeFullPage(QWidget *context, const QString &title,
+                                                       const QString &objectName, QWidget *content, bool scrolls,
+                                                       const QList<PayeeViewButton> &buttons) {
+    auto *page = new QWidget;
+    page->setObjectName(objectName);
+    page->setAutoFillBackground(true);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new ScreenTitleBar({.title = title, .objectName = objectName + QStringLiteral("Bar")}, page);
+    QToolButton *close = bar->addTrailingAction(QuarvIcon(QuarvGlyph::close).toQIcon(22, Qt::white),
+                                                PayeeTexts::kClose, objectName + QStringLiteral("Close"));
+    QObject::connect(close, &QToolButton::clicked, page, [page] { FullPageRoute::pop(page); });
+    column->addWidget(bar);
+    if (scrolls) {
+        auto *body = new QWidget;
+        auto *bodyLayout = new QVBoxLayout(body);
+        bodyLayout->setContentsMargins(16, 16, 16, 16);
+        bodyLayout->addWidget(content);
+        bodyLayout->addStretch(1);
+        column->addWidget(new QuarvDialogScrollBody(body, page), 1);
+    } else {
+        auto *body = new QWidget(page);
+        auto *bodyLayout = new QVBoxLayout(body);
+        bodyLayout->setContentsMargins(16, 12, 16, 16);
+        bodyLayout->addWidget(content);
+        column->addWidget(body, 1);
+    }
+    if (!buttons.isEmpty()) {
+        auto *bottom = new QWidget(page);
+        bottom->setObjectName(objectName + QStringLiteral("Buttons"));
+        auto *row = new QHBoxLayout(bottom);
+        row->setContentsMargins(16, 8, 16, 12);
+        row->setSpacing(8);
+        row->addStretch(1);
+        for (const PayeeViewButton &button : buttons) {
+            row->addWidget(payeeViewButton(button, page));
+        }
+        column->addWidget(bottom);
+    }
+    auto pushing = Router::pushPageOver(context, page);
+    co_return co_await std::move(pushing);
+}
+
+// The standard form dialog of a payment view, with its close button.
+QCoro::Task<std::optional<QVariant>> showPayeeFormDialog(QWidget *context, const QString &title,
+                                                         const QString &objectName, QWidget *content, QuarvGlyph icon,
+                                                         qreal maxWidth, const QList<PayeeViewButton> &buttons) {
+    QList<QuarvEndingButton> ending;
+    for (const PayeeViewButton &button : buttons) {
+        QuarvEndingButton made;
+        made.kind = button.primary ? QuarvEndingButton::Kind::primary : QuarvEndingButton::Kind::secondary;
+        made.label = button.label;
+        made.objectName = button.objectName;
+        made.icon = button.icon;
+        made.value = button.value;
+        if (button.onPressed) {
+            made.onPressed = [press = button.onPressed](QWidget *) { press(); };
+        }
+        ending.append(std::move(made));
+    }
+    auto showing = showQuarvFormDialog(context,
+                                       {.type = QuarvDialogType::payment,
+                                        .title = title,
+                                        .content = new QuarvDialogScrollBody(content),
+                                        .icon = QuarvIcon(icon),
+                                        .maxWidth = maxWidth,
+                                        .maxHeightFactor = 0.88,
+                                        .showClose = true},
+                                       {.objectName = objectName,
+                                        .buttons = ending,
+                                        // The buttons in one row: three of them fit the dialog's
+                                        // width, and stacked they would take the lines' height.
+                                        .prepare = [](QuarvFormDialog *dialog, const QList<QWidget *> &) {
+                                            if (dialog->actionBar()) {
+                                                dialog->actionBar()->setStacked(false);
+                                            }
+                                        }});
+    co_return co_await std::move(showing);
+}
 
 // The picker's content: the search field, the count line and the list. Each
 // change of the text starts a search; only the newest one's answer lands.
@@ -146,7 +293,7 @@ private:
             QuarvFeedback::showInfoSnack(this, PayeeTexts::kNoRows, std::chrono::milliseconds(4000));
             co_return;
         }
-        closeQuarvDialog(this, QVariant(*row));
+        closePayeeSurface(this, QVariant(*row));
     }
 
     void redraw() {
@@ -240,14 +387,22 @@ QString payeePickerCountLine(int shown, int matching, int registered) {
 
 QCoro::Task<std::optional<QJsonObject>> showOrderDetailsPayeePicker(QWidget *context,
                                                                    SalesLocalDataSource dataSource) {
+    const bool compact = payeeCompactWindow(context);
     auto *content = new PayeePickerContent(std::move(dataSource));
     content->pickRow = [content](QJsonObject payee) { return pickBeneficiaryRow(content, std::move(payee)); };
-    QuarvDialogOptions options;
-    options.details = content;
-    options.actions = QList<QuarvDialogAction>{{PayeeTexts::kCancel, QVariant(), false}};
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialog(context, PayeeTexts::kPickerTitle, QuarvDialogType::payment, std::move(options));
-    const std::optional<QVariant> chosen = co_await std::move(showing);
+    std::optional<QVariant> chosen;
+    if (compact) {
+        auto showing = showPayeeFullPage(context, PayeeTexts::kPickerTitle, QStringLiteral("orderPayeePickerPage"),
+                                         content, false, {});
+        chosen = co_await std::move(showing);
+    } else {
+        QuarvDialogOptions options;
+        options.details = content;
+        options.actions = QList<QuarvDialogAction>{{PayeeTexts::kCancel, QVariant(), false}};
+        options.barrierDismissible = false;
+        auto showing = showQuarvDialog(context, PayeeTexts::kPickerTitle, QuarvDialogType::payment, std::move(options));
+        chosen = co_await std::move(showing);
+    }
     if (!chosen || !chosen->isValid() || chosen->metaType() != QMetaType::fromType<QJsonObject>()) {
         co_return std::nullopt;
     }
@@ -283,21 +438,29 @@ QCoro::Task<> showOrderDetailsPixDialog(QWidget *context, OrderPixDialogData dat
         return orderPixPayload(payee.name, payee.pixKey, payee.keyType, payee.document, value, txid);
     };
 
+    const bool compact = payeeCompactWindow(context);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("orderPixDialog"));
     auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
     auto *qr = new QLabel(content);
     qr->setObjectName(QStringLiteral("orderPixQr"));
     qr->setAlignment(Qt::AlignCenter);
-    qr->setMinimumSize(170, 170);
+    qr->setWordWrap(true);
+    qr->setMinimumSize(kPixQrSide, kPixQrSide);
     column->addWidget(qr, 0, Qt::AlignHCenter);
+    column->addSpacing(10 - column->spacing());
     auto *toggle = new QPushButton(content);
     toggle->setObjectName(QStringLiteral("orderPixPriceToggle"));
+    toggle->setIcon(QuarvIcon(QuarvGlyph::lock).toQIcon(18, content->palette().color(QPalette::ButtonText)));
     column->addWidget(toggle, 0, Qt::AlignHCenter);
+    column->addSpacing(8 - column->spacing());
     auto *copy = new QPushButton(PayeeTexts::kCopyPaste, content);
     copy->setObjectName(QStringLiteral("orderPixCopy"));
+    copy->setIcon(QuarvIcon(QuarvGlyph::contentCopy).toQIcon(18, content->palette().color(QPalette::ButtonText)));
     column->addWidget(copy, 0, Qt::AlignHCenter);
-    column->addSpacing(14);
+    column->addSpacing(14 - column->spacing());
     column->addWidget(payeePlainLine(QStringLiteral("Beneficiário: ") + payeeOrDash(payee.name), content));
     column->addWidget(payeePlainLine(QStringLiteral("Tipo da chave: ") +
                                     (payee.keyType.trimmed().isEmpty()
@@ -310,8 +473,10 @@ QCoro::Task<> showOrderDetailsPixDialog(QWidget *context, OrderPixDialogData dat
     column->addWidget(payeePlainLine(QStringLiteral("Documento: ") + payeeOrDash(formatPayeeCpfCnpj(payee.document)), content));
     column->addWidget(payeePlainLine(QStringLiteral("Contato: ") + payeeOrDash(formatPayeeTelefone(payee.contact)), content));
 
+    // The code is drawn 220 wide on a compact window, else 170.
+    const int side = compact ? kPixQrCompactSide : kPixQrSide;
     auto withPrice = std::make_shared<bool>(true);
-    auto redraw = [qr, toggle, copy, withPrice, payloadFor] {
+    auto redraw = [qr, toggle, copy, withPrice, payloadFor, side] {
         const QString payload = payloadFor(*withPrice);
         qr->setProperty("pixPayload", payload);
         toggle->setText(*withPrice ? PayeeTexts::kPriceOn : PayeeTexts::kPriceOff);
@@ -319,10 +484,12 @@ QCoro::Task<> showOrderDetailsPixDialog(QWidget *context, OrderPixDialogData dat
         const QImage image = payload.isEmpty() ? QImage() : renderQrCodeImage(payload.toUtf8(), 4, 4);
         if (image.isNull()) {
             qr->setPixmap(QPixmap());
+            qr->setFixedSize(kPixQrSide, kPixQrSide);
             qr->setText(PayeeTexts::kNoQr);
         } else {
             qr->setText(QString());
-            qr->setPixmap(QPixmap::fromImage(image.scaled(220, 220, Qt::KeepAspectRatio, Qt::FastTransformation)));
+            qr->setFixedSize(side, side);
+            qr->setPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation)));
         }
     };
     redraw();
@@ -330,18 +497,40 @@ QCoro::Task<> showOrderDetailsPixDialog(QWidget *context, OrderPixDialogData dat
         *withPrice = !*withPrice;
         redraw();
     });
-    QObject::connect(copy, &QPushButton::clicked, content, [content, qr] {
-        copyPixPayload(content, qr->property("pixPayload").toString());
-    });
+    const QPointer<QLabel> shownQr(qr);
+    const auto copyCode = [content, shownQr] {
+        if (shownQr) {
+            copyPixPayload(content, shownQr->property("pixPayload").toString());
+        }
+    };
+    QObject::connect(copy, &QPushButton::clicked, content, copyCode);
 
-    QList<QuarvDialogAction> actions{{PayeeTexts::kChange, QVariant(QStringLiteral("change")), false},
-                                     {PayeeTexts::kClose, QVariant(QStringLiteral("close")), true}};
-    QuarvDialogOptions options;
-    options.details = content;
-    options.actions = actions;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialog(context, PayeeTexts::kPixTitle, QuarvDialogType::payment, std::move(options));
-    const std::optional<QVariant> chosen = co_await std::move(showing);
+    // "Copiar código" only with a code (the switch changes the code, never
+    // whether there is one).
+    QList<PayeeViewButton> buttons{{.label = PayeeTexts::kChange,
+                                    .objectName = QStringLiteral("orderPixChange"),
+                                    .icon = QuarvIcon(QuarvGlyph::swapHoriz),
+                                    .value = QVariant(QStringLiteral("change"))}};
+    if (!payloadFor(true).isEmpty()) {
+        buttons.append({.label = PayeeTexts::kCopy,
+                        .objectName = QStringLiteral("orderPixCopyAction"),
+                        .icon = QuarvIcon(QuarvGlyph::contentCopy),
+                        .onPressed = copyCode});
+    }
+    buttons.append({.label = PayeeTexts::kClose,
+                    .objectName = QStringLiteral("orderPixClose"),
+                    .primary = true,
+                    .value = QVariant(QStringLiteral("close"))});
+    std::optional<QVariant> chosen;
+    if (compact) {
+        auto showing = showPayeeFullPage(context, PayeeTexts::kPixTitle, QStringLiteral("orderPixPage"), content, true,
+                                         buttons);
+        chosen = co_await std::move(showing);
+    } else {
+        auto showing = showPayeeFormDialog(context, PayeeTexts::kPixTitle, QStringLiteral("orderPixForm"), content,
+                                           QuarvGlyph::qrCode, 620, buttons);
+        chosen = co_await std::move(showing);
+    }
     if (chosen && chosen->toString() == u"change" && onChange) {
         onChange();
     }
@@ -351,6 +540,7 @@ QCoro::Task<> showOrderDetailsBankDialog(QWidget *context, OrderPayee payee, std
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("orderBankDialog"));
     auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto line = [&](const QString &label, const QString &value, const QString &formatted) {
         column->addWidget(payeePlainLine(label + (value.trimmed().isEmpty() ? QStringLiteral("-") : formatted), content));
@@ -363,14 +553,24 @@ QCoro::Task<> showOrderDetailsBankDialog(QWidget *context, OrderPayee payee, std
     line(QStringLiteral("Agência: "), payee.agency, formatPayeeAgencia(payee.agency));
     line(QStringLiteral("Conta: "), payee.account, formatPayeeConta(payee.account));
     line(QStringLiteral("Tipo de conta: "), payee.accountType, payee.accountType);
-    QList<QuarvDialogAction> actions{{PayeeTexts::kChange, QVariant(QStringLiteral("change")), false},
-                                     {PayeeTexts::kClose, QVariant(QStringLiteral("close")), true}};
-    QuarvDialogOptions options;
-    options.details = content;
-    options.actions = actions;
-    options.barrierDismissible = false;
-    auto showing = showQuarvDialog(context, PayeeTexts::kBankTitle, QuarvDialogType::payment, std::move(options));
-    const std::optional<QVariant> chosen = co_await std::move(showing);
+    const QList<PayeeViewButton> buttons{{.label = PayeeTexts::kChange,
+                                          .objectName = QStringLiteral("orderBankChange"),
+                                          .icon = QuarvIcon(QuarvGlyph::swapHoriz),
+                                          .value = QVariant(QStringLiteral("change"))},
+                                         {.label = PayeeTexts::kClose,
+                                          .objectName = QStringLiteral("orderBankClose"),
+                                          .primary = true,
+                                          .value = QVariant(QStringLiteral("close"))}};
+    std::optional<QVariant> chosen;
+    if (payeeCompactWindow(context)) {
+        auto showing = showPayeeFullPage(context, PayeeTexts::kBankTitle, QStringLiteral("orderBankPage"), content,
+                                         true, buttons);
+        chosen = co_await std::move(showing);
+    } else {
+        auto showing = showPayeeFormDialog(context, PayeeTexts::kBankTitle, QStringLiteral("orderBankForm"), content,
+                                           QuarvGlyph::accountBalance, 520, buttons);
+        chosen = co_await std::move(showing);
+    }
     if (chosen && chosen->toString() == u"change" && onChange) {
         onChange();
     }

@@ -367,4 +367,20 @@ QString pixInfoSummaryLine(const PixInfo &info) {
     return info.name + QStringLiteral(" · ") + info.type + QStringLiteral(": ") + info.key;
 }
 
+QString pixInfoDetailLine(const PixInfo &info) {
+    if (!info.isBankAccount()) {
+        return info.type + QStringLiteral(": ") + info.key;
+    }
+    QStringList parts;
+    const QString bank = info.bankName.value_or(QString()).trimmed();
+    if (!bank.isEmpty()) {
+        parts.append(bank);
+    }
+    const QString account = info.account.value_or(QString()).trimmed();
+    if (!account.isEmpty()) {
+        parts.append(QStringLiteral("Conta ") + account);
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
 }  // namespace qv

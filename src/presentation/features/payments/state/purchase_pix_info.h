@@ -88,5 +88,9 @@ bool isRandomPixKeyForm(const QString &key);
 // The one-line summary of a destination: the type alone for a random key and
 // an account, else the name, " · ", the type, ": " and the key.
 QString pixInfoSummaryLine(const PixInfo &info);
+// The detail line under a destination's payee name: for an account the
+// non-blank of the bank's name and "Conta " + the account, joined by " · ";
+// else the type, ": " and the key.
+QString pixInfoDetailLine(const PixInfo &info);
 
 }  // namespace qv

@@ -146,19 +146,15 @@ QCoro::Task<PartesDoTermo> lerPartesDoTermo(SalesLocalDataSource source, QVarian
     if (pagamentoId <= 0) {
         pagamentoId = termo_order::toInt(h.value(u"pagamentoId"_s));
     }
-    QString nomeUsuario;
-    QString documentoUsuario;
     if (pagamentoId > 0) {
         auto readingPayee = source.getUsuarioPagamento(pagamentoId);
         const std::optional<QJsonObject> payee = co_await std::move(readingPayee);
         if (payee) {
-            nomeUsuario = termo_order::pick(*payee, kTermoNomeUsuario);
-            documentoUsuario = termo_order::pick(*payee, kTermoDocumentoUsuario);
             if (nomeBeneficiario.isEmpty()) {
-                nomeBeneficiario = nomeUsuario;
+                nomeBeneficiario = termo_order::pick(*payee, kTermoNomeUsuario);
             }
             if (documentoBeneficiario.isEmpty()) {
-                documentoBeneficiario = documentoUsuario;
+                documentoBeneficiario = termo_order::pick(*payee, kTermoDocumentoUsuario);
             }
             if (chavePix.isEmpty()) {
                 chavePix = termo_order::pick(*payee, {u"chave_pix"_s, u"pix"_s, u"chave"_s});
@@ -185,14 +181,16 @@ QCoro::Task<PartesDoTermo> lerPartesDoTermo(SalesLocalDataSource source, QVarian
             }
         }
     }
+    // Nobody named as who brought it: the payee the order names (its own
+    // PIX name and document first, the payee record only for what it lacks).
     if (nomeTrouxe.isEmpty()) {
-        nomeTrouxe = !nomeUsuario.isEmpty() ? nomeUsuario : nomeBeneficiario;
+        nomeTrouxe = nomeBeneficiario;
     }
     if (nomeTrouxe.isEmpty()) {
         nomeTrouxe = termo_order::pick(h, {u"supplier"_s, u"clientName"_s, u"nome_cliente"_s, u"fornecedor"_s});
     }
     if (documentoTrouxe.isEmpty()) {
-        documentoTrouxe = !documentoUsuario.isEmpty() ? documentoUsuario : documentoBeneficiario;
+        documentoTrouxe = documentoBeneficiario;
     }
     co_return PartesDoTermo{nomeBeneficiario, documentoBeneficiario, chavePix, nomeTrouxe, documentoTrouxe};
 }
@@ -205,7 +203,8 @@ QCoro::Task<bool> abrirTermoDigitalParaPedido(QWidget *context, QString operador
     SalesLocalDataSource source;
 
     auto replacing = substituirTermosDoPedido(alive, source, orderNumber);
-    if (!co_await std::move(replacing)) {
+    const bool replaced = co_await std::move(replacing);
+    if (!replaced) {
         co_return false;
     }
 

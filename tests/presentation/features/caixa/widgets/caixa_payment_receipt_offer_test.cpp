@@ -4,11 +4,15 @@
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
 #include "recording_raw_printer.h"
+#include "routed_window.h"
 #include "service_test_fixture.h"
 
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/caixa/widgets/caixa_payment_receipt_offer.h"
+#include "presentation/features/receipts/view/coupon_receipt_preview_screen.h"
+#include "presentation/features/receipts/widgets/coupon_pdf_preview.h"
+#include "presentation/features/receipts/widgets/coupon_receipt_preview_widget.h"
 #include "services/printing/cupom_service.h"
 #include "services/printing/escpos_transport.h"
 #include "utils/preferences/coupon_preferences.h"
@@ -168,6 +172,51 @@ TEST_F(CaixaPaymentReceiptOfferTest, ThePaymentsSuccessLineIsSeenWhateverTheSett
     runTask(offerTelling());
     EXPECT_TRUE(waitForSnack(confirmed + u". "_s + OfferTexts::kSent));
     EXPECT_TRUE(waitUntil([&] { return printer.closed() == 1; }));
+}
+
+// "Visualizar": each tab of the preview draws with the layout stored for its
+// format. The roll's layout merges a material's lines; the A4 layout, left as
+// it came, lists each line, and the A4 tab shows them so.
+TEST_F(CaixaPaymentReceiptOfferTest, ThePreviewsA4TabDrawsWithTheLayoutStoredForA4) {
+    service.on("GET", u"/api/orders/321"_s,
+               FakeReply::json(QJsonObject{
+                   {"orderNumber", 321}, {"type", "compra"}, {"total", 120.0}, {"clientName", "Ferro Velho Silva"},
+                   {"items", QJsonArray{QJsonObject{{"material", "Cobre"}, {"quantity", 3}, {"unit", "KG"},
+                                                    {"unitPrice", 20}, {"total", 60}},
+                                        QJsonObject{{"material", "Cobre"}, {"quantity", 2}, {"unit", "KG"},
+                                                    {"unitPrice", 30}, {"total", 60}}}}}));
+    CouponLayoutSettings roll;
+    roll.itemDisplayMode = CouponItemDisplayMode::groupedByMaterial;
+    runTask(CouponPreferences::setLayoutSettings(CouponFormat::mm80, roll));
+    runTask(CouponPreferences::setLayoutSettings(CouponFormat::mm58, roll));
+    CouponLayoutSettings a4;
+    a4.itemDisplayMode = CouponItemDisplayMode::traditional;
+    runTask(CouponPreferences::setLayoutSettings(CouponFormat::a4, a4));
+
+    // The preview is a page of the window's router.
+    RoutedWindow window;
+    window.resize(1000, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto offering = offerPaymentReceiptPrint(&window, payment(), SalesLocalDataSource());
+    QuarvDialogRoute *route = waitForRoute(OfferTexts::kQuestion);
+    ASSERT_TRUE(route);
+    click(findButton(route, OfferTexts::kView));
+    CouponReceiptPreviewScreen *preview = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        preview = window.findChild<CouponReceiptPreviewScreen *>();
+        return preview && preview->isVisible();
+    }));
+    ASSERT_TRUE(waitUntil([&] { return preview->thermalView()->content().has_value(); }));
+    ASSERT_TRUE(preview->formatSegment(CouponFormat::a4));
+    click(preview->formatSegment(CouponFormat::a4));
+    ASSERT_TRUE(waitUntil([&] { return preview->a4View()->pageCount() > 0; }, std::chrono::milliseconds(15000)));
+    const QString page = preview->a4View()->pageText(0);
+    EXPECT_EQ(page.count(u"Cobre"_s), 2) << page.toStdString();
+    EXPECT_FALSE(page.contains(u"(3+2)"_s)) << page.toStdString();
+
+    preview->closeScreen();
+    runTask(std::move(offering));
 }
 
 TEST_F(CaixaPaymentReceiptOfferTest, APrintFailureClosesTheBusyCardAndShowsTheUserText) {

@@ -1,14 +1,20 @@
 // The payee picker of an order against the fake service: the newest search's
 // answer wins, a failed search says so and can be retried, and the PIX dialog's
 // code is a valid BR Code for the payee saved on the order.
+#include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
+#include "routed_window.h"
 #include "service_test_fixture.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
 
 #include "presentation/features/orders/widgets/order_details_payee_dialogs.h"
+#include "presentation/routing/full_page_route.h"
+#include "presentation/widgets/screen_title_bar.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -195,6 +201,160 @@ TEST_F(OrderDetailsPayeeDialogsTest, ThePixCodeOfAnUntypedCpfKeyIsAValidBrCodeWi
     }
     click(findButton(route, PayeeDialogTexts::kClose));
     runTask(std::move(showing));
+}
+
+OrderPixDialogData pixData(const QString &key) {
+    OrderPixDialogData data;
+    data.payee.name = u"José da Silva"_s;
+    data.payee.pixKey = key;
+    data.payee.keyType = u"email"_s;
+    data.amount = 42;
+    data.numeroPedido = u"55"_s;
+    return data;
+}
+
+// "Copiar código" is there only with a code; it copies the code and the
+// dialog stays. The code is 170 wide outside the compact layout.
+TEST_F(OrderDetailsPayeeDialogsTest, ThePixDialogCopiesItsCodeOnlyWhenThereIsOne) {
+    QGuiApplication::clipboard()->clear();
+    auto showing = showOrderDetailsPixDialog(&host, pixData(u"jose@pix.com"_s), {});
+    QuarvDialogRoute *route = waitForRoute(PayeeDialogTexts::kPixTitle);
+    ASSERT_TRUE(route);
+    auto *qr = route->findChild<QLabel *>(u"orderPixQr"_s);
+    ASSERT_TRUE(qr);
+    const QString code = qr->property("pixPayload").toString();
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_EQ(qr->pixmap().width(), 170);
+    QAbstractButton *copy = findButton(route, PayeeDialogTexts::kCopy);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isVisible());
+    clickThroughWindow(copy);
+    ASSERT_TRUE(waitForSnack(PayeeDialogTexts::kCopied));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), code);
+    EXPECT_TRUE(route->isVisible()) << "copying leaves the dialog open";
+    click(findButton(route, PayeeDialogTexts::kClose));
+    runTask(std::move(showing));
+
+    // No key, no code: neither copy button, and the box says why.
+    auto without = showOrderDetailsPixDialog(&host, pixData(QString()), {});
+    route = waitForRoute(PayeeDialogTexts::kPixTitle);
+    ASSERT_TRUE(route);
+    for (QAbstractButton *button : route->findChildren<QAbstractButton *>()) {
+        EXPECT_FALSE(button->isVisible() && (button->text() == PayeeDialogTexts::kCopy ||
+                                             button->text() == PayeeDialogTexts::kCopyPaste))
+            << button->text().toStdString();
+    }
+    EXPECT_TRUE(findLabel(route, PayeeDialogTexts::kNoQr));
+    click(findButton(route, PayeeDialogTexts::kClose));
+    runTask(std::move(without));
+}
+
+// A window 768 wide or less: the picker, the bank data and the PIX data are
+// pages filling the window, with their title and a close button at the top
+// and their buttons at the bottom.
+class OrderPayeeCompactPagesTest : public OrderDetailsPayeeDialogsTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(OrderDetailsPayeeDialogsTest::SetUp());
+        window.resize(760, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QWidget *page(const QString &name) {
+        QWidget *found = nullptr;
+        waitUntil([&] {
+            found = window.findChild<QWidget *>(name);
+            return found && found->isVisible();
+        });
+        return found;
+    }
+
+    // The page covers the window, the bar reads the title and its close
+    // button is at the top right.
+    void expectFullWindowPage(QWidget *shown, const QString &title) {
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(visibleRoutes().isEmpty()) << "a page, not a dialog";
+        EXPECT_GE(shown->width(), window.width() - 1);
+        EXPECT_GE(shown->height(), window.height() - 1);
+        auto *bar = shown->findChild<ScreenTitleBar *>();
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->titleLabel()->text(), title);
+        EXPECT_EQ(bar->mapTo(shown, QPoint(0, 0)).y(), 0);
+    }
+
+    RoutedWindow window;
+};
+
+TEST_F(OrderPayeeCompactPagesTest, ThePixDataIsAPageWithTheLargerCodeAndItsButtonsBelow) {
+    bool changed = false;
+    auto showing = showOrderDetailsPixDialog(window.router().currentPage(), pixData(u"jose@pix.com"_s),
+                                             [&changed] { changed = true; });
+    QWidget *shown = page(u"orderPixPage"_s);
+    expectFullWindowPage(shown, PayeeDialogTexts::kPixTitle);
+    auto *qr = shown->findChild<QLabel *>(u"orderPixQr"_s);
+    ASSERT_TRUE(qr);
+    EXPECT_EQ(qr->pixmap().width(), 220);
+    QWidget *buttons = shown->findChild<QWidget *>(u"orderPixPageButtons"_s);
+    ASSERT_TRUE(buttons);
+    for (const QString &label : {PayeeDialogTexts::kChange, PayeeDialogTexts::kCopy, PayeeDialogTexts::kClose}) {
+        QAbstractButton *button = findButton(buttons, label);
+        ASSERT_TRUE(button) << label.toStdString();
+        EXPECT_TRUE(button->isVisible()) << label.toStdString();
+    }
+    // The bottom bar ends at the window's bottom, the buttons at its right end.
+    EXPECT_GE(buttons->mapTo(&window, QPoint(0, buttons->height())).y(), window.height() - 2);
+    QAbstractButton *close = findButton(buttons, PayeeDialogTexts::kClose);
+    EXPECT_GE(close->mapTo(&window, QPoint(close->width(), 0)).x(), window.width() - 40);
+
+    clickThroughWindow(findButton(buttons, PayeeDialogTexts::kCopy));
+    ASSERT_TRUE(waitForSnack(PayeeDialogTexts::kCopied));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), qr->property("pixPayload").toString());
+    ASSERT_TRUE(shown->isVisible());
+
+    // (The copy's notice lies over the bottom bar for its 4 s.)
+    click(findButton(buttons, PayeeDialogTexts::kChange));
+    runTask(std::move(showing));
+    EXPECT_TRUE(changed);
+    EXPECT_FALSE(window.findChild<QWidget *>(u"orderPixPage"_s));
+}
+
+TEST_F(OrderPayeeCompactPagesTest, TheBankDataAndThePickerArePagesThatTheirCloseButtonEnds) {
+    OrderPayee payee;
+    payee.name = u"Maria Souza"_s;
+    payee.bankName = u"Banco do Brasil"_s;
+    payee.account = u"123456"_s;
+    bool changed = false;
+    auto showing = showOrderDetailsBankDialog(window.router().currentPage(), payee, [&changed] { changed = true; });
+    QWidget *shown = page(u"orderBankPage"_s);
+    expectFullWindowPage(shown, PayeeDialogTexts::kBankTitle);
+    EXPECT_TRUE(findLabel(shown, u"Banco: Banco do Brasil"_s));
+    QWidget *buttons = shown->findChild<QWidget *>(u"orderBankPageButtons"_s);
+    ASSERT_TRUE(buttons);
+    EXPECT_TRUE(findButton(buttons, PayeeDialogTexts::kChange));
+    EXPECT_TRUE(findButton(buttons, PayeeDialogTexts::kClose));
+    auto *x = shown->findChild<QAbstractButton *>(u"orderBankPageClose"_s);
+    ASSERT_TRUE(x);
+    clickThroughWindow(x);
+    runTask(std::move(showing));
+    EXPECT_FALSE(changed);
+
+    service.on("GET", u"/api/usuarios-pagamento"_s,
+               FakeReply::json(QJsonObject{{"data", QJsonArray{payeeNamed(u"Bia Lima"_s)}},
+                                           {"total_cadastros", 1}, {"total_filtrados", 1}}));
+    auto picking = showOrderDetailsPayeePicker(window.router().currentPage(), SalesLocalDataSource());
+    shown = page(u"orderPayeePickerPage"_s);
+    expectFullWindowPage(shown, PayeeDialogTexts::kPickerTitle);
+    auto *list = shown->findChild<QListWidget *>(u"orderPayeeList"_s);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->count() == 1; }));
+    const QRect row = list->visualItemRect(list->item(0));
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    const std::optional<QJsonObject> chosen = runTask(std::move(picking));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->value(u"chave_pix"_s).toString(), u"a@b.com"_s);
+    EXPECT_FALSE(window.findChild<QWidget *>(u"orderPayeePickerPage"_s));
 }
 
 }  // namespace

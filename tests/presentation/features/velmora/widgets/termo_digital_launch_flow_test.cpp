@@ -121,6 +121,59 @@ TEST_F(TermoLaunchFlowTest, TheTermTakesThePayeeOfTheOrderAndItsItems) {
     EXPECT_FALSE(result);
 }
 
+// Nobody named as who brought the material: the term names the order's own
+// PIX beneficiary and document, not the other values of the payee record;
+// what the order lacks comes from the record.
+TEST_F(TermoLaunchFlowTest, WhoBroughtItIsTheOrdersPayeeBeforeThePayeeRecord) {
+    service.on(u"GET"_s, u"/api/orders/78/attachments"_s, FakeReply::json(QJsonObject{{u"attachments"_s, QJsonArray{}}}));
+    service.on(u"GET"_s, u"/api/orders/78/details"_s,
+               FakeReply::json(QJsonArray{QJsonObject{{u"materialName"_s, u"Cobre"_s}, {u"quantity"_s, 3}}}));
+    service.on(u"GET"_s, u"/api/usuarios-pagamento/7"_s,
+               FakeReply::json(QJsonObject{{u"data"_s, QJsonObject{{u"nome_completo"_s, u"Sucataria Lima Ltda"_s},
+                                                                   {u"cpf_cnpj"_s, u"12.345.678/0001-90"_s}}}}));
+    service.on(u"GET"_s, u"/api/orders/78"_s,
+               FakeReply::json(QJsonObject{{u"orderNumber"_s, u"78"_s}, {u"pagamento_id"_s, 7}}));
+    // The order's own PIX beneficiary comes with its payment.
+    struct Case {
+        const char *what;
+        QJsonObject payment;
+        QString nome;
+        QString documento;
+    };
+    const Case cases[] = {
+        {"the order names both",
+         QJsonObject{{u"pagamento_id"_s, 7}, {u"nome_pix"_s, u"José Lima"_s}, {u"cpf_cnpj"_s, u"123.456.789-09"_s}},
+         u"José Lima"_s, u"123.456.789-09"_s},
+        {"the order names only the person", QJsonObject{{u"pagamento_id"_s, 7}, {u"nome_pix"_s, u"José Lima"_s}},
+         u"José Lima"_s, u"12.345.678/0001-90"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        service.on(u"GET"_s, u"/api/orders/78/payment"_s, FakeReply::json(c.payment));
+        bool done = false;
+        bool result = true;
+        auto flow = [](QWidget *host, bool &done, bool &result) -> QCoro::Task<> {
+            auto opening = abrirTermoDigitalParaPedido(host, u"joao"_s, u"78"_s);
+            result = co_await std::move(opening);
+            done = true;
+        }(&host, done, result);
+        QuarvDialogRoute *dialog = waitForRoute(u"Termo digital — 78"_s);
+        ASSERT_TRUE(dialog);
+        auto *content = qobject_cast<TermoDigitalSessionDialog *>(dialog->content());
+        ASSERT_TRUE(content);
+        const TermoDigitalSession &s = content->controller().session();
+        EXPECT_EQ(s.payload.nomeBeneficiario, c.nome);
+        EXPECT_EQ(s.payload.documentoBeneficiario, c.documento);
+        EXPECT_EQ(s.payload.nomeQuemTrouxe, c.nome);
+        EXPECT_EQ(s.payload.documentoQuemTrouxe, c.documento);
+        ASSERT_TRUE(waitUntil([&] { return !content->controller().iniciando(); }));
+        click(findButton(dialog, u"Cancelar"_s));
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        EXPECT_FALSE(result);
+        ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
+    }
+}
+
 TEST(TermoOrderReadingTest, ValueReadersAndItemLines) {
     EXPECT_EQ(termo_order::toDouble(u"12,5"_s), 12.5);
     EXPECT_EQ(termo_order::toDouble(u"doze"_s), 0);

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/purchase/view/purchase_section.h"
 
 #include "core/async/spawn.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/features/payments/widgets/usuario_pagamento_avatar.h"
 #include "presentation/features/payments/widgets/usuario_pagamento_foto_preview.h"
 #include "presentation/features/sales/controller/sales_controller.h"
@@ -26,11 +27,13 @@
 #include "utils/preferences/counterparty_usage_preferences.h"
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace qv {
 
@@ -136,7 +139,7 @@ void PurchaseSection::buildLayout() {
     m_paymentPickButton->setObjectName(u"purchasePaymentPickButton"_s);
     m_paymentPickButton->setIcon(QuarvIcon(QuarvGlyph::wallet).toQIcon(24, accent));
     m_paymentPickButton->setIconSize(QSize(24, 24));
-    m_paymentPickButton->setToolTip(u"Selecionar cadastro PIX/Conta"_s);
+    m_paymentPickButton->setToolTip(kPaymentPickToolTip);
     connect(m_paymentPickButton, &QToolButton::clicked, this, [self] {
         if (self) {
             self->selectPurchasePayment();
@@ -153,12 +156,21 @@ void PurchaseSection::buildLayout() {
     m_paymentManagementButton = management;
     m_frame->addControls({m_link->button(), m_paymentPickButton, management});
 
-    m_paymentBannerSlot = new QWidget(this);
+    // The preselected payee on a rounded panel of the surface colour: the
+    // avatar, who is paid and where, and the way to clear the choice.
+    const AppColors &colors = AppColors::current();
+    auto *bannerPanel = new QFrame(this);
+    m_paymentBannerSlot = bannerPanel;
     m_paymentBannerSlot->setObjectName(u"purchasePaymentBannerSlot"_s);
+    m_paymentBannerSlot->setAttribute(Qt::WA_StyledBackground);
+    m_paymentBannerSlot->setStyleSheet(
+        u"#purchasePaymentBannerSlot { background: %1; border: 1px solid %2; border-radius: 10px; }"_s.arg(
+            colors.surface.name(QColor::HexArgb),
+            (colors.outlineVariant.isValid() ? colors.outlineVariant : colors.outline).name(QColor::HexArgb)));
     m_paymentBannerSlot->setVisible(false);
     auto *bannerLayout = new QHBoxLayout(m_paymentBannerSlot);
-    bannerLayout->setContentsMargins(0, 0, 0, 0);
-    bannerLayout->setSpacing(8);
+    bannerLayout->setContentsMargins(10, 8, 6, 8);
+    bannerLayout->setSpacing(10);
     // The preselected payee's avatar; resting the pointer on it shows the
     // payee's photo in place of the lines.
     m_paymentBannerAvatar = new UsuarioPagamentoAvatar(
@@ -173,11 +185,45 @@ void PurchaseSection::buildLayout() {
     m_paymentBannerAvatar->setObjectName(u"purchasePaymentBannerAvatar"_s);
     m_paymentBannerAvatar->setVisible(false);
     bannerLayout->addWidget(m_paymentBannerAvatar, 0, Qt::AlignVCenter);
-    m_paymentBanner = new QLabel(m_paymentBannerSlot);
-    m_paymentBanner->setObjectName(u"purchasePaymentBanner"_s);
-    m_paymentBanner->setTextFormat(Qt::PlainText);
-    m_paymentBanner->setWordWrap(true);
-    bannerLayout->addWidget(m_paymentBanner, 1);
+    auto *bannerTexts = new QVBoxLayout;
+    bannerTexts->setContentsMargins(0, 0, 0, 0);
+    bannerTexts->setSpacing(2);
+    const auto bannerLine = [&](const QString &name, int pixels, QFont::Weight weight, const QColor &colour) {
+        auto *label = new QLabel(m_paymentBannerSlot);
+        label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        QFont font = label->font();
+        font.setPixelSize(pixels);
+        font.setWeight(weight);
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+        bannerTexts->addWidget(label);
+        return label;
+    };
+    const QColor muted = colors.onSurfaceVariant.isValid() ? colors.onSurfaceVariant : colors.onSurface;
+    m_paymentBannerCaption = bannerLine(u"purchasePaymentBannerCaption"_s, 12, QFont::Medium, muted);
+    m_paymentBannerCaption->setText(kPaymentBannerCaption);
+    m_paymentBannerName = bannerLine(u"purchasePaymentBannerName"_s, 14, QFont::DemiBold, colors.onSurface);
+    m_paymentBannerDetail = bannerLine(u"purchasePaymentBannerDetail"_s, 13, QFont::Normal, muted);
+    // The supplier's payee could not be read: said in the same place.
+    m_paymentBanner = bannerLine(u"purchasePaymentBanner"_s, 13, QFont::Normal, colors.onSurface);
+    bannerLayout->addLayout(bannerTexts, 1);
+    m_paymentBannerClear = new QToolButton(m_paymentBannerSlot);
+    m_paymentBannerClear->setObjectName(u"purchasePaymentBannerClear"_s);
+    m_paymentBannerClear->setAutoRaise(true);
+    m_paymentBannerClear->setToolTip(kPaymentBannerClear);
+    m_paymentBannerClear->setAccessibleName(kPaymentBannerClear);
+    m_paymentBannerClear->setIcon(QuarvIcon(QuarvGlyph::close).toQIcon(18, muted));
+    m_paymentBannerClear->setIconSize(QSize(18, 18));
+    connect(m_paymentBannerClear, &QToolButton::clicked, this, [self] {
+        if (self) {
+            self->clearPurchasePaymentPreselection();
+        }
+    });
+    bannerLayout->addWidget(m_paymentBannerClear, 0, Qt::AlignTop);
     m_frame->addPart(m_paymentBannerSlot);
 
     m_itemsCard = new QStackedWidget(this);
@@ -549,14 +595,12 @@ void PurchaseSection::renderPaymentPreselection() {
     if (!m_paymentBannerSlot || !m_paymentBanner) {
         return;
     }
-    QString text;
     const std::optional<PixInfo> *chosen =
         m_paymentPreselection && m_paymentPreselection->preselection() ? &m_paymentPreselection->preselection()
                                                                       : nullptr;
-    if (chosen) {
-        text = pixInfoSummaryLine(**chosen);
-    } else if (m_paymentPreselection && m_paymentPreselection->unverifiedCounterparty()) {
-        text = payeeNotVerifiedMessage(*m_paymentPreselection->unverifiedCounterparty());
+    QString unverified;
+    if (!chosen && m_paymentPreselection && m_paymentPreselection->unverifiedCounterparty()) {
+        unverified = payeeNotVerifiedMessage(*m_paymentPreselection->unverifiedCounterparty());
     }
     if (m_paymentBannerAvatar) {
         const bool wasHovering = m_paymentBannerAvatar->isHovering() && m_paymentBannerAvatar->isVisible();
@@ -576,10 +620,20 @@ void PurchaseSection::renderPaymentPreselection() {
             paymentBannerAvatarHovered(chosen != nullptr);
         }
     }
-    m_paymentBanner->setText(text);
-    m_paymentBannerSlot->setVisible(!text.isEmpty());
+    const QString name = chosen ? (**chosen).name : QString();
+    const QString detail = chosen ? pixInfoDetailLine(**chosen) : QString();
+    m_paymentBannerCaption->setVisible(chosen != nullptr);
+    m_paymentBannerName->setText(name);
+    m_paymentBannerName->setVisible(chosen && !name.trimmed().isEmpty());
+    m_paymentBannerDetail->setText(detail);
+    m_paymentBannerDetail->setVisible(chosen && !detail.trimmed().isEmpty());
+    m_paymentBannerClear->setVisible(chosen != nullptr);
+    m_paymentBanner->setText(unverified);
+    m_paymentBanner->setVisible(!unverified.isEmpty());
+    m_paymentBannerSlot->setVisible(chosen || !unverified.isEmpty());
     if (m_paymentPickButton) {
-        m_paymentPickButton->setToolTip(text.isEmpty() ? u"Selecionar cadastro PIX/Conta"_s : text);
+        m_paymentPickButton->setToolTip(chosen ? kPaymentPickPreselectedPrefix + pixInfoSummaryLine(**chosen)
+                                               : kPaymentPickToolTip);
     }
 }
 

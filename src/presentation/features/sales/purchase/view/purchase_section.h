@@ -60,6 +60,10 @@ public:
     static inline const QString kChecklistCancelledMessage =
         QStringLiteral("Finalização cancelada na etapa de conferência.");
     static inline const QString kFinalizeFailedMessage = QStringLiteral("Falha ao finalizar compra.");
+    static inline const QString kPaymentBannerCaption = QStringLiteral("Pagamento pré-selecionado para finalizar");
+    static inline const QString kPaymentBannerClear = QStringLiteral("Limpar seleção");
+    static inline const QString kPaymentPickToolTip = QStringLiteral("Selecionar cadastro PIX/Conta");
+    static inline const QString kPaymentPickPreselectedPrefix = QStringLiteral("Pagamento pré-selecionado: ");
 
     // The window registers the section's F1, F2 and material focus; without
     // one (a test) nothing is registered. The controller is the window's.
@@ -196,6 +200,10 @@ private:
     QToolButton *m_paymentPickButton = nullptr;
     QWidget *m_paymentBannerSlot = nullptr;
     QLabel *m_paymentBanner = nullptr;
+    QLabel *m_paymentBannerCaption = nullptr;
+    QLabel *m_paymentBannerName = nullptr;
+    QLabel *m_paymentBannerDetail = nullptr;
+    QToolButton *m_paymentBannerClear = nullptr;
     UsuarioPagamentoAvatar *m_paymentBannerAvatar = nullptr;
     UsuarioPagamentoFotoPreview *m_photoPreview = nullptr;
     std::optional<PixInfo> m_paymentPhotoHover;

@@ -462,15 +462,85 @@ TEST_F(PurchaseSectionTest, TheSuppliersPayeeIsShownAndAFailedLookupSaysItIsNotV
     service.on("GET", u"/api/clients/Sucata Norte"_s, FakeReply::json(QJsonObject{{"error", "falhou"}}, 500));
     PurchaseSection *section = makeSection();
     auto *banner = section->findChild<QLabel *>(u"purchasePaymentBanner"_s);
-    ASSERT_TRUE(banner);
+    auto *name = section->findChild<QLabel *>(u"purchasePaymentBannerName"_s);
+    auto *detail = section->findChild<QLabel *>(u"purchasePaymentBannerDetail"_s);
+    ASSERT_TRUE(banner && name && detail);
 
     controller->selectSupplier(u"Ferraria"_s);
-    ASSERT_TRUE(waitUntil([&] { return banner->text().contains(u"ferraria@x.com"_s); })) << banner->text().toStdString();
-    EXPECT_TRUE(banner->text().startsWith(u"FERRARIA LTDA"_s));
+    ASSERT_TRUE(waitUntil([&] { return detail->isVisible() && detail->text().contains(u"ferraria@x.com"_s); }))
+        << detail->text().toStdString();
+    EXPECT_EQ(name->text(), u"FERRARIA LTDA"_s);
+    EXPECT_FALSE(banner->isVisible());
 
     controller->selectSupplier(u"Sucata Norte"_s);
-    ASSERT_TRUE(waitUntil([&] { return banner->text() == payeeNotVerifiedMessage(u"Sucata Norte"_s); }))
+    ASSERT_TRUE(waitUntil([&] { return banner->isVisible() && banner->text() == payeeNotVerifiedMessage(u"Sucata Norte"_s); }))
         << banner->text().toStdString();
+    EXPECT_FALSE(name->isVisible());
+}
+
+// A supplier paid into a bank account: the banner says who is paid, at which
+// bank and into which account; its close button clears the choice.
+TEST_F(PurchaseSectionTest, ABankAccountPayeesBannerNamesThePersonTheBankAndTheAccountAndClearsOnClose) {
+    service.on("GET", u"/api/clients/Metais Sul"_s,
+               FakeReply::json(QJsonObject{{"nome", "Metais Sul"}, {"pagamento_id", 12}}));
+    service.on("GET", u"/api/usuarios-pagamento/12"_s,
+               FakeReply::json(QJsonObject{
+                   {"data", QJsonObject{{"id", 12},
+                                        {"nome_completo", "MARIA SOUZA"},
+                                        {"conta_principal", QJsonObject{{"id", 120},
+                                                                        {"banco_nome", " Banco do Brasil "},
+                                                                        {"banco_codigo", "001"},
+                                                                        {"agencia", "1234"},
+                                                                        {"conta", "567890"},
+                                                                        {"tipo_conta", "corrente"}}}}}}));
+    PurchaseSection *section = makeSection();
+    auto *slot = section->findChild<QWidget *>(u"purchasePaymentBannerSlot"_s);
+    auto *caption = section->findChild<QLabel *>(u"purchasePaymentBannerCaption"_s);
+    auto *name = section->findChild<QLabel *>(u"purchasePaymentBannerName"_s);
+    auto *detail = section->findChild<QLabel *>(u"purchasePaymentBannerDetail"_s);
+    auto *clear = section->findChild<QAbstractButton *>(u"purchasePaymentBannerClear"_s);
+    auto *pick = section->findChild<QAbstractButton *>(u"purchasePaymentPickButton"_s);
+    ASSERT_TRUE(slot && caption && name && detail && clear && pick);
+    EXPECT_FALSE(slot->isVisible());
+    EXPECT_EQ(pick->toolTip(), u"Selecionar cadastro PIX/Conta"_s);
+
+    controller->selectSupplier(u"Metais Sul"_s);
+    ASSERT_TRUE(waitUntil([&] { return slot->isVisible() && name->isVisible(); }));
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_EQ(caption->text(), u"Pagamento pré-selecionado para finalizar"_s);
+    EXPECT_EQ(name->text(), u"MARIA SOUZA"_s);
+    EXPECT_TRUE(detail->isVisible());
+    EXPECT_TRUE(detail->text().startsWith(u"Banco do Brasil · Conta "_s)) << detail->text().toStdString();
+    EXPECT_TRUE(detail->text().contains(u"56789"_s)) << detail->text().toStdString();
+    EXPECT_TRUE(section->paymentBannerAvatar()->isVisible());
+    EXPECT_EQ(clear->toolTip(), u"Limpar seleção"_s);
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_EQ(pick->toolTip(), u"Pagamento pré-selecionado: Conta bancaria"_s);
+
+    clickThroughWindow(clear);
+    ASSERT_TRUE(waitUntil([&] { return !slot->isVisible(); }));
+    EXPECT_FALSE(section->paymentPreselection()->preselection());
+    EXPECT_EQ(pick->toolTip(), u"Selecionar cadastro PIX/Conta"_s);
+}
+
+TEST(PurchasePixInfoDetailLineTest, AccountsNameBankAndAccountAndKeysTheirTypeAndKey) {
+    PixInfo account;
+    account.type = pix_type_label::conta;
+    account.key = pix_type_label::conta;
+    account.bankName = u"  Caixa  "_s;
+    account.account = u"1234-5"_s;
+    EXPECT_EQ(pixInfoDetailLine(account), u"Caixa · Conta 1234-5"_s);
+    account.bankName = u"   "_s;
+    EXPECT_EQ(pixInfoDetailLine(account), u"Conta 1234-5"_s);
+    account.bankName = u"Caixa"_s;
+    account.account.reset();
+    EXPECT_EQ(pixInfoDetailLine(account), u"Caixa"_s);
+
+    PixInfo key;
+    key.name = u"ANA"_s;
+    key.type = pix_type_label::email;
+    key.key = u"ana@x.com"_s;
+    EXPECT_EQ(pixInfoDetailLine(key), pix_type_label::email + u": ana@x.com"_s);
 }
 
 namespace {
