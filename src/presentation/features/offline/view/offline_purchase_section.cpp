@@ -570,7 +570,8 @@ QCoro::Task<> OfflinePurchaseSection::createSupplierOffline() {
         co_return;
     }
     const OfflineSupplierRow supplier = **created;
-    if (!co_await guarded(this, reload())) {
+    const bool reloaded = co_await guarded(this, reload());
+    if (!reloaded) {
         co_return;
     }
     if (m_state.finalizing) {
@@ -598,14 +599,16 @@ QCoro::Task<> OfflinePurchaseSection::createMaterialOffline() {
         co_return;
     }
     const QString code = (*created)->code;
-    if (!co_await guarded(this, reload())) {
+    const bool reloaded = co_await guarded(this, reload());
+    if (!reloaded) {
         co_return;
     }
     QuarvFeedback::showSuccessSnack(this, QStringLiteral("Material \"") + code + QStringLiteral("\" salvo offline."));
 }
 
 QCoro::Task<> OfflinePurchaseSection::openCatalogSync() {
-    if (!co_await guarded(this, openOfflineCatalogSyncScreen(this))) {
+    const bool back = co_await guarded(this, openOfflineCatalogSyncScreen(this));
+    if (!back) {
         co_return;
     }
     co_await reload();

@@ -205,7 +205,8 @@ QCoro::Task<bool> abrirTermoDigitalParaPedido(QWidget *context, QString operador
     SalesLocalDataSource source;
 
     auto replacing = substituirTermosDoPedido(alive, source, orderNumber);
-    if (!co_await std::move(replacing)) {
+    const bool replaced = co_await std::move(replacing);
+    if (!replaced) {
         co_return false;
     }
 
