@@ -19,14 +19,30 @@ reference and moves from it, so the member is left empty. Return a copy
 An object that lives for the whole process says so in a comment just above
 the coroutine's definition: "coroutine guard: not needed, ..." with the reason.
 
+In every coroutine, member or not, a co_await never stands inside the
+parentheses of an if, while, for or switch, nor in an operand of ?:, && or ||
+(a condition written over several lines included): GCC 12 mishandles the
+temporaries of a task awaited there (its frame leaks, or the coroutine crashes
+when it resumes). The await goes into a named local first:
+
+    const bool saved = co_await guarded(this, save());
+    if (!saved) {
+
+Initializers, statements and assignments (`x = co_await f();`) are the clean
+forms.
+
 A heuristic, not a proof: it reads the text, not the program. A touch it
 cannot see (a member of a base class called without `this->`) passes; a
 pattern it cannot follow can be rewritten into one of the forms above.
 
 Usage:
     check_coroutine_guards.py DIR...          check the sources under DIR
+    check_coroutine_guards.py --awaits-only DIR... [--skip DIR]...
+                                              only the co_await placement, for
+                                              tests and benchmarks
     check_coroutine_guards.py --self-test DIR  DIR/bad must be flagged (each
-                                               function named in DIR/bad/EXPECTED),
+                                               function named in DIR/bad/EXPECTED,
+                                               each line marked "// planted"),
                                                DIR/good must pass
 """
 
@@ -253,19 +269,199 @@ def opted_out(original, start):
     return any(OPT_OUT.search(line) for line in above if line.strip().startswith("//"))
 
 
-def scan(roots):
+# --- where a co_await may stand -------------------------------------------------
+
+AWAIT_RE = re.compile(r"\bco_await\b")
+CONDITION_KEYWORD_RE = re.compile(r"\b(if(?:\s+constexpr)?|while|for|switch)\s*$")
+OPENERS = "([{"
+CLOSERS = ")]}"
+
+
+def enclosing_openers(text, pos, stop=0):
+    """Positions of the brackets that enclose pos, innermost first, up to and
+    including the first enclosing brace (a block, a lambda's body)."""
+    chain = []
+    depth = 0
+    for i in range(pos - 1, stop - 1, -1):
+        c = text[i]
+        if c in CLOSERS:
+            depth += 1
+        elif c in OPENERS:
+            if depth:
+                depth -= 1
+                continue
+            chain.append(i)
+            if c == "{":
+                break
+    return chain
+
+
+def skip_back(text, close_pos):
+    """The position of the bracket that the one at close_pos closes."""
+    depth = 0
+    for i in range(close_pos, -1, -1):
+        if text[i] in CLOSERS:
+            depth += 1
+        elif text[i] in OPENERS:
+            depth -= 1
+            if depth == 0:
+                return i
+    return 0
+
+
+def statement_span(text, pos, chain):
+    """Start and end of the statement that holds the co_await at pos, within
+    its block; chain holds the (round and square) brackets around it."""
+    outer = chain[-1] if chain else pos
+    start = 0
+    i = outer - 1
+    while i >= 0:
+        c = text[i]
+        if c in ")]":
+            i = skip_back(text, i) - 1
+            continue
+        if c in ";{}":
+            start = i + 1
+            break
+        i -= 1
+    depth = len(chain)
+    end = len(text)
+    for i in range(pos, len(text)):
+        c = text[i]
+        if c in OPENERS:
+            depth += 1
+        elif c in CLOSERS:
+            depth -= 1
+            if depth < 0:
+                end = i
+                break
+        if depth == 0 and c in ";{}":
+            end = i
+            break
+    return start, end
+
+
+def operand_end(text, pos):
+    """End of the operand of the co_await whose keyword starts at pos."""
+    i = pos + len("co_await")
+    n = len(text)
+    while i < n and text[i].isspace():
+        i += 1
+    while i < n and text[i] in "!*&-+~":
+        i += 1
+    last_word = False
+    while i < n:
+        j = i
+        while j < n and text[j].isspace():
+            j += 1
+        c = text[j] if j < n else ""
+        if c.isalnum() or c == "_":
+            if last_word:
+                break
+            while j < n and (text[j].isalnum() or text[j] == "_"):
+                j += 1
+            last_word = True
+        elif text.startswith("::", j) or text.startswith("->", j) or c == ".":
+            j += 1 if c == "." else 2
+            last_word = False
+        elif c in OPENERS:
+            j = matching(text, j, c, CLOSERS[OPENERS.index(c)]) + 1
+            last_word = False
+        elif c == "<" and last_word:
+            m = re.match(r"<[\w\s:,<>*&]*>\s*(?=\(|::|\{)", text[j:])
+            if not m:
+                break
+            j += m.end()
+            last_word = False
+        else:
+            break
+        i = j
+    return i
+
+
+def innermost_opener(text, pos, start):
+    depth = 0
+    for i in range(pos - 1, start - 1, -1):
+        c = text[i]
+        if c in CLOSERS:
+            depth += 1
+        elif c in OPENERS:
+            if depth == 0:
+                return i
+            depth -= 1
+    return None
+
+
+ASSIGNMENT_RE = re.compile(r"(?<![=!<>])(?:[-+*/%&|^]|<<|>>)?=(?!=)")
+
+
+def operator_holding(text, pos, chain, start, end):
+    """The &&, || or ?: of which the co_await at pos is (part of) an operand."""
+    levels = set(chain)
+    own_end = operand_end(text, pos)
+    assignments = [m.start() for m in ASSIGNMENT_RE.finditer(text, start, end)
+                   if m.start() < pos and innermost_opener(text, m.start(), start) in levels | {None}]
+    for m in re.finditer(r"&&|\|\||\?", text[start:end]):
+        q = start + m.start()
+        if pos <= q < own_end:
+            continue
+        if innermost_opener(text, q, start) not in levels | {None}:
+            continue
+        if any(q < a < pos for a in assignments):
+            continue  # the left side of an assignment or a declaration
+        return "?:" if m.group(0) == "?" else m.group(0)
+    return None
+
+
+def misplaced_awaits(text):
+    """(line, what) for every co_await inside a condition or an operand of
+    ?:, && or || in text (comments and literals already blanked)."""
+    found = []
+    for m in AWAIT_RE.finditer(text):
+        pos = m.start()
+        chain = enclosing_openers(text, pos)
+        brackets = [i for i in chain if text[i] != "{"]
+        line = text.count("\n", 0, pos) + 1
+        keyword = None
+        for i in brackets:
+            if text[i] == "(":
+                k = CONDITION_KEYWORD_RE.search(text, max(0, i - 40), i)
+                if k:
+                    keyword = k.group(1).split()[0]
+                    break
+        if keyword:
+            found.append((line, "co_await inside the parentheses of %s" % keyword))
+            continue
+        start, end = statement_span(text, pos, brackets)
+        operator = operator_holding(text, pos, brackets, start, end)
+        if operator:
+            found.append((line, "co_await in an operand of %s" % operator))
+    return found
+
+
+PLACEMENT = "co_await placement"
+
+
+def scan(roots, guards=True, skip=()):
     raw = {}
     original = {}
+    skipped = [os.path.normpath(d) for d in skip]
     for root in roots:
-        for folder, _, files in os.walk(root):
+        for folder, dirs, files in os.walk(root):
+            dirs[:] = sorted(d for d in dirs if os.path.normpath(os.path.join(folder, d)) not in skipped)
             for f in files:
                 if f.endswith((".h", ".hpp", ".cpp")):
                     path = os.path.join(folder, f)
                     with open(path, encoding="utf-8", errors="replace") as handle:
                         original[path] = handle.read()
                         raw[path] = strip_comments_and_strings(original[path])
-    classes = read_classes(raw)
     problems = []
+    for path, text in sorted(raw.items()):
+        for line, what in misplaced_awaits(text):
+            problems.append((path, line, PLACEMENT, what))
+    if not guards:
+        return problems
+    classes = read_classes(raw)
     for path, text in sorted(raw.items()):
         if not path.endswith(".cpp"):
             continue
@@ -296,7 +492,10 @@ def scan(roots):
 
 def report(problems):
     for path, line, function, what in problems:
-        if function.startswith("co_return "):
+        if function == PLACEMENT:
+            print("%s:%d: %s: await into a named local first (const bool ok = co_await ...; if (!ok))"
+                  % (path, line, what))
+        elif function.startswith("co_return "):
             print("%s:%d: %s (%s)" % (path, line, function, what))
         else:
             print("%s:%d: %s touches its object after co_await without a guard (%s)" % (path, line, function, what))
@@ -307,10 +506,27 @@ def self_test(folder):
     good = scan([os.path.join(folder, "good")])
     with open(os.path.join(folder, "bad", "EXPECTED")) as handle:
         expected = {line.strip() for line in handle if line.strip()}
-    flagged = {function for _, _, function, _ in bad}
+    flagged = {function for _, _, function, _ in bad if function != PLACEMENT}
     ok = True
     if flagged != expected:
         print("bad fixture: flagged %s, expected %s" % (sorted(flagged), sorted(expected)))
+        ok = False
+    # Each line marked "// planted" holds one misplaced co_await, and no other
+    # line of the bad fixture does.
+    planted = set()
+    for name in sorted(os.listdir(os.path.join(folder, "bad"))):
+        path = os.path.join(folder, "bad", name)
+        if name.endswith((".h", ".hpp", ".cpp")):
+            with open(path, encoding="utf-8") as handle:
+                for number, text in enumerate(handle, 1):
+                    if "// planted" in text:
+                        planted.add((path, number))
+    placed = {(path, line) for path, line, function, _ in bad if function == PLACEMENT}
+    for path, line in sorted(planted - placed):
+        print("bad fixture: %s:%d is planted and not flagged" % (path, line))
+        ok = False
+    for path, line in sorted(placed - planted):
+        print("bad fixture: %s:%d is flagged and not planted" % (path, line))
         ok = False
     if good:
         print("good fixture flagged:")
@@ -323,13 +539,28 @@ def self_test(folder):
 def main(argv):
     if len(argv) == 2 and argv[0] == "--self-test":
         return self_test(argv[1])
-    if not argv or argv[0].startswith("-"):
+    guards = True
+    roots, skip = [], []
+    args = list(argv)
+    while args:
+        arg = args.pop(0)
+        if arg == "--awaits-only":
+            guards = False
+        elif arg == "--skip" and args:
+            skip.append(args.pop(0))
+        elif arg.startswith("-"):
+            roots = []
+            break
+        else:
+            roots.append(arg)
+    if not roots:
         print(__doc__)
         return 2
-    problems = scan(argv)
+    problems = scan(roots, guards, skip)
     report(problems)
     if problems:
-        print("%d unguarded touch(es) after co_await" % len(problems))
+        print("%d coroutine problem(s): unguarded touches after co_await, or co_await in a condition"
+              % len(problems))
         return 1
     return 0
 

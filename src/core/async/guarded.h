@@ -56,9 +56,14 @@ QCoro::Task<std::optional<T>> guarded(QObject *context, QCoro::Task<T> task) {
 // The same for a task without a value: true when the task ended and the
 // context still lives.
 //
-//     if (!co_await guarded(this, std::move(closing))) {
+//     const bool closed = co_await guarded(this, std::move(closing));
+//     if (!closed) {
 //         co_return;
 //     }
+//
+// The await goes into a named local before any test of its result: GCC 12
+// mishandles a task awaited inside a condition (or an operand of ?:, && or
+// ||), leaking its frame or crashing on resume.
 QCoro::Task<bool> guarded(QObject *context, QCoro::Task<> task);
 
 }  // namespace qv

@@ -351,7 +351,8 @@ QCoro::Task<std::optional<qint64>> OfflineCatalogEntityService::resolveCreatedSu
     const QString document = normalizeCpfOrCnpj(row.document.value_or(QString()));
     if (!document.isEmpty()) {
         auto awaiting15 = client.fetchClientSummaries({.limit = 20, .query = document});
-        for (const ContactSummary &c : co_await std::move(awaiting15)) {
+        const QList<ContactSummary> byDocument = co_await std::move(awaiting15);
+        for (const ContactSummary &c : byDocument) {
             if (normalizeCpfOrCnpj(c.documento.value_or(QString())) == document) {
                 if (const auto id = entityPositiveId(c.id.value_or(QString()))) {
                     co_return id;
@@ -360,7 +361,8 @@ QCoro::Task<std::optional<qint64>> OfflineCatalogEntityService::resolveCreatedSu
         }
     }
     auto awaiting16 = client.fetchClientSummaries({.limit = 30, .query = row.name});
-    for (const ContactSummary &c : co_await std::move(awaiting16)) {
+    const QList<ContactSummary> byName = co_await std::move(awaiting16);
+    for (const ContactSummary &c : byName) {
         if (entityComparableName(c.nome) == entityComparableName(row.name)) {
             if (const auto id = entityPositiveId(c.id.value_or(QString()))) {
                 co_return id;

@@ -79,8 +79,9 @@ QList<OfflineSupplierRow> OfflineCatalogSnapshotService::buildSupplierRows(const
 QCoro::Task<std::optional<qint64>> OfflineCatalogSnapshotService::resolveUnknownSupplierId() {
     SalesLocalDataSource client = m_dataSource;
     auto awaiting1 = searchUnknownSupplier(client);
-    if (const auto id = co_await std::move(awaiting1)) {
-        co_return id;
+    const auto existing = co_await std::move(awaiting1);
+    if (existing) {
+        co_return existing;
     }
     QMap<QString, std::optional<QString>> fields;
     fields.insert(QStringLiteral("nome"), offline_catalog::unknownSupplierName());
@@ -90,8 +91,9 @@ QCoro::Task<std::optional<qint64>> OfflineCatalogSnapshotService::resolveUnknown
     auto awaiting2 = client.upsertClient(fields, options);
     co_await std::move(awaiting2);
     auto awaiting3 = searchUnknownSupplier(client);
-    if (const auto id = co_await std::move(awaiting3)) {
-        co_return id;
+    const auto created = co_await std::move(awaiting3);
+    if (created) {
+        co_return created;
     }
     auto awaiting4 = client.fetchClientDetail(offline_catalog::unknownSupplierName());
     const QMap<QString, QString> detail = co_await std::move(awaiting4);

@@ -313,7 +313,8 @@ QCoro::Task<> OfflinePasswordStore::confirmCurrentPassword(QString current) {
         throw OfflinePasswordError(kCurrentRequiredMessage);
     }
     auto checking = verify(std::move(current));
-    if (!co_await std::move(checking)) {
+    const bool verified = co_await std::move(checking);
+    if (!verified) {
         throw OfflinePasswordError(kCurrentWrongMessage);
     }
 }

@@ -32,7 +32,8 @@ void showFormOutcome(QWidget *form, const std::optional<QString> &failure, const
 // exists, so the caller may go on with it:
 //
 //     auto saving = submitForm(this, [this] { return m_controller->updateUser(...); }, kUpdated, kDuration);
-//     if (co_await std::move(saving)) {
+//     const bool saved = co_await std::move(saving);
+//     if (saved) {
 //         Q_EMIT saved();
 //     }
 template <SavingForm Form, typename Write>

@@ -33,7 +33,8 @@ std::optional<BalancaSerialDescoberta> escolherDescobertaResolver(const QList<Ba
 }  // namespace
 
 QCoro::Task<std::optional<BalancaConfig>> BalancaAtivaResolver::resolver() {
-    if (std::optional<BalancaConfig> ativa = co_await BalancaPreferences::carregarAtivo()) {
+    std::optional<BalancaConfig> ativa = co_await BalancaPreferences::carregarAtivo();
+    if (ativa) {
         co_return ativa;
     }
     co_return co_await detectarAutomaticamente();

@@ -77,7 +77,8 @@ QCoro::Task<> BalancaPesoAoVivoHub::garantirLeitor() {
     }
     while (!m_escalaResolvida) {
         if (m_resolvendo) {
-            if (!co_await guarded(this, balancaHubAguardarResolucao(this))) {
+            const bool aguardou = co_await guarded(this, balancaHubAguardarResolucao(this));
+            if (!aguardou) {
                 co_return;
             }
             continue;
@@ -128,7 +129,8 @@ QCoro::Task<> BalancaPesoAoVivoHub::pararLeitor() {
         // one of the reader's own reports.
         BalancaLiveReader *parando = reader.release();
         parando->setParent(this);
-        if (!co_await guarded(this, parando->parar())) {
+        const bool parou = co_await guarded(this, parando->parar());
+        if (!parou) {
             co_return;  // the hub is gone, and its child with it
         }
         parando->deleteLater();
@@ -197,7 +199,8 @@ BalancaPesoAoVivoHub::aguardarPesoEstavelParaCaptura(std::function<bool()> cance
         }
         if (m_tracker.pesoEstavelParaExibicao() && capturaLiberada()) {
             const double primeiro = m_tracker.ultimoPeso().value_or(0.0);
-            if (!co_await guarded(this, Clock::current().sleep(kEsperaConfirmacao))) {
+            const bool esperouConfirmacao = co_await guarded(this, Clock::current().sleep(kEsperaConfirmacao));
+            if (!esperouConfirmacao) {
                 co_return std::nullopt;
             }
             if (continuar() && !cancelada() && m_tracker.pesoEstavelParaExibicao() && capturaLiberada()) {
@@ -209,7 +212,8 @@ BalancaPesoAoVivoHub::aguardarPesoEstavelParaCaptura(std::function<bool()> cance
                 co_return PesoBalancaConfirmado{segundo};
             }
         }
-        if (!co_await guarded(this, Clock::current().sleep(kEsperaVerificacao))) {
+        const bool esperouVerificacao = co_await guarded(this, Clock::current().sleep(kEsperaVerificacao));
+        if (!esperouVerificacao) {
             co_return std::nullopt;
         }
     }

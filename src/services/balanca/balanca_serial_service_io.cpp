@@ -225,7 +225,8 @@ QCoro::Task<QList<BalancaSerialDescoberta>> BalancaSerialService::descobrir(Bala
                 co_return achados;  // the program ended during the search
             }
             auto sondando = sondar(baudRate, porta, protocolo);
-            if (std::optional<BalancaSerialDescoberta> achado = co_await std::move(sondando)) {
+            const std::optional<BalancaSerialDescoberta> achado = co_await std::move(sondando);
+            if (achado) {
                 achados.append(*achado);
                 break;
             }

@@ -171,7 +171,8 @@ QCoro::Task<QList<BalancaDescoberta>> BalancaTcpService::descobrir(QString hostE
     }
     QList<BalancaDescoberta> achados;
     for (auto &sonda : sondas) {
-        if (std::optional<BalancaDescoberta> achado = co_await std::move(sonda)) {
+        const std::optional<BalancaDescoberta> achado = co_await std::move(sonda);
+        if (achado) {
             achados.append(*achado);
         }
     }

@@ -145,7 +145,8 @@ QCoro::Task<std::optional<PontoDispositivoConfig>> pontoStoreCarregarAtivo(Sales
     if (lista.isEmpty()) {
         co_return std::nullopt;
     }
-    if (const std::optional<QString> ativo = co_await Prefs::carregarIdAtivo()) {
+    const std::optional<QString> ativo = co_await Prefs::carregarIdAtivo();
+    if (ativo) {
         if (const PontoDispositivoConfig *record = pontoStorePorId(lista, *ativo)) {
             co_return *record;
         }

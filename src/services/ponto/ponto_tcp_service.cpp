@@ -204,7 +204,8 @@ QCoro::Task<> pontoTcpTrabalhador(std::shared_ptr<PontoSondaRede> sonda, std::sh
     while (varredura->proximo < varredura->enderecos.size()) {
         const QString endereco = varredura->enderecos.at(varredura->proximo++);
         auto sondando = sonda->sondar(endereco, porta);
-        if (std::optional<PontoDispositivoDescoberto> achado = co_await std::move(sondando)) {
+        const std::optional<PontoDispositivoDescoberto> achado = co_await std::move(sondando);
+        if (achado) {
             varredura->achados.append(*achado);
         }
     }

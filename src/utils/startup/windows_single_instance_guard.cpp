@@ -166,7 +166,8 @@ QStringList SingleInstanceGuard::imageNames() const {
 
 // coroutine guard: not needed, the process's guard is never destroyed.
 QCoro::Task<bool> SingleInstanceGuard::ensureSingleInstanceOrExit() {
-    if (co_await tryBindSingleInstanceServer()) {
+    const bool bound = co_await tryBindSingleInstanceServer();
+    if (bound) {
         co_return true;
     }
     QPointer<SingleInstanceGuard> self(this);
@@ -180,7 +181,8 @@ QCoro::Task<bool> SingleInstanceGuard::ensureSingleInstanceOrExit() {
         if (!self) {
             co_return false;
         }
-        if (co_await tryBindSingleInstanceServer()) {
+        const bool rebound = co_await tryBindSingleInstanceServer();
+        if (rebound) {
             co_return true;
         }
     }
@@ -210,7 +212,8 @@ QCoro::Task<bool> SingleInstanceGuard::tryBindSingleInstanceServer() {
 QCoro::Task<bool> SingleInstanceGuard::hasRunningAppProcess() {
     const QStringList names = imageNames();
     for (const QString &name : names) {
-        if (co_await ProcessTable::instance().hasProcessWithImageName(name)) {
+        const bool found = co_await ProcessTable::instance().hasProcessWithImageName(name);
+        if (found) {
             co_return true;
         }
     }

@@ -241,7 +241,8 @@ QCoro::Task<> followUpAfterConfirm(QPointer<QWidget> context, SalesLocalDataSour
                                     followUp.receivable ? RecTexts::proofsNotSent(followUp.orderNumber)
                                                         : PayTexts::proofsNotSent(followUp.orderNumber),
                                     followUp.receivable);
-        if (!co_await std::move(asking)) {
+        const bool answered = co_await std::move(asking);
+        if (!answered) {
             break;
         }
         QList<std::pair<CaixaPendingComprovante, int>> stillLeft;
@@ -265,7 +266,8 @@ QCoro::Task<> followUpAfterConfirm(QPointer<QWidget> context, SalesLocalDataSour
                                     followUp.receivable ? RecTexts::creditNotLinked(followUp.orderNumber)
                                                         : PayTexts::creditNotLinked(followUp.orderNumber),
                                     followUp.receivable);
-        if (!co_await std::move(asking)) {
+        const bool answered = co_await std::move(asking);
+        if (!answered) {
             break;
         }
         try {
@@ -569,7 +571,8 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
     bool answerLost = false;
     try {
         auto preparing = prepareCaixaConfirmDialog(context, lookup, isCurrent);
-        if (const std::optional<PayResult> ended = co_await std::move(preparing)) {
+        const std::optional<PayResult> ended = co_await std::move(preparing);
+        if (ended) {
             co_return *ended;
         }
         if (flow.onDialogOpening) {
@@ -617,7 +620,8 @@ QCoro::Task<CaixaPaymentByCodeResult> confirmCaixaLookup(QPointer<QWidget> conte
     }
     if (answerLost) {
         auto looking = caixaPaidDespiteLostAnswer(context, scope, dataSource, lookup, flow, orderNumber);
-        if (!co_await std::move(looking)) {
+        const bool paidDespiteLoss = co_await std::move(looking);
+        if (!paidDespiteLoss) {
             co_return PayResult::unverified;
         }
         answer = QJsonObject();

@@ -92,7 +92,8 @@ QCoro::Task<> GlobalCupomWedgeService::openAfterFrame(std::shared_ptr<GlobalCupo
         failure = std::current_exception();
     }
     // The application's end ends the pause too, so no wait outlives it.
-    if (!co_await Clock::current().sleepWhileAlive(kResumeDelay, QCoreApplication::instance())) {
+    const bool resumed = co_await Clock::current().sleepWhileAlive(kResumeDelay, QCoreApplication::instance());
+    if (!resumed) {
         co_return;
     }
     self->setPaused(false);

@@ -24,7 +24,8 @@ QCoro::Task<> GoodScreen::refresh() {
 
 QCoro::Task<> GoodScreen::save() {
     auto saving = submitForm(this, [this] { return write(m_value); }, kSaved, kDuration);
-    if (co_await std::move(saving)) {
+    const bool written = co_await std::move(saving);
+    if (written) {
         Q_EMIT saved();
     }
 }

@@ -378,7 +378,8 @@ QCoro::Task<> OrganizacaoCatalogoEnvioAceiteScreen::aceitar() {
                                 u"Criados: "_s + aceiteCount(*result, u"criados"_s) + u" · Nome atualizado: "_s +
                                     aceiteCount(*result, u"atualizados_nome"_s) + u" · Ignorados: "_s +
                                     aceiteCount(*result, u"ignorados"_s));
-    if (co_await guarded(this, std::move(telling))) {
+    const std::optional<std::optional<QVariant>> told = co_await guarded(this, std::move(telling));
+    if (told) {
         close(true);
     }
 }
@@ -394,7 +395,8 @@ QCoro::Task<> OrganizacaoCatalogoEnvioAceiteScreen::recusar() {
     std::exception_ptr failure;
     try {
         auto refusing = m_client.recusar(m_envioId);
-        if (!co_await guarded(this, std::move(refusing))) {
+        const std::optional<QJsonObject> refused = co_await guarded(this, std::move(refusing));
+        if (!refused) {
             co_return;
         }
     } catch (...) {

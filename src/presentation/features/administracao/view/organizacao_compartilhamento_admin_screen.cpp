@@ -397,7 +397,8 @@ QCoro::Task<> OrganizacaoCompartilhamentoAdminScreen::salvarCategoria(QString ca
     std::exception_ptr failure;
     try {
         auto saving = m_sharing.salvar(categoria, nivel, *destino, *origem);
-        if (!co_await guarded(this, std::move(saving))) {
+        const std::optional<QJsonObject> saved = co_await guarded(this, std::move(saving));
+        if (!saved) {
             co_return;
         }
     } catch (...) {
@@ -411,7 +412,8 @@ QCoro::Task<> OrganizacaoCompartilhamentoAdminScreen::salvarCategoria(QString ca
     }
     auto telling = showQuarvMessage(this, u"Compartilhamento atualizado"_s, QuarvDialogType::success,
                               categoria + u" → "_s + compartilhamento::nivelLabel(nivel));
-    if (co_await guarded(this, std::move(telling))) {
+    const std::optional<std::optional<QVariant>> told = co_await guarded(this, std::move(telling));
+    if (told) {
         reload();
     }
 }
@@ -450,7 +452,8 @@ QCoro::Task<> OrganizacaoCompartilhamentoAdminScreen::vincularFilial() {
     std::exception_ptr failure;
     try {
         auto linking = m_sharing.vincularFilial(nome, tenantId);
-        if (!co_await guarded(this, std::move(linking))) {
+        const std::optional<QJsonObject> linked = co_await guarded(this, std::move(linking));
+        if (!linked) {
             co_return;
         }
     } catch (...) {
@@ -463,7 +466,8 @@ QCoro::Task<> OrganizacaoCompartilhamentoAdminScreen::vincularFilial() {
     }
     auto telling = showQuarvMessage(this, u"Filial vinculada"_s, QuarvDialogType::success,
                               u"Configure os compartilhamentos explicitamente."_s);
-    if (co_await guarded(this, std::move(telling))) {
+    const std::optional<std::optional<QVariant>> told = co_await guarded(this, std::move(telling));
+    if (told) {
         reload();
     }
 }
@@ -518,7 +522,8 @@ QCoro::Task<> OrganizacaoCompartilhamentoAdminScreen::enviarCatalogo() {
     auto telling = showQuarvMessage(this, u"Catálogo enviado"_s, QuarvDialogType::success,
                               u"Proposta #"_s + jsonText(answer->value(u"envio_id"_s)) + u" com "_s +
                                   jsonText(answer->value(u"itens_count"_s)) + u" itens. A Filial precisa aceitar."_s);
-    if (co_await guarded(this, std::move(telling))) {
+    const std::optional<std::optional<QVariant>> told = co_await guarded(this, std::move(telling));
+    if (told) {
         reload();
     }
 }

@@ -238,7 +238,8 @@ QCoro::Task<> CaixaMovementsTab::registerManualMovement(bool entry) {
     try {
         auto registering = ordersLocalDataSourceProvider(m_scope).registerCashMovement(
             caixaManualMovementType(entry, typed.method), typed.amount, userText, note, idempotencyKey);
-        if (!co_await guarded(this, std::move(registering))) {
+        const bool movementWritten = co_await guarded(this, std::move(registering));
+        if (!movementWritten) {
             co_return;
         }
         registered = true;

@@ -463,11 +463,13 @@ void CaixaScreen::snack(const QString &text) { QuarvFeedback::showInfoSnack(this
 
 QCoro::Task<> CaixaScreen::bootstrap() {
     auto loading = PixTxidCache::ensureLoaded();
-    if (!co_await guarded(this, std::move(loading))) {
+    const bool loaded = co_await guarded(this, std::move(loading));
+    if (!loaded) {
         co_return;
     }
     auto reloading = reloadAll();
-    if (!co_await guarded(this, std::move(reloading))) {
+    const bool reloaded = co_await guarded(this, std::move(reloading));
+    if (!reloaded) {
         co_return;
     }
     const QString code = m_args.authCode.value_or(QString()).trimmed();

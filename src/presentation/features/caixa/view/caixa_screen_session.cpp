@@ -138,7 +138,8 @@ QCoro::Task<> CaixaScreen::openCashSession() {
     bool opened = false;
     try {
         auto opening = ordersLocalDataSourceProvider(m_scope).openCashSession(user->userId, user->usuarioLogin, **amount);
-        if (!co_await guarded(this, std::move(opening))) {
+        const bool sessionOpened = co_await guarded(this, std::move(opening));
+        if (!sessionOpened) {
             co_return;
         }
         opened = true;
@@ -185,7 +186,8 @@ QCoro::Task<> CaixaScreen::closeCashSession() {
     bool closed = false;
     try {
         auto closing = ordersLocalDataSourceProvider(m_scope).closeCashSession(sessionId, finalBalance);
-        if (!co_await guarded(this, std::move(closing))) {
+        const bool sessionClosed = co_await guarded(this, std::move(closing));
+        if (!sessionClosed) {
             co_return;
         }
         closed = true;

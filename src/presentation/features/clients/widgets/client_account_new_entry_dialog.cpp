@@ -298,7 +298,8 @@ QCoro::Task<> ClientAccountNewEntryForm::submit() {
     if (entry.solicitacaoId && created->movimentoId) {
         auto linking = m_dataSource.vincularCreditoSolicitacao(m_clientKey, *created->movimentoId, *entry.solicitacaoId);
         try {
-            if (!co_await guarded(this, std::move(linking))) {
+            const std::optional<bool> linked = co_await guarded(this, std::move(linking));
+            if (!linked) {
                 co_return;
             }
         } catch (...) {

@@ -205,7 +205,8 @@ QCoro::Task<> ColetasAbastecimentoScreen::salvar() {
     QString failure;
     try {
         auto sending = m_client->registrarAbastecimento(std::move(dados));
-        if (!co_await guarded(this, std::move(sending))) {
+        const std::optional<QJsonObject> sent = co_await guarded(this, std::move(sending));
+        if (!sent) {
             co_return;
         }
     } catch (...) {

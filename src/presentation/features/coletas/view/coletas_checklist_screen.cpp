@@ -106,7 +106,8 @@ QCoro::Task<> ColetasChecklistScreen::salvar() {
     try {
         auto sending = m_client->salvarChecklist(checklistItensObjeto(m_marcas),
                                                  checklistObservacoes(m_observacoes->text()));
-        if (!co_await guarded(this, std::move(sending))) {
+        const std::optional<QJsonObject> sent = co_await guarded(this, std::move(sending));
+        if (!sent) {
             co_return;
         }
     } catch (...) {

@@ -125,7 +125,8 @@ QCoro::Task<> ColetasWizardScreen::removerItem(int indice) {
     if (m_coletaId && linha.itemId) {
         try {
             auto deleting = m_api->deleteItem(*m_coletaId, *linha.itemId);
-            if (!co_await guarded(this, std::move(deleting))) {
+            const bool deleted = co_await guarded(this, std::move(deleting));
+            if (!deleted) {
                 co_return;
             }
         } catch (...) {

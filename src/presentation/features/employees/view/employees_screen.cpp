@@ -242,10 +242,12 @@ void EmployeesScreen::render() {
 // ---- start, re-entry and paging ---------------------------------------------------
 
 QCoro::Task<> EmployeesScreen::start() {
-    if (!co_await guarded(this, reloadList())) {
+    const bool listed = co_await guarded(this, reloadList());
+    if (!listed) {
         co_return;
     }
-    if (!co_await guarded(this, loadReminders())) {
+    const bool remindersLoaded = co_await guarded(this, loadReminders());
+    if (!remindersLoaded) {
         co_return;
     }
     std::optional<EmployeeReminderLink> link;
@@ -258,7 +260,8 @@ QCoro::Task<> EmployeesScreen::start() {
                    describeException(std::current_exception()));
     }
     if (link) {
-        if (!co_await guarded(this, Clock::current().sleep(std::chrono::milliseconds(kReminderDelayMs)))) {
+        const bool waited = co_await guarded(this, Clock::current().sleep(std::chrono::milliseconds(kReminderDelayMs)));
+        if (!waited) {
             co_return;
         }
         spawn(openPaymentDialogFromReminder(*link));
@@ -519,7 +522,8 @@ QCoro::Task<> EmployeesScreen::openPaymentDialogFromReminder(EmployeeReminderLin
         co_return;
     }
     QuarvFeedback::showSuccessSnack(this, ScreenTexts::kPagamentoRegistrado, kScreenSnack);
-    if (!co_await guarded(this, loadReminders())) {
+    const bool remindersReloaded = co_await guarded(this, loadReminders());
+    if (!remindersReloaded) {
         co_return;
     }
     co_await reloadList();

@@ -324,7 +324,8 @@ QCoro::Task<> EmployeePontoPanel::registrarVinculo(QString status, std::optional
     }
     try {
         auto gravando = m_client.upsertPontoVinculo(*body);
-        if (!co_await guarded(this, std::move(gravando))) {
+        const std::optional<std::optional<QJsonObject>> gravado = co_await guarded(this, std::move(gravando));
+        if (!gravado) {
             co_return;
         }
     } catch (...) {

@@ -662,7 +662,8 @@ QCoro::Task<> PerformanceScreen::openListSheet() {
                                                   self->m_sheet = sheet;
                                               }
                                           });
-    if (!co_await guarded(this, std::move(showing))) {
+    const bool sheetClosed = co_await guarded(this, std::move(showing));
+    if (!sheetClosed) {
         co_return;  // the tab is gone
     }
     m_sheetOpen = false;

@@ -133,7 +133,8 @@ QCoro::Task<> FiscalMateriaisScreen::edit(QJsonObject row) {
         co_return;
     }
     auto telling = showSaveSuccessDialog(this, MateriaisTextos::kSaved);
-    if (!co_await guarded(this, std::move(telling))) {
+    const bool told = co_await guarded(this, std::move(telling));
+    if (!told) {
         co_return;
     }
     co_await load();

@@ -273,7 +273,8 @@ QCoro::Task<> FiscalMicroservicoScreen::enqueue() {
     if (const std::optional<qint64> id = fiscalRequisicaoId(*reply)) {
         for (int attempt = 0; attempt < kFiscalPollAttempts; ++attempt) {
             auto waiting = Clock::current().sleep(kFiscalPollInterval);
-            if (!co_await guarded(this, std::move(waiting))) {
+            const bool waited = co_await guarded(this, std::move(waiting));
+            if (!waited) {
                 co_return;  // closed: the polling ends
             }
             auto polling = fiscal.getRequisicao(*id);

@@ -97,7 +97,8 @@ QCoro::Task<> FiscalNaturezaFormPage::save() {
     }
     const QJsonObject record = **answer;
     auto telling = showSaveSuccessDialog(this, NaturezaFormTextos::kSaved);
-    if (!co_await guarded(this, std::move(telling))) {
+    const bool told = co_await guarded(this, std::move(telling));
+    if (!told) {
         co_return;
     }
     Q_EMIT saved(record);

@@ -232,7 +232,8 @@ QCoro::Task<> InventoryStockTab::runListSheet() {
             self->m_sheetPanel = panel;
         }
     });
-    if (!co_await guarded(this, std::move(showing))) {
+    const bool shown = co_await guarded(this, std::move(showing));
+    if (!shown) {
         co_return;  // the tab is gone
     }
     m_sheetOpen = false;

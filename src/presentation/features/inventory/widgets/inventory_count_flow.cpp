@@ -179,7 +179,8 @@ QCoro::Task<void> runPhysicalInventoryAudit(InventoryFlowContext context) {
             continue;
         }
         auto adding = source.addInventoryAuditItem(id, item.code, entry.counted);
-        if (co_await std::move(adding)) {
+        const bool added = co_await std::move(adding);
+        if (added) {
             ++tally.saved;
         } else {
             ++tally.failed;

@@ -157,7 +157,8 @@ QCoro::Task<> MaterialsScreen::start() {
     if (priced) {
         auto tables = applyPriceTables(priced->tables);
         auto guardedTables = guarded(this, std::move(tables));
-        if (!co_await std::move(guardedTables)) {
+        const bool tablesLoaded = co_await std::move(guardedTables);
+        if (!tablesLoaded) {
             co_return;
         }
         applyCatalogue(priced->catalogue.answered, std::move(priced->catalogue.materials), QString());

@@ -249,7 +249,8 @@ QCoro::Task<> MaterialsScreen::uploadMaterialImageInBackground(MaterialItem mate
 QCoro::Task<> MaterialsScreen::reloadMaterialsAfterImageUpload(QString key) {
     auto loading = load();
     auto guardedLoading = guarded(this, std::move(loading));
-    if (!co_await std::move(guardedLoading)) {
+    const bool loaded = co_await std::move(guardedLoading);
+    if (!loaded) {
         co_return;
     }
     // The card leaves the local bytes only once the new catalogue is in.
@@ -352,12 +353,14 @@ QCoro::Task<> MaterialsScreen::editDatabasePrice(MaterialItem given) {
     m_list->viewport()->update();
     auto reloading = reloadMaterialsFromServer();
     auto guardedReloading = guarded(this, std::move(reloading));
-    if (!co_await std::move(guardedReloading)) {
+    const bool reloaded = co_await std::move(guardedReloading);
+    if (!reloaded) {
         co_return;
     }
     auto tables = loadPriceTables();
     auto guardedTables = guarded(this, std::move(tables));
-    if (!co_await std::move(guardedTables)) {
+    const bool tablesLoaded = co_await std::move(guardedTables);
+    if (!tablesLoaded) {
         co_return;
     }
     applyActivePriceMap();

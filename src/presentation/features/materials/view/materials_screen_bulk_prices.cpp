@@ -91,7 +91,8 @@ QCoro::Task<> MaterialsScreen::openEditSaleFromMaterials() {
     }
     QCoro::Task<> settling = QCoro::sleepFor(std::chrono::milliseconds(50));
     auto guardedSettling = guarded(this, std::move(settling));
-    if (!co_await std::move(guardedSettling)) {
+    const bool settled = co_await std::move(guardedSettling);
+    if (!settled) {
         co_return;
     }
     auto asking = showMaterialSaleListDialog(this, rows);
@@ -134,7 +135,8 @@ QCoro::Task<> MaterialsScreen::openEditSaleFromMaterials() {
         // The operation window and the orders list take the new prices too.
         auto reloading = reloadMaterialsFromServer();
         auto guardedReloading = guarded(this, std::move(reloading));
-        if (!co_await std::move(guardedReloading)) {
+        const bool reloaded = co_await std::move(guardedReloading);
+        if (!reloaded) {
             co_return;
         }
     }
@@ -188,12 +190,14 @@ QCoro::Task<> MaterialsScreen::showAlterPricesDialog(MaterialItem given) {
     patchLocalMaterialPrices(material, prices.purchase, true, prices.sale);
     auto reloading = reloadMaterialsFromServer();
     auto guardedReloading = guarded(this, std::move(reloading));
-    if (!co_await std::move(guardedReloading)) {
+    const bool reloaded = co_await std::move(guardedReloading);
+    if (!reloaded) {
         co_return;
     }
     auto tables = loadPriceTables();
     auto guardedTables = guarded(this, std::move(tables));
-    if (!co_await std::move(guardedTables)) {
+    const bool tablesLoaded = co_await std::move(guardedTables);
+    if (!tablesLoaded) {
         co_return;
     }
     applyActivePriceMap();
@@ -259,7 +263,8 @@ QCoro::Task<> MaterialsScreen::editCustomTablePrice(MaterialItem given) {
     }
     auto reloading = reloadMaterialsFromServer();
     auto guardedReloading = guarded(this, std::move(reloading));
-    if (!co_await std::move(guardedReloading)) {
+    const bool reloaded = co_await std::move(guardedReloading);
+    if (!reloaded) {
         co_return;
     }
     applyActivePriceMap();

@@ -84,7 +84,8 @@ std::optional<QColor> MaterialsScreen::priceTableColor(const QString &table) con
 QCoro::Task<> MaterialsScreen::reloadMaterialsFromServer() {
     auto loading = load();
     auto guardedLoading = guarded(this, std::move(loading));
-    if (!co_await std::move(guardedLoading)) {
+    const bool loaded = co_await std::move(guardedLoading);
+    if (!loaded) {
         co_return;
     }
     announceDataChanged();
@@ -187,12 +188,14 @@ QCoro::Task<std::optional<QList<MaterialPriceChange>>> MaterialsScreen::storePri
                 m_list->viewport()->update();
                 auto reloading = reloadMaterialsFromServer();
                 auto guardedReloading = guarded(this, std::move(reloading));
-                if (!co_await std::move(guardedReloading)) {
+                const bool reloaded = co_await std::move(guardedReloading);
+                if (!reloaded) {
                     co_return std::nullopt;
                 }
                 auto tables = loadPriceTables();
                 auto guardedTables = guarded(this, std::move(tables));
-                if (co_await std::move(guardedTables)) {
+                const bool tablesLoaded = co_await std::move(guardedTables);
+                if (tablesLoaded) {
                     m_list->viewport()->update();
                 }
                 co_return std::nullopt;
@@ -226,13 +229,15 @@ QCoro::Task<std::optional<QList<MaterialPriceChange>>> MaterialsScreen::storePri
             if (isUsableColor(color)) {
                 auto storingColor = PriceTableColorPreferences::setColor(tableName, *color);
                 auto guardedColor = guarded(this, std::move(storingColor));
-                if (!co_await std::move(guardedColor)) {
+                const bool colorStored = co_await std::move(guardedColor);
+                if (!colorStored) {
                     co_return std::nullopt;
                 }
             } else {
                 auto removingColor = PriceTableColorPreferences::removeColor(tableName);
                 auto guardedColor = guarded(this, std::move(removingColor));
-                if (!co_await std::move(guardedColor)) {
+                const bool colorStored = co_await std::move(guardedColor);
+                if (!colorStored) {
                     co_return std::nullopt;
                 }
             }

@@ -216,14 +216,16 @@ QCoro::Task<> OfflineCatalogSyncScreen::uploadMaterial(OfflineMaterialRow row) {
                         QStringLiteral("."));
             } else {
                 auto pushing = guarded(this, m_entities.pushMaterialToServer(row, true));
-                if (!co_await std::move(pushing)) {
+                const std::optional<qint64> pushed = co_await std::move(pushing);
+                if (!pushed) {
                     co_return;
                 }
                 message(QStringLiteral("Material criado no servidor."));
             }
         } else {
             auto pushing = guarded(this, m_entities.pushMaterialToServer(row));
-            if (!co_await std::move(pushing)) {
+            const std::optional<qint64> pushed = co_await std::move(pushing);
+            if (!pushed) {
                 co_return;
             }
             message(QStringLiteral("Material sincronizado (criado ou vinculado)."));
@@ -260,7 +262,8 @@ QCoro::Task<> OfflineCatalogSyncScreen::resolveMaterialConflict(OfflineMaterialR
             message(QStringLiteral("Material vinculado."));
         } else {
             auto pushing = guarded(this, m_entities.pushMaterialToServer(row, true));
-            if (!co_await std::move(pushing)) {
+            const std::optional<qint64> pushed = co_await std::move(pushing);
+            if (!pushed) {
                 co_return;
             }
             message(QStringLiteral("Material criado no servidor."));
@@ -295,14 +298,16 @@ QCoro::Task<> OfflineCatalogSyncScreen::uploadSupplier(OfflineSupplierRow row) {
                         QStringLiteral("."));
             } else {
                 auto pushing = guarded(this, m_entities.pushSupplierToServer(row, true));
-                if (!co_await std::move(pushing)) {
+                const std::optional<qint64> pushed = co_await std::move(pushing);
+                if (!pushed) {
                     co_return;
                 }
                 message(QStringLiteral("Fornecedor criado no servidor."));
             }
         } else {
             auto pushing = guarded(this, m_entities.pushSupplierToServer(row));
-            if (!co_await std::move(pushing)) {
+            const std::optional<qint64> pushed = co_await std::move(pushing);
+            if (!pushed) {
                 co_return;
             }
             message(QStringLiteral("Fornecedor criado no servidor."));
@@ -339,7 +344,8 @@ QCoro::Task<> OfflineCatalogSyncScreen::resolveSupplierConflict(OfflineSupplierR
             message(QStringLiteral("Fornecedor vinculado."));
         } else {
             auto pushing = guarded(this, m_entities.pushSupplierToServer(row, true));
-            if (!co_await std::move(pushing)) {
+            const std::optional<qint64> pushed = co_await std::move(pushing);
+            if (!pushed) {
                 co_return;
             }
             message(QStringLiteral("Fornecedor criado no servidor."));

@@ -218,7 +218,8 @@ QCoro::Task<> OfflineEmergencyPricesScreen::gateAndLoad() {
     bool access = false;
     try {
         auto ensuring = guarded(this, OfflinePasswordStore::ensureDefaultPasswordIfMissing());
-        if (!co_await std::move(ensuring)) {
+        const bool ensured = co_await std::move(ensuring);
+        if (!ensured) {
             co_return;
         }
         auto checking = guarded(this, OfflinePasswordStore::verify(**typed));
@@ -299,7 +300,8 @@ QCoro::Task<> OfflineEmergencyPricesScreen::editPrice(OfflineMaterialRow materia
         m_overrides.setOverride(material, table, *value);
         m_tables.reloadFromMeta();
         auto reloading = guarded(this, reload());
-        if (!co_await std::move(reloading)) {
+        const bool reloaded = co_await std::move(reloading);
+        if (!reloaded) {
             co_return;
         }
         QuarvFeedback::showInfoSnack(this, EmergencyTexts::kSaved, kSavedSnack);

@@ -391,7 +391,8 @@ QCoro::Task<> OfflineModeSettingsScreen::savePassword() {
     try {
         // A stored password changes only with the current one.
         auto storing = guarded(this, OfflinePasswordStore::changePassword(m_currentPassword->text(), typed));
-        if (!co_await std::move(storing)) {
+        const bool stored = co_await std::move(storing);
+        if (!stored) {
             co_return;
         }
         m_currentPassword->clear();
@@ -415,7 +416,8 @@ QCoro::Task<> OfflineModeSettingsScreen::saveRestrictedSettings() {
         OfflineRestrictedSettingsStore store;
         auto saving = guarded(this, store.save(m_revealConfirm->text(), m_revealPassword->text(), on,
                                                m_restrictedCurrentPassword->text()));
-        if (!co_await std::move(saving)) {
+        const bool saved = co_await std::move(saving);
+        if (!saved) {
             co_return;
         }
         m_revealPassword->clear();
@@ -460,7 +462,8 @@ QCoro::Task<> OfflineModeSettingsScreen::refreshCatalog() {
 QCoro::Task<> OfflineModeSettingsScreen::openQueue(std::function<QWidget *()> page, QString title) {
     QWidget *screen = page ? page() : unavailableQueuePage(title);
     auto pushing = guarded(this, Router::pushPageOver(this, screen));
-    if (!co_await std::move(pushing)) {
+    const std::optional<std::optional<QVariant>> pushed = co_await std::move(pushing);
+    if (!pushed) {
         co_return;
     }
     auto loading = guarded(this, loadMeta());

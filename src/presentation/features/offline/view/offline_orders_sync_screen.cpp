@@ -632,14 +632,16 @@ QCoro::Task<> OfflineOrdersSyncScreen::syncSelected(bool all) {
                 // told once, and no order is offered for dismissal for it.
                 auto telling = guarded(this, showQuarvDialog(this, OrdersSyncScreenTexts::stoppedTitle, QuarvDialogType::warning,
                                                              {.message = progress.message.value_or(QString())}));
-                if (!co_await std::move(telling)) {
+                const std::optional<std::optional<QVariant>> told = co_await std::move(telling);
+                if (!told) {
                     co_return;
                 }
                 break;
             }
         }
         auto reloading = guarded(this, reload());
-        if (!co_await std::move(reloading)) {
+        const bool reloaded = co_await std::move(reloading);
+        if (!reloaded) {
             co_return;
         }
     } catch (...) {

@@ -147,7 +147,8 @@ QCoro::Task<> OfflinePaymentCadastroScreen::refreshFromServer() {
             co_return;  // the screen is gone
         }
         auto reloading = guarded(this, reload());
-        if (!co_await std::move(reloading)) {
+        const bool reloaded = co_await std::move(reloading);
+        if (!reloaded) {
             co_return;
         }
         text = result->keptLocalList ? PayeeCadastroTexts::kRefreshKept
@@ -173,7 +174,8 @@ QCoro::Task<> OfflinePaymentCadastroScreen::openForm(std::optional<OfflinePagame
         co_return;
     }
     auto reloading = guarded(this, reload());
-    if (!co_await std::move(reloading)) {
+    const bool reloaded = co_await std::move(reloading);
+    if (!reloaded) {
         co_return;
     }
     message(editing ? PayeeCadastroTexts::kUpdated : PayeeCadastroTexts::kSaved);

@@ -145,7 +145,8 @@ QCoro::Task<> OfflinePricesSyncScreen::sendAll() {
         }
         QuarvFeedback::showInfoSnack(this, offlinePriceSyncMessage(*result));
         auto reloading = guarded(this, reload());
-        if (!co_await std::move(reloading)) {
+        const bool reloaded = co_await std::move(reloading);
+        if (!reloaded) {
             co_return;
         }
     } catch (...) {

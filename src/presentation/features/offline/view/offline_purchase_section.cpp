@@ -570,7 +570,8 @@ QCoro::Task<> OfflinePurchaseSection::createSupplierOffline() {
         co_return;
     }
     const OfflineSupplierRow supplier = **created;
-    if (!co_await guarded(this, reload())) {
+    const bool reloaded = co_await guarded(this, reload());
+    if (!reloaded) {
         co_return;
     }
     if (m_state.finalizing) {
@@ -598,7 +599,8 @@ QCoro::Task<> OfflinePurchaseSection::createMaterialOffline() {
         co_return;
     }
     const QString code = (*created)->code;
-    if (!co_await guarded(this, reload())) {
+    const bool reloaded = co_await guarded(this, reload());
+    if (!reloaded) {
         co_return;
     }
     QuarvFeedback::showSuccessSnack(this, QStringLiteral("Material \"") + code + QStringLiteral("\" salvo offline."));

@@ -576,11 +576,13 @@ void OrdersDetailsScreen::openCaixa() {
 
 QCoro::Task<> OrdersDetailsScreen::printCoupon() {
     auto refreshing = m_controller->refreshForCoupon();
-    if (!co_await guarded(this, std::move(refreshing))) {
+    const bool refreshed = co_await guarded(this, std::move(refreshing));
+    if (!refreshed) {
         co_return;
     }
     auto completing = m_controller->applyPaymentCodeAndPixOptions();
-    if (!co_await guarded(this, std::move(completing))) {
+    const bool completed = co_await guarded(this, std::move(completing));
+    if (!completed) {
         co_return;
     }
     m_controller->applyOperatorFallback(currentUser());
@@ -608,11 +610,13 @@ QCoro::Task<> OrdersDetailsScreen::printCoupon() {
 
 QCoro::Task<> OrdersDetailsScreen::previewCoupon() {
     auto refreshing = m_controller->refreshForCoupon();
-    if (!co_await guarded(this, std::move(refreshing))) {
+    const bool refreshed = co_await guarded(this, std::move(refreshing));
+    if (!refreshed) {
         co_return;
     }
     auto completing = m_controller->applyPaymentCodeAndPixOptions();
-    if (!co_await guarded(this, std::move(completing))) {
+    const bool completed = co_await guarded(this, std::move(completing));
+    if (!completed) {
         co_return;
     }
     m_controller->applyOperatorFallback(currentUser());
@@ -645,7 +649,8 @@ QCoro::Task<> OrdersDetailsScreen::shareCouponViaWhatsApp() {
         co_return;
     }
     auto completing = m_controller->applyPaymentCodeAndPixOptions();
-    if (!co_await guarded(this, std::move(completing))) {
+    const bool completed = co_await guarded(this, std::move(completing));
+    if (!completed) {
         co_return;
     }
     // The share names the operator as the printed receipt does, even before

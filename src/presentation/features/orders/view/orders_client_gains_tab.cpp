@@ -419,7 +419,8 @@ QCoro::Task<> OrdersClientGainsTab::openListSheet() {
                 self->m_sheetList = list;
             }
         });
-    if (!co_await guarded(this, std::move(showing))) {
+    const bool shown = co_await guarded(this, std::move(showing));
+    if (!shown) {
         co_return;  // the tab is gone
     }
     m_sheetOpen = false;

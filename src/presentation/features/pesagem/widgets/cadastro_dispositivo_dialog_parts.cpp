@@ -59,11 +59,13 @@ void montarFormularioCadastroDispositivo(QuarvFormDialog *dialog,
 QCoro::Task<> excluirCadastroDispositivo(QObject *dialog, QString id, QCoro::Task<> removendo,
                                          std::function<QCoro::Task<>()> recarregar,
                                          std::function<std::optional<QString>()> editando, std::function<void()> novo) {
-    if (!co_await guarded(dialog, std::move(removendo))) {
+    const bool removido = co_await guarded(dialog, std::move(removendo));
+    if (!removido) {
         co_return;
     }
     auto recarregando = recarregar();
-    if (!co_await guarded(dialog, std::move(recarregando))) {
+    const bool recarregado = co_await guarded(dialog, std::move(recarregando));
+    if (!recarregado) {
         co_return;
     }
     if (editando() == id) {

@@ -428,7 +428,8 @@ QCoro::Task<> PdfPreviewScreen::chooseFormat(CouponFormat format) {
     rebuildPreview();
     // The choice becomes the default print format of the whole system.
     auto saving = CouponPreferences::setDefaultPrintFormat(format);
-    if (!co_await guarded(this, std::move(saving))) {
+    const bool saved = co_await guarded(this, std::move(saving));
+    if (!saved) {
         co_return;
     }
     m_template = CouponPreferences::cachedTemplateFor(format);

@@ -592,7 +592,8 @@ TEST_F(OrdersControllerTest, TwoAsksForOneOrderShareOneLookup) {
     int answered = 0;
     for (int i = 0; i < 2; ++i) {
         spawn([](OrdersController &c, int &count) -> QCoro::Task<> {
-            if (co_await c.isOrderPaid(QStringLiteral("9"))) {
+            const bool paid = co_await c.isOrderPaid(QStringLiteral("9"));
+            if (paid) {
                 ++count;
             }
         }(controller, answered));

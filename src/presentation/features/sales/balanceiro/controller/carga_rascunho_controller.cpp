@@ -115,7 +115,8 @@ QCoro::Task<> CargaRascunhoController::carregar() {
         QList<MaterialItem> materiais = vendas ? vendas->state().materials : QList<MaterialItem>{};
         if (materiais.isEmpty() && vendas) {
             auto refreshing = vendas->refreshMaterialsAndPricing();
-            if (!co_await guarded(this, std::move(refreshing))) {
+            const bool refreshed = co_await guarded(this, std::move(refreshing));
+            if (!refreshed) {
                 co_return;
             }
             materiais = vendas ? vendas->state().materials : QList<MaterialItem>{};
@@ -127,7 +128,8 @@ QCoro::Task<> CargaRascunhoController::carregar() {
         // The tab stays on its progress page until the draft is back, so no
         // choice of the operator starts a second draft meanwhile.
         auto restoring = restaurarRascunhoSeHouver();
-        if (!co_await guarded(this, std::move(restoring))) {
+        const bool restored = co_await guarded(this, std::move(restoring));
+        if (!restored) {
             co_return;
         }
         updateState([](EntradaSaidaCargaState &s) { s.carregando = false; });
@@ -167,7 +169,8 @@ QCoro::Task<CargaDispositivo> CargaRascunhoController::identidadeDispositivo() {
 
 QCoro::Task<std::optional<QString>> CargaRascunhoController::garantirGrupoRascunho() {
     auto identifying = identidadeDispositivo();
-    if (!co_await guarded(this, std::move(identifying))) {
+    const std::optional<CargaDispositivo> identified = co_await guarded(this, std::move(identifying));
+    if (!identified) {
         co_return std::nullopt;
     }
     const int geracao = m_geracao;
@@ -176,12 +179,14 @@ QCoro::Task<std::optional<QString>> CargaRascunhoController::garantirGrupoRascun
     }
     if (m_criacao->running()) {
         auto joining = m_criacao->join();
-        if (!co_await guarded(this, std::move(joining))) {
+        const bool joined = co_await guarded(this, std::move(joining));
+        if (!joined) {
             co_return std::nullopt;
         }
     } else {
         auto creating = m_criacao->run(criarGrupo(geracao));
-        if (!co_await guarded(this, std::move(creating))) {
+        const bool created = co_await guarded(this, std::move(creating));
+        if (!created) {
             co_return std::nullopt;
         }
     }
@@ -212,7 +217,8 @@ QCoro::Task<> CargaRascunhoController::persistirCabecalhoRascunho() {
     }
     m_escrevendoCabecalho = true;
     auto writing = escreverCabecalhos();
-    if (!co_await guarded(this, std::move(writing))) {
+    const bool written = co_await guarded(this, std::move(writing));
+    if (!written) {
         co_return;
     }
     m_escrevendoCabecalho = false;
@@ -249,7 +255,8 @@ QCoro::Task<> CargaRascunhoController::escreverCabecalhos() {
         const QJsonObject body = payloadDispositivo(cargaCorpoCabecalhoRascunho(m_state, usuarioLogin()));
         try {
             auto updating = m_deps.client.updateSaidaCargaRascunho(**grupo, body);
-            if (!co_await guarded(this, std::move(updating))) {
+            const std::optional<std::optional<QJsonObject>> updated = co_await guarded(this, std::move(updating));
+            if (!updated) {
                 co_return;
             }
         } catch (...) {
@@ -348,7 +355,8 @@ QCoro::Task<> CargaRascunhoController::restaurarRascunhoSeHouver() {
                 continue;
             }
             auto loading = m_deps.carregarFotosLinha(linha.key);
-            if (!co_await guarded(this, std::move(loading))) {
+            const bool loaded = co_await guarded(this, std::move(loading));
+            if (!loaded) {
                 co_return;
             }
         }
@@ -420,7 +428,8 @@ QCoro::Task<> CargaRascunhoController::descartarRascunho() {
     if (m_criacao->running()) {
         auto joining = m_criacao->join();
         try {
-            if (!co_await guarded(this, std::move(joining))) {
+            const bool joined = co_await guarded(this, std::move(joining));
+            if (!joined) {
                 co_return;
             }
         } catch (...) {
@@ -437,7 +446,8 @@ QCoro::Task<> CargaRascunhoController::descartarRascunho() {
             }
             // A refusal with the service's message throws: nothing is cleared.
             auto discarding = m_deps.client.descartarSaidaCargaRascunho(dispositivo->id, grupo);
-            if (!co_await guarded(this, std::move(discarding))) {
+            const std::optional<bool> discarded = co_await guarded(this, std::move(discarding));
+            if (!discarded) {
                 co_return;
             }
         } catch (...) {

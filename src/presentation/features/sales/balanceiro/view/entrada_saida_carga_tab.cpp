@@ -153,7 +153,8 @@ CargaFotosHost EntradaSaidaCargaTab::fotosHost() {
 
 QCoro::Task<> EntradaSaidaCargaTab::carregar() {
     auto loading = m_rascunho->carregar();
-    if (!co_await guarded(this, std::move(loading))) {
+    const bool loaded = co_await guarded(this, std::move(loading));
+    if (!loaded) {
         co_return;
     }
     Q_EMIT carregamentoConcluido();

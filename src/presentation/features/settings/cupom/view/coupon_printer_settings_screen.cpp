@@ -915,7 +915,8 @@ QCoro::Task<bool> CouponPrinterSettingsScreen::saveCouponDraft() {
 // ---- the sample receipt -----------------------------------------------------------------
 
 QCoro::Task<> CouponPrinterSettingsScreen::previewSample() {
-    if (!co_await guarded(this, SalesMobileSpecialPreferences::ensureLoaded())) {
+    const bool preferencesLoaded = co_await guarded(this, SalesMobileSpecialPreferences::ensureLoaded());
+    if (!preferencesLoaded) {
         co_return;
     }
     const CouponDraft draft = currentCouponDraft();
@@ -958,7 +959,9 @@ QCoro::Task<> CouponPrinterSettingsScreen::openCompanyProfile() {
     if (isOffline()) {
         co_return;  // the profile lives on the service
     }
-    if (!co_await guarded(this, Router::pushPageFrom(this, makeCompanyProfilePage()))) {
+    const std::optional<std::optional<QVariant>> back =
+        co_await guarded(this, Router::pushPageFrom(this, makeCompanyProfilePage()));
+    if (!back) {
         co_return;
     }
     if (m_dirty) {

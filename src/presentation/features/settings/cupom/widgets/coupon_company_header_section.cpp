@@ -702,7 +702,8 @@ QCoro::Task<> CouponCompanyHeaderSection::removeLogo() {
         }
         // The receipts go back to the default logo all the same.
         storeLogoStyle();
-        if (!co_await guarded(this, refreshLogoPreview())) {
+        const bool previewRefreshed = co_await guarded(this, refreshLogoPreview());
+        if (!previewRefreshed) {
             co_return;
         }
     } catch (...) {

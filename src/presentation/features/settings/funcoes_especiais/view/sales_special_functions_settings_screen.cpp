@@ -118,10 +118,12 @@ SalesSpecialFunctionsSettingsScreen::SalesSpecialFunctionsSettingsScreen(QWidget
 // ---- loading ---------------------------------------------------------------------------
 
 QCoro::Task<> SalesSpecialFunctionsSettingsScreen::load() {
-    if (!co_await guarded(this, SalesMobileSpecialPreferences::ensureLoaded())) {
+    const bool specialsLoaded = co_await guarded(this, SalesMobileSpecialPreferences::ensureLoaded());
+    if (!specialsLoaded) {
         co_return;
     }
-    if (!co_await guarded(this, BalanceiroPrinterPreferences::ensureLoaded())) {
+    const bool printerPrefsLoaded = co_await guarded(this, BalanceiroPrinterPreferences::ensureLoaded());
+    if (!printerPrefsLoaded) {
         co_return;
     }
     const std::optional<QString> purchase =
@@ -133,7 +135,8 @@ QCoro::Task<> SalesSpecialFunctionsSettingsScreen::load() {
     if (!sale) {
         co_return;
     }
-    if (!co_await guarded(this, loadBalanceiroPrinters(false))) {
+    const bool printersLoaded = co_await guarded(this, loadBalanceiroPrinters(false));
+    if (!printersLoaded) {
         co_return;
     }
     m_animationSoundOn = SalesMobileSpecialPreferences::animationSoundEnabled();

@@ -377,7 +377,8 @@ QCoro::Task<> PontoDispositivosSettingsScreen::testarTodos() {
     const QList<PontoDispositivoConfig> copia = m_dispositivos;
     for (const PontoDispositivoConfig &dispositivo : copia) {
         auto testando = testarUm(dispositivo);
-        if (!co_await guarded(this, std::move(testando))) {
+        const bool testeConcluido = co_await guarded(this, std::move(testando));
+        if (!testeConcluido) {
             co_return;
         }
     }
@@ -409,7 +410,8 @@ QCoro::Task<> PontoDispositivosSettingsScreen::testarUm(PontoDispositivoConfig d
     }
     if (ativoAntes && *ativoAntes != salvo->id && !salvo->padrao) {
         auto restaurando = PontoDispositivoPreferences::salvarIdAtivo(*ativoAntes);
-        if (!co_await guarded(this, std::move(restaurando))) {
+        const bool restaurado = co_await guarded(this, std::move(restaurando));
+        if (!restaurado) {
             co_return;
         }
     }
@@ -420,7 +422,8 @@ QCoro::Task<> PontoDispositivosSettingsScreen::definirPadrao(PontoDispositivoCon
     std::shared_ptr<PontoDispositivoService> loja = store();
     // The store takes the mark off the other clocks and makes this one active.
     auto definindo = loja->definirPadrao(dispositivo);
-    if (!co_await guarded(this, std::move(definindo))) {
+    const std::optional<PontoDispositivoConfig> definido = co_await guarded(this, std::move(definindo));
+    if (!definido) {
         co_return;
     }
     m_idPadrao = dispositivo.id;
@@ -445,7 +448,8 @@ QCoro::Task<> PontoDispositivosSettingsScreen::adicionarOuEditar(std::optional<P
         co_return;
     }
     auto recarregando = carregar();
-    if (!co_await guarded(this, std::move(recarregando))) {
+    const bool recarregado = co_await guarded(this, std::move(recarregando));
+    if (!recarregado) {
         co_return;
     }
     if (*salvo) {
@@ -464,7 +468,8 @@ QCoro::Task<> PontoDispositivosSettingsScreen::remover(PontoDispositivoConfig di
     }
     std::shared_ptr<PontoDispositivoService> loja = store();
     auto removendo = loja->remover(dispositivo);
-    if (!co_await guarded(this, std::move(removendo))) {
+    const bool removido = co_await guarded(this, std::move(removendo));
+    if (!removido) {
         co_return;
     }
     co_await carregar();

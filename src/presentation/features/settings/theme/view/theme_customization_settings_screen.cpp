@@ -373,7 +373,8 @@ void ThemeCustomizationSettingsScreen::renderHome() {
 
 QCoro::Task<> ThemeCustomizationSettingsScreen::loadHome() {
     auto ensuring = HomeScreenPreferences::ensureLoaded();
-    if (!co_await guarded(this, std::move(ensuring))) {
+    const bool ensured = co_await guarded(this, std::move(ensuring));
+    if (!ensured) {
         co_return;
     }
     auto loading = HomeScreenPreferences::load();
@@ -404,7 +405,8 @@ QCoro::Task<> ThemeCustomizationSettingsScreen::chooseCustomColor() {
 
 QCoro::Task<> ThemeCustomizationSettingsScreen::restoreDefaults() {
     auto restoring = themeController().restoreDefaults();
-    if (!co_await guarded(this, std::move(restoring))) {
+    const bool restored = co_await guarded(this, std::move(restoring));
+    if (!restored) {
         co_return;
     }
     co_await setHome(AppHomeScreen::operacoes);

@@ -110,7 +110,8 @@ QCoro::Task<> UserEditForm::save() {
                                             BrazilPhoneInputFormatter::normalizePhone(m_phone->text()));
         },
         kUpdated, UserManagementController::kMessageDuration);
-    if (co_await std::move(saving)) {
+    const bool userSaved = co_await std::move(saving);
+    if (userSaved) {
         Q_EMIT saved();
     }
 }

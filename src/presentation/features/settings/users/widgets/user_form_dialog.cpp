@@ -144,7 +144,8 @@ QCoro::Task<> UserFormDialog::submit() {
                                             BrazilPhoneInputFormatter::normalizePhone(m_phone->text()));
         },
         kCreated, UserManagementController::kMessageDuration);
-    if (co_await std::move(creating)) {
+    const bool created = co_await std::move(creating);
+    if (created) {
         closeQuarvDialog(this, kOk);
     }
 }

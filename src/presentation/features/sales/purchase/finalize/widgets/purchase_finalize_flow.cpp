@@ -387,7 +387,8 @@ QCoro::Task<> runFinalize(QPointer<PurchaseSection> section, QPointer<SalesContr
     QString receiptFailure;
     try {
         auto issuing = issuePurchaseReceipt(section, hooks, before, result, choice, restricted, message);
-        if (!co_await std::move(issuing)) {
+        const bool issued = co_await std::move(issuing);
+        if (!issued) {
             co_return;
         }
     } catch (const UserFacingException &error) {
