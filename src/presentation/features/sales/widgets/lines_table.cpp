@@ -45,6 +45,8 @@ constexpr int kGapAfterTitle = 8;
 constexpr int kSecondLineGap = 4;
 constexpr int kProfitGap = 4;
 constexpr int kRightColumnGap = 12;
+// The least the quantity and price keep beside the amounts.
+constexpr int kMinimumLeftWidth = 96;
 
 const QString kEditingChip = u"Em edição"_s;
 
@@ -341,7 +343,10 @@ LineRow::Plan LineRow::plan(const LineRowData &data, const QRect &rect) const {
                 rightWidth = std::max(rightWidth, smallMetrics.horizontalAdvance(p.profitLine));
                 rightHeight += smallMetrics.lineSpacing() + kProfitGap;
             }
-            rightWidth = std::min(rightWidth, innerWidth * 45 / 100);
+            // The amounts are read whole: the quantity and price beside them
+            // wrap into what is left. Only a card too narrow for any of it
+            // cuts them.
+            rightWidth = std::min(rightWidth + 1, std::max(innerWidth - kMinimumLeftWidth, innerWidth / 2));
             p.totalLine = totalMetrics.elidedText(p.totalLine, Qt::ElideRight, rightWidth);
             if (!p.profitLine.isEmpty()) {
                 p.profitLine = smallMetrics.elidedText(p.profitLine, Qt::ElideRight, rightWidth);
