@@ -622,6 +622,10 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
                 co_await salesReloadQuietly(self);
             } catch (const ProvisionalRequiredException &) {
                 throw;
+            } catch (const OrderRefusedBeforeSending &refusal) {
+                // Nothing was sent: the refusal names the line to mend.
+                salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), std::current_exception());
+                throw SalesSubmissionException(refusal.message());
             } catch (...) {
                 salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), std::current_exception());
                 throw SalesSubmissionException(kSalesSaleFailed);
