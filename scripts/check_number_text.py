@@ -8,7 +8,13 @@ file of src/presentation/ may therefore not:
     the first step of a reading of its own;
   * call toDouble/toFloat on a field's text (`->text().toDouble(`);
   * format money itself: QLocale's toCurrencyString, or a "R$ " literal glued
-    to a number.
+    to a number;
+  * write a fractional number with QString::number(value, 'f', n) (any of the
+    floating formats) into a text a person reads: glued to a text literal
+    ("91.2" + '%'), set as a label's text, or given its comma by hand with
+    replace('.', ','). Such a number is written with the module's
+    quantityText (or its money and rate writers). Keys, style sheets and
+    log lines keep the point and are no finding.
 Readers of the service's answers and of devices live below presentation/ and
 keep their own rules; they are outside this check.
 
@@ -38,6 +44,79 @@ RULES = [
 ]
 
 _INLINE_BLOCK = re.compile(r"/\*.*?\*/")
+
+# QString::number of a floating value: its format argument is one of the
+# floating formats.
+_FLOAT_NUMBER_CALL = "QString::number("
+_FLOAT_FORMAT = re.compile(r"""^\s*(?:QLatin1Char\(|QChar\()?\s*u?'[fFgGeE]'\s*\)?\s*$""")
+# A literal holding something a person reads (a letter or a sign such as %),
+# not a bare separator of a key ('|', ';').
+_LITERAL = r"""(?:(?:QStringLiteral|QLatin1String|QLatin1StringView|QLatin1Char|QChar)\(\s*)?u?8?(?P<q>["'])(?P<body>(?:\\.|(?!(?P=q)).)*)(?P=q)(?:_s|_L1)?\s*\)?"""
+_LITERAL_AFTER = re.compile(r"^\s*\+\s*" + _LITERAL)
+_LITERAL_BEFORE = re.compile(_LITERAL + r"\s*\+\s*$")
+_SHOWN_SETTER_BEFORE = re.compile(r"(?:setText|setPlaceholderText|setToolTip|drawText|showMessage|addItem)\([^()]*$")
+_COMMA_BY_HAND_AFTER = re.compile(r"^\s*\.\s*replace\(\s*" + _QUOTE + r"\.[\"']\)?(?:_s|_L1)?\s*,\s*" + _QUOTE + r",")
+_READ_BODY = re.compile(r"[A-Za-z%\u00C0-\u017F]")
+# The start of a statement that only writes to the log.
+_LOG_STATEMENT = re.compile(r"^\s*(?:debugPrint|qDebug|qInfo|qWarning|qCritical|logger\(\)|\w+[Ll]og\(\)\s*\.)\b|^\s*\w*(?:[Ll]og|logger)\w*\s*(?:\.|->)\s*(?:debug|info|warning|error)\(")
+
+
+def _call_arguments(code, start):
+    """The top-level arguments of the call whose "(" is at start, and the index after its ")"."""
+    depth = 0
+    quote = None
+    args = []
+    current = []
+    i = start
+    while i < len(code):
+        c = code[i]
+        if quote:
+            current.append(c)
+            if c == "\\" and i + 1 < len(code):
+                current.append(code[i + 1])
+                i += 2
+                continue
+            if c == quote:
+                quote = None
+        elif c in "\"'":
+            quote = c
+            current.append(c)
+        elif c in "([{":
+            depth += 1
+            if depth > 1:
+                current.append(c)
+        elif c in ")]}":
+            depth -= 1
+            if depth == 0:
+                args.append("".join(current))
+                return args, i + 1
+            current.append(c)
+        elif c == "," and depth == 1:
+            args.append("".join(current))
+            current = []
+        else:
+            current.append(c)
+        i += 1
+    return None, len(code)
+
+
+def _reads_as_text(match):
+    return match is not None and _READ_BODY.search(match.group("body")) is not None
+
+
+def floating_number_in_shown_text(code):
+    """Whether the line writes QString::number of a floating value into a shown text."""
+    at = code.find(_FLOAT_NUMBER_CALL)
+    while at >= 0:
+        args, end = _call_arguments(code, at + len(_FLOAT_NUMBER_CALL) - 1)
+        if args and len(args) >= 2 and _FLOAT_FORMAT.match(args[1]):
+            before = code[:at]
+            after = code[end:]
+            if (_reads_as_text(_LITERAL_AFTER.match(after)) or _reads_as_text(_LITERAL_BEFORE.search(before))
+                    or _SHOWN_SETTER_BEFORE.search(before) or _COMMA_BY_HAND_AFTER.match(after)):
+                return True
+        at = code.find(_FLOAT_NUMBER_CALL, at + 1)
+    return False
 
 # Files of src/ not yet moved onto the number module, each with why.
 PENDING = {
@@ -74,6 +153,9 @@ def strip_comment(line):
 
 def scan_file(path):
     findings = []
+    # Whether the line continues a statement begun above, and that statement's first line.
+    statement = False
+    statement_start = ""
     with open(path, encoding="utf-8", errors="replace") as handle:
         in_block = False
         for number, raw in enumerate(handle, 1):
@@ -90,9 +172,15 @@ def scan_file(path):
                 line = line[:start]
                 in_block = True
             code = strip_comment(line)
+            if code.strip() and not statement:
+                statement_start = code
             for name, pattern in RULES:
                 if pattern.search(code):
                     findings.append((number, name))
+            if floating_number_in_shown_text(code) and not _LOG_STATEMENT.search(statement_start):
+                findings.append((number, "float-number-text"))
+            if code.strip():
+                statement = not code.rstrip().endswith((";", "{", "}"))
     return findings
 
 

@@ -239,13 +239,13 @@ template <typename Line>
 void validateLines(const QList<Line> &lines, const LineTexts &texts) {
     for (const Line &line : lines) {
         if (lacksMaterialId(line.materialId)) {
-            throw StateError(texts.missingMaterial + line.material + QLatin1Char('.'));
+            throw OrderRefusedBeforeSending(texts.missingMaterial + line.material + QLatin1Char('.'));
         }
         if (!(line.quantity > 0)) {
-            throw StateError(texts.badQuantity + line.material + QLatin1Char('.'));
+            throw OrderRefusedBeforeSending(texts.badQuantity + line.material + QLatin1Char('.'));
         }
         if (!(line.unitPrice >= 0)) {
-            throw StateError(texts.badPrice + line.material + QLatin1Char('.'));
+            throw OrderRefusedBeforeSending(texts.badPrice + line.material + QLatin1Char('.'));
         }
     }
 }
@@ -602,7 +602,7 @@ QCoro::Task<OrderSubmissionResult> sendPurchase(Sales self, PurchasePayee payee,
                                                 qint64 supplierId, QDateTime timestamp,
                                                 Sales::SubmitPurchaseOptions options) {
     if (supplierId < 1) {
-        throw StateError(QStringLiteral("Fornecedor invalido: client_id ausente."));
+        throw OrderRefusedBeforeSending(QStringLiteral("Fornecedor invalido: client_id ausente."));
     }
     auto resolving = resolveMaterialIds(self, std::move(lines));
     const QList<PurchaseLine> resolved = co_await std::move(resolving);
@@ -721,7 +721,7 @@ QCoro::Task<OrderUpdateResult> sendPurchaseUpdate(Sales self, PurchasePayee paye
                                                   std::optional<qint64> responsavelTrouxePagamentoId,
                                                   QString supplier, qint64 supplierId) {
     if (supplierId < 1) {
-        throw StateError(QStringLiteral("Fornecedor invalido: client_id ausente."));
+        throw OrderRefusedBeforeSending(QStringLiteral("Fornecedor invalido: client_id ausente."));
     }
     auto resolving = resolveMaterialIds(self, std::move(lines));
     const QList<PurchaseLine> resolved = co_await std::move(resolving);
@@ -757,7 +757,7 @@ QCoro::Task<OrderSubmissionResult> sendSale(HttpClient client, bool allowNegativ
                                             QList<SaleLine> lines, std::optional<int> prazoDias,
                                             QDateTime timestamp) {
     if (clientId < 1) {
-        throw StateError(QStringLiteral("Cliente invalido: client_id ausente."));
+        throw OrderRefusedBeforeSending(QStringLiteral("Cliente invalido: client_id ausente."));
     }
     validateLines(lines, LineTexts{
                              QStringLiteral("Item de venda invalido: material_id ausente para "),
@@ -804,7 +804,7 @@ QCoro::Task<OrderUpdateResult> sendSaleUpdate(HttpClient client, QString clientN
                                               QList<SaleLine> lines, QString orderNumber, bool allowNegativeStock,
                                               bool isPermuta) {
     if (clientId < 1) {
-        throw StateError(QStringLiteral("Cliente invalido: client_id ausente."));
+        throw OrderRefusedBeforeSending(QStringLiteral("Cliente invalido: client_id ausente."));
     }
     const QString invalid = QStringLiteral("Item de venda invalido para atualizacao: ");
     validateLines(lines, LineTexts{invalid + QStringLiteral("material_id ausente para "), invalid, invalid});

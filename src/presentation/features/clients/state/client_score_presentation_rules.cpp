@@ -1,6 +1,7 @@
 #include "presentation/features/clients/state/client_score_presentation_rules.h"
 
 #include "core/utils/money_cents.h"
+#include "core/utils/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,11 +51,11 @@ double clientScoreBarFill(double value, double full) {
 }
 
 QString clientScoreWholePercent(double percent) {
-    return QString::number(std::isfinite(percent) ? percent : 0.0, 'f', 0) + QLatin1Char('%');
+    return quantityText(std::isfinite(percent) ? percent : 0.0, 0) + QLatin1Char('%');
 }
 
 QString clientScoreOneDecimalPercent(double percent) {
-    return QString::number(std::isfinite(percent) ? percent : 0.0, 'f', 1) + QLatin1Char('%');
+    return quantityText(std::isfinite(percent) ? percent : 0.0, 1) + QLatin1Char('%');
 }
 
 QString clientScoreMoney(double value) { return brlCurrencyText(value); }
@@ -75,7 +76,7 @@ QString clientCreditoDividaMesesTexto(const std::optional<double> &meses) {
         return QStringLiteral("—");
     }
     if (*meses > 0.009) {
-        return QString::number(*meses, 'f', 1) + QLatin1Char('x');
+        return quantityText(*meses, 1) + QLatin1Char('x');
     }
     return QStringLiteral("Sem divida");
 }

@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "core/utils/money_cents.h"
+#include "core/utils/number_text.h"
 
 #include <QHash>
 #include <QLocale>
@@ -212,7 +213,7 @@ double financeShareFraction(qint64 amount, qint64 total) {
 
 QString financeShareText(qint64 amount, qint64 total) {
     const double share = total > 0 ? static_cast<double>(amount) / static_cast<double>(total) * 100.0 : 0.0;
-    return QString::number(share, 'f', 1) + u'%';
+    return quantityText(share, 1) + u'%';
 }
 
 QString financeSubtituloReceitas(qint64 recovered, qint64 sales) {

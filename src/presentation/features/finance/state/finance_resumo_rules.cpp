@@ -21,7 +21,7 @@ QDateTime resumoInicioDia(const QDate &dia) { return QDateTime(dia, QTime(0, 0, 
 QDateTime resumoFimDia(const QDate &dia) { return QDateTime(dia, QTime(23, 59, 59)); }
 
 // One decimal with a decimal comma and no grouping: "12,5".
-QString resumoUmaDecimal(double valor) { return QString::number(valor, 'f', 1).replace(u'.', u','); }
+QString resumoUmaDecimal(double valor) { return quantityText(valor, 1); }
 
 qint64 resumoCentavos(double valor) { return moneyCents(valor).value_or(0); }
 

@@ -3,6 +3,7 @@
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
 #include "core/logging/logger.h"
+#include "core/utils/number_text.h"
 #include "core/state/app_data_refresh.h"
 #include "core/state/app_scope.h"
 #include "domain/permission_codes.h"
@@ -79,7 +80,7 @@ QString MaterialsScreenTexts::imageUpdatedIn(double seconds) {
     if (seconds < 1.0) {
         return imageUpdated;
     }
-    return QStringLiteral("Imagem atualizada com sucesso (") + QString::number(seconds, 'f', 1) +
+    return QStringLiteral("Imagem atualizada com sucesso (") + quantityText(seconds, 1) +
            QStringLiteral("s).");
 }
 

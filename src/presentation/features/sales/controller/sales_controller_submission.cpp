@@ -38,6 +38,9 @@ const QString kSalesPurchaseServiceFailed =
 const QString kSalesMaybeStoredHint =
     QStringLiteral(" Se a compra ja tiver sido gravada, confira em Pedidos antes de tentar de novo.");
 const QString kSalesSaleFailed = QStringLiteral("Falha ao registrar a venda. Verifique os dados e tente novamente.");
+const QString kSalesSaleServiceFailed = QStringLiteral("O serviço não conseguiu registrar a venda agora. Tente novamente.");
+const QString kSalesSaleMaybeStoredHint =
+    QStringLiteral(" Se a venda ja tiver sido gravada, confira em Pedidos antes de tentar de novo.");
 const QString kSalesPartnerFailed =
     QStringLiteral("Falha ao registrar a operação com sócio. Verifique os dados e tente novamente.");
 
@@ -75,6 +78,24 @@ bool salesOutcomeUnknown(const std::exception_ptr &error) {
     const QString folded = userFacingError(error).toLower();
     return folded.contains(QStringLiteral("conex")) || folded.contains(QStringLiteral("internet")) ||
            folded.contains(QStringLiteral("demorou"));
+}
+
+// What a new sale that was not stored tells the operator: the refusal of its
+// own lines as it is (it names the line to mend); after no answer or a
+// failure of the service, that it may be stored and where to look before a
+// retry (which goes under the same key while nothing changes); otherwise
+// the plain failure.
+SalesSubmissionException salesSaleFailure(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const OrderRefusedBeforeSending &refusal) {
+        return SalesSubmissionException(refusal.message());
+    } catch (...) {
+    }
+    if (salesOutcomeUnknown(error)) {
+        return SalesSubmissionException(kSalesSaleServiceFailed + kSalesSaleMaybeStoredHint);
+    }
+    return SalesSubmissionException(kSalesSaleFailed);
 }
 
 // The controller went away (logout) while its submission ran.
@@ -561,8 +582,9 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
             } catch (const ProvisionalRequiredException &) {
                 throw;
             } catch (...) {
-                salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), std::current_exception());
-                throw SalesSubmissionException(kSalesSaleFailed);
+                const std::exception_ptr failure = std::current_exception();
+                salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), failure);
+                throw salesSaleFailure(failure);
             }
         } else {
             try {
@@ -600,6 +622,10 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
                 co_await salesReloadQuietly(self);
             } catch (const ProvisionalRequiredException &) {
                 throw;
+            } catch (const OrderRefusedBeforeSending &refusal) {
+                // Nothing was sent: the refusal names the line to mend.
+                salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), std::current_exception());
+                throw SalesSubmissionException(refusal.message());
             } catch (...) {
                 salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), std::current_exception());
                 throw SalesSubmissionException(kSalesSaleFailed);
@@ -645,6 +671,9 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(st
     } catch (...) {
         error = std::current_exception();
         salesControllerPrint(QStringLiteral("erro ao finalizar venda (estoque negativo): "), error);
+        if (salesOutcomeUnknown(error)) {
+            error = std::make_exception_ptr(salesSaleFailure(error));
+        }
     }
     if (self) {
         self->liberarFinalizacaoOperacao();

@@ -514,12 +514,22 @@ void SalesShellScreen::syncDesktopTabWithSubmenu(SalesSubmenu submenu) {
     const int index = salesSubmenuTabIndex(submenu);
     if (m_tabController->currentIndex() != index) {
         // The tab follows the shown submenu; this is no choice of the user.
-        const QSignalBlocker blocker(m_tabController);
-        m_tabController->setCurrentIndex(index);
+        // The change is still announced: the top bar draws its tabs from it.
+        moveTabTo(index);
     }
 }
 
+void SalesShellScreen::moveTabTo(int index) {
+    const bool wasMoving = m_movingTab;
+    m_movingTab = true;
+    m_tabController->setCurrentIndex(index);
+    m_movingTab = wasMoving;
+}
+
 void SalesShellScreen::onTabChanged(int index) {
+    if (m_movingTab) {
+        return;
+    }
     if (const std::optional<SalesSubmenu> submenu = salesSubmenuForTabIndex(index)) {
         selectSubmenu(*submenu);
     }
@@ -532,10 +542,8 @@ void SalesShellScreen::scheduleShellTabReset(SalesView view) {
             return;
         }
         if (self->m_tabController->currentIndex() != 0) {
-            {
-                const QSignalBlocker blocker(self->m_tabController);
-                self->m_tabController->setCurrentIndex(0);
-            }
+            // The bar's tabs move with it; the section follows the tab.
+            self->moveTabTo(0);
             self->onTabChanged(0);
         }
     });

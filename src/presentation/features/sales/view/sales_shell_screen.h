@@ -158,6 +158,8 @@ private:
     void scheduleShellTabReset(SalesView view);
     void scheduleMaterialFocusForSubmenu(SalesSubmenu submenu);
     void syncDesktopTabWithSubmenu(SalesSubmenu submenu);
+    // Moves the tab controller without taking it for a choice of the user.
+    void moveTabTo(int index);
     void onTabChanged(int index);
     void selectSubmenuFromInitialLocation();
     void reloadControllerWithForce();
@@ -180,6 +182,9 @@ private:
     bool m_hubHeld = false;
     bool m_noticeShown = false;
     bool m_syncScheduled = false;
+    // Set while the window itself moves the tab to the shown submenu: the
+    // move reaches whatever draws the tabs, but it is no choice of the user.
+    bool m_movingTab = false;
     bool m_restrictedCorrectionScheduled = false;
     Qt::ApplicationState m_appState = Qt::ApplicationActive;
     QString m_rightsSignature;

@@ -45,6 +45,8 @@ constexpr int kGapAfterTitle = 8;
 constexpr int kSecondLineGap = 4;
 constexpr int kProfitGap = 4;
 constexpr int kRightColumnGap = 12;
+// The least the quantity and price keep beside the amounts.
+constexpr int kMinimumLeftWidth = 96;
 
 const QString kEditingChip = u"Em edição"_s;
 
@@ -342,18 +344,27 @@ LineRow::Plan LineRow::plan(const LineRowData &data, const QRect &rect) const {
                 rightHeight += smallMetrics.lineSpacing() + kProfitGap;
             }
             // Money is never cut: the amounts take the width of their text
-            // and the quantity and price beside them wrap in what is left.
-            rightWidth = std::min(rightWidth, innerWidth);
+            // (a pixel more for rounding) and the quantity and price beside
+            // them wrap in what is left.
+            rightWidth = std::min(rightWidth + 1, innerWidth);
         }
-        const int leftWidth =
-            data.hidePrices ? innerWidth : std::max(innerWidth - rightWidth - kRightColumnGap, 24);
+        // A card too narrow for both side by side puts the amounts under the
+        // quantity and price, still whole.
+        const bool stacked = !data.hidePrices && innerWidth - rightWidth - kRightColumnGap < kMinimumLeftWidth;
+        const int leftWidth = data.hidePrices || stacked ? innerWidth : innerWidth - rightWidth - kRightColumnGap;
         const QString leftText =
             data.hidePrices ? data.quantityText : data.quantityText + u"  X  "_s + data.unitPriceText;
         p.leftLines = wrapLines(leftText, small, leftWidth, 2);
         const int leftHeight = static_cast<int>(p.leftLines.size()) * smallMetrics.lineSpacing();
         p.left = QRect(left, second, leftWidth, leftHeight);
-        p.right = QRect(left + innerWidth - rightWidth, second, rightWidth, rightHeight);
-        bottom = second + std::max(leftHeight, rightHeight);
+        if (stacked) {
+            const int under = second + leftHeight + kProfitGap;
+            p.right = QRect(left + innerWidth - rightWidth, under, rightWidth, rightHeight);
+            bottom = under + rightHeight;
+        } else {
+            p.right = QRect(left + innerWidth - rightWidth, second, rightWidth, rightHeight);
+            bottom = second + std::max(leftHeight, rightHeight);
+        }
     }
     bottom += kPaddingV;
     p.card = QRect(rect.left(), rect.top() + kCardMarginV, rect.width(), bottom - rect.top() - kCardMarginV);

@@ -105,10 +105,11 @@ QList<LineRowData> lineRows(const QList<Line> &lines, const QList<MaterialItem> 
         row.onOpenPhotos = photos ? bindLine(options.onOpenPhotos, line.id) : std::function<void()>();
         row.hidePrices = options.hidePrices;
         if constexpr (std::is_same_v<Line, SaleLine>) {
-            // What the line earns over its material's cost.
+            // What the line earns over its material's cost (the row puts its
+            // label before it).
             const std::optional<MaterialItem> material = findMaterialByInput(catalogue, line.material);
             const double cost = material ? sale_line_rules::materialCost(*material) : 0;
-            row.profitText = u"Lucro: "_s + formatOperationMoney((line.unitPrice - cost) * line.quantity);
+            row.profitText = formatOperationMoney((line.unitPrice - cost) * line.quantity);
         }
         row.rowKey = keyPrefix + line.id;
         row.holdChange = hold;

@@ -41,13 +41,13 @@ TEST(ClientScorePresentationRulesTest, FiguresAndTheirTexts) {
     EXPECT_EQ(clientScoreDaysOrDash(12, u" d"_s), u"12 d"_s);
     EXPECT_EQ(clientScoreDays(0), u"0 dia(s)"_s);
     EXPECT_EQ(clientScoreOptionalDays(std::nullopt), u"-"_s);
-    EXPECT_EQ(clientScoreOneDecimalPercent(12.345), u"12.3%"_s);
+    EXPECT_EQ(clientScoreOneDecimalPercent(12.345), u"12,3%"_s);
     EXPECT_EQ(clientScoreWholePercent(37.6), u"38%"_s);
 
     const struct {
         std::optional<double> meses;
         QString text;
-    } dividas[] = {{0.009, u"Sem divida"_s}, {0.01, u"0.0x"_s}, {2.34, u"2.3x"_s}, {std::nullopt, u"—"_s}, {0, u"Sem divida"_s}};
+    } dividas[] = {{0.009, u"Sem divida"_s}, {0.01, u"0,0x"_s}, {2.34, u"2,3x"_s}, {std::nullopt, u"—"_s}, {0, u"Sem divida"_s}};
     for (const auto &c : dividas) {
         EXPECT_EQ(clientCreditoDividaMesesTexto(c.meses), c.text);
     }

@@ -186,7 +186,7 @@ TEST(ClientCreditoEixosPanelTest, ShowsTheAxesFiguresAndIndicatorsAndClosesToOne
     EXPECT_EQ(panel->figures()->tileLabel(2)->toolTip(), ClientCreditoEixosPanelTexts::kCiclosDica);
     EXPECT_TRUE(panel->figures()->tileLabel(0)->toolTip().isEmpty());
     EXPECT_EQ(panel->figures()->tileValue(3)->palette().color(QPalette::WindowText).rgba(), colors::kGreen700);
-    EXPECT_EQ(panel->indicators()->valueOf(u"Divida em meses de compra"_s), u"2.3x"_s);
+    EXPECT_EQ(panel->indicators()->valueOf(u"Divida em meses de compra"_s), u"2,3x"_s);
     EXPECT_EQ(panel->indicators()->valueOf(u"Quanto cobre do que compra"_s), u"38%"_s);
     EXPECT_EQ(panel->indicators()->valueOf(u"Ritmo de compras (30 dias)"_s), u"Em alta"_s);
 

@@ -140,9 +140,12 @@ TEST(FinanceHojeRulesTest, ExpenseLinesAndTheirShares) {
     const qint64 total = financeLinesTotalCents(lines);
     EXPECT_EQ(total, financeHojeShownExpensesCents(state));
     EXPECT_EQ(financeCentsText(total), hojeBrl(u"R$ 150,00"_s));
-    EXPECT_EQ(financeShareText(12000, total), u"80.0%"_s);
-    EXPECT_EQ(financeShareText(3000, total), u"20.0%"_s);
-    EXPECT_EQ(financeShareText(3000, 0), u"0.0%"_s);
+    // The decimal comma, as every number on the screen.
+    EXPECT_EQ(financeShareText(12000, total), u"80,0%"_s);
+    EXPECT_EQ(financeShareText(3000, total), u"20,0%"_s);
+    EXPECT_EQ(financeShareText(3000, 0), u"0,0%"_s);
+    EXPECT_EQ(financeShareText(9120, 10000), u"91,2%"_s);
+    EXPECT_EQ(financeShareText(18, 1000), u"1,8%"_s);
     EXPECT_DOUBLE_EQ(financeShareFraction(3000, 0), 0.0);
     EXPECT_TRUE(financeHojeExpenseLines(FinanceHojeState{}).isEmpty());
 }
@@ -175,8 +178,8 @@ TEST(FinanceHojeRulesTest, RevenueItemsOrderAndColours) {
         state.revenueCents = c.revenue;
         EXPECT_EQ(financeHojeRevenueItems(state), c.items);
     }
-    EXPECT_EQ(financeShareText(30000, 40000), u"75.0%"_s);
-    EXPECT_EQ(financeShareText(10000, 40000), u"25.0%"_s);
+    EXPECT_EQ(financeShareText(30000, 40000), u"75,0%"_s);
+    EXPECT_EQ(financeShareText(10000, 40000), u"25,0%"_s);
 }
 
 TEST(FinanceHojeRulesTest, TextsOfCardsAndPanels) {

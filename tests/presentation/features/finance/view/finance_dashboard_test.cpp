@@ -136,7 +136,7 @@ TEST_F(FinanceDashboardTest, OpeningLoadsTheDayOnceAndShowsItsComposition) {
 
     const QString despesas = u"financeHojePainelDespesas"_s;
     EXPECT_EQ(panelTexts(despesas, u"financeHojeRotulo"_s), (QStringList{u"Compras"_s, u"Suprimentos"_s}));
-    EXPECT_EQ(panelTexts(despesas, u"financeHojePercentual"_s), (QStringList{u"80.0%"_s, u"20.0%"_s}));
+    EXPECT_EQ(panelTexts(despesas, u"financeHojePercentual"_s), (QStringList{u"80,0%"_s, u"20,0%"_s}));
     EXPECT_EQ(panelTexts(despesas, u"financeHojeTotal"_s), QStringList{tabBrl(u"R$ 150,00"_s)});
     EXPECT_EQ(panelTexts(despesas, u"financeHojeCompras"_s), QStringList{u"4 compra(s) hoje"_s});
     EXPECT_EQ(panelTexts(despesas, u"financeHojePeriodo"_s), QStringList{u"Período: 10/12/2026 - 10/12/2026"_s});

@@ -488,6 +488,29 @@ TEST_F(SalesControllerTest, AnEditedSaleKeepsItsExchangeFlagAndANewSaleSendsTheF
     EXPECT_TRUE(isUuidV4(service.lastRequest("POST", "/api/sales").header("Idempotency-Key")));
 }
 
+TEST_F(SalesControllerTest, ASaleLineTheClientRefusesIsNamedWhetherNewOrEdited) {
+    SalesController controller{SalesLocalDataSource()};
+    const auto refusal = [&controller]() -> QString {
+        try {
+            runTask(controller.finalizeSale(std::nullopt, QDateTime::currentDateTime(), std::nullopt, false,
+                                            std::nullopt));
+        } catch (const SalesSubmissionException &error) {
+            return error.message();
+        }
+        return QStringLiteral("<stored>");
+    };
+    controller.selectClient(QStringLiteral("Metal Sul"));
+    controller.addSaleLine(QStringLiteral("M1"), 1, 2, 10);
+    controller.addSaleLine(QStringLiteral("M2"), 2, 0, 10);
+    EXPECT_EQ(refusal(), QStringLiteral("Quantidade invalida na venda para M2."));
+    controller.setState(
+        controller.state().copyWith({.editingOrderNumber = QStringLiteral("900"), .editingFlow = SaleFlowType::sale}));
+    EXPECT_EQ(refusal(), QStringLiteral("Item de venda invalido para atualizacao: M2."));
+    EXPECT_EQ(service.count("POST", "/api/sales"), 0);
+    EXPECT_EQ(service.count("PUT", "/api/orders/900"), 0);
+    EXPECT_EQ(controller.state().sales.size(), 2) << "the lines stay to be mended";
+}
+
 TEST_F(SalesControllerTest, PayeeLookupsAskWithTheirLimitsAndAnswerEmptyOnAFailure) {
     service.on("GET", "/api/usuarios-pagamento", FakeReply::json(QJsonObject{{"error", "fora"}}, 500));
     service.on("GET", "/api/usuarios-pagamento/31", FakeReply::json(QJsonObject{{"error", "fora"}}, 500));

@@ -15,6 +15,10 @@
 #include "presentation/features/sales/sale/widgets/sale_line_form.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/features/sales/widgets/sales_window_drawer.h"
+#include "presentation/features/sales/widgets/sales_window_top_bar.h"
+#include "presentation/shell/drawer_entry_tile.h"
+#include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/shell/unidade_atual_selector.h"
 #include "quarv_dialog_test_helpers.h"
 #include "utils/preferences/organizacao_unidade_preferences.h"
@@ -38,6 +42,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -317,6 +322,100 @@ TEST_F(SalesShellScreenTest, TheLocationFollowsTheSubmenuAndBack) {
     router().go(u"/offline"_s);
     settle();
     EXPECT_FALSE(kept);
+}
+
+// The tabs the window's bar shows now (a rebuilt bar replaces them).
+QTabBar *shownSubmenuTabs(QWidget *window) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QTabBar *tabs : window->findChildren<QTabBar *>(u"topBarSubmenuTabs"_s)) {
+        if (tabs->isVisible()) {
+            return tabs;
+        }
+    }
+    return nullptr;
+}
+
+// The title the window's bar shows now.
+QString shownBarTitle(QWidget *window) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QLabel *title : window->findChildren<QLabel *>(u"topBarTitle"_s)) {
+        if (title->isVisible()) {
+            return title->text();
+        }
+    }
+    return {};
+}
+
+// A drawer entry of the window's menu, chosen as a person does: the "Menu"
+// button, then the entry.
+void chooseInMenu(QWidget *window, const QString &entry) {
+    DesktopDrawerMenuButton *menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        menu = nullptr;
+        for (auto *button : window->findChildren<DesktopDrawerMenuButton *>()) {
+            if (button->isVisible()) {
+                menu = button;
+            }
+        }
+        return menu != nullptr;
+    }));
+    clickThroughWindow(menu);
+    auto *bar = window->findChild<SalesWindowTopBar *>();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(waitUntil([bar] { return bar->drawer() && bar->drawer()->isOpen(); }));
+    DrawerEntryTile *tile = bar->drawer()->entry(entry);
+    ASSERT_TRUE(tile) << entry.toStdString();
+    clickThroughWindow(tile);
+}
+
+TEST_F(SalesShellScreenTest, BackInTheOperationsTheTabBarShowsTheSectionOnScreen) {
+    signIn(u"gerente"_s, {true, true, {}});
+    SalesShellScreen *window = open(u"/sales"_s);
+    ASSERT_TRUE(window);
+    QTabBar *tabs = shownSubmenuTabs(window);
+    ASSERT_TRUE(tabs);
+    // "Venda" clicked on the bar.
+    QTest::mouseClick(tabs->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      tabs->mapTo(tabs->window(), tabs->tabRect(1).center()));
+    ASSERT_TRUE(waitUntil([&] {
+        const SaleSection *sale = window->findChild<SaleSection *>();
+        return sale && sale->isVisible();
+    }));
+    settle();
+    ASSERT_TRUE(shownSubmenuTabs(window));
+    EXPECT_EQ(shownSubmenuTabs(window)->currentIndex(), 1);
+
+    // Menu, Pedidos; Menu, Operações.
+    ASSERT_NO_FATAL_FAILURE(chooseInMenu(window, u"Pedidos"_s));
+    ASSERT_TRUE(waitUntil([&] { return window->currentView() == SalesView::orders; }));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(chooseInMenu(window, u"Operações"_s));
+    ASSERT_TRUE(waitUntil([&] { return window->currentView() == SalesView::operations; }));
+    settle();
+    pumpEvents(100ms);
+
+    // The section shown, its title and the tab the bar marks are one submenu.
+    const PurchaseSection *purchase = window->findChild<PurchaseSection *>();
+    ASSERT_TRUE(purchase);
+    EXPECT_TRUE(purchase->isVisible());
+    EXPECT_FALSE(window->findChild<SaleSection *>());
+    EXPECT_EQ(shownBarTitle(window), u"Compra"_s);
+    tabs = shownSubmenuTabs(window);
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), u"Compra"_s) << "the bar marks the section on screen";
+    EXPECT_EQ(router().currentLocation(), u"/sales?submenu=purchase"_s);
+
+    // The tab the bar marks is the one a click moves from: "Venda" again shows the sale.
+    QTest::mouseClick(tabs->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      tabs->mapTo(tabs->window(), tabs->tabRect(1).center()));
+    ASSERT_TRUE(waitUntil([&] {
+        const SaleSection *sale = window->findChild<SaleSection *>();
+        return sale && sale->isVisible();
+    }));
+    settle();
+    EXPECT_EQ(shownBarTitle(window), u"Venda"_s);
+    ASSERT_TRUE(shownSubmenuTabs(window));
+    EXPECT_EQ(shownSubmenuTabs(window)->currentIndex(), 1);
 }
 
 TEST_F(SalesShellScreenTest, AReopenedOrderShowsInTheSubmenuOfItsFlow) {

@@ -1,6 +1,7 @@
 #include "presentation/features/sales/cacambas/state/cacambas_mapa_pino_rules.h"
 
 #include "core/http/api_failure.h"
+#include "presentation/features/sales/cacambas/state/cacambas_enderecos_rules.h"
 
 namespace qv::cacambas {
 
@@ -98,8 +99,9 @@ std::optional<GeoPoint> pontoDoItemMapaPino(const QJsonObject &item) {
 }
 
 QString textoCoordenadasMapaPino(const GeoPoint &point) {
-    return QStringLiteral("Latitude: ") + QString::number(point.latitude, 'f', 6) + QStringLiteral(" · Longitude: ") +
-           QString::number(point.longitude, 'f', 6);
+    // Coordinates keep the point, as maps and GPS devices write them.
+    return QStringLiteral("Latitude: ") + textoCoordenadaEndereco(point.latitude) + QStringLiteral(" · Longitude: ") +
+           textoCoordenadaEndereco(point.longitude);
 }
 
 }  // namespace qv::cacambas

@@ -172,10 +172,35 @@ TEST_F(SaleSectionTest, AnUnknownMaterialIsRefusedAndTheRowsShowProfit) {
     pumpEvents();
     ASSERT_EQ(section->linesTable()->rows().size(), 1);
     // (8 - 5) x 4 over the purchase price.
-    EXPECT_TRUE(section->linesTable()->rows().at(0).profitText.startsWith(u"Lucro: R$"_s));
-    EXPECT_TRUE(section->linesTable()->rows().at(0).profitText.endsWith(u"12,00"_s))
-        << section->linesTable()->rows().at(0).profitText.toStdString();
+    EXPECT_EQ(section->linesTable()->rows().at(0).profitText, u"R$\u00A012,00"_s);
     EXPECT_TRUE(section->finalizeButton()->isEnabled());
+}
+
+TEST_F(SaleSectionTest, EveryLineShowsItsProfitOnceAndWholeOnAYardsScreen) {
+    // The window of a 1366x768 screen: the section's right column holds the lines.
+    host.resize(1366, 768);
+    SaleSection *section = makeSection();
+    // (64,89 - 30) x 2 over the purchase price; a long name and a big amount beside it.
+    controller->addSaleLine(u"Cobre"_s, 1, 2, 64.89, {.pularCapturaDvr = true});
+    controller->addSaleLine(u"Alumínio"_s, 2, 1234.5, 1005, {.pularCapturaDvr = true});
+    pumpEvents();
+    LinesTable *table = section->linesTable();
+    ASSERT_EQ(table->rows().size(), 2);
+    ASSERT_TRUE(waitUntil([table] { return table->listView()->isVisible(); }));
+    const struct {
+        int row;
+        QString profit;
+        QString total;
+    } expected[] = {
+        {0, u"Lucro: R$\u00A069,78"_s, u"Total: R$\u00A0129,78"_s},
+        {1, u"Lucro: R$\u00A01.234.500,00"_s, u"Total: R$\u00A01.240.672,50"_s},
+    };
+    for (const auto &e : expected) {
+        const QStringList shown = table->shownTexts(e.row);
+        EXPECT_TRUE(shown.contains(e.profit)) << shown.join(u" | "_s).toStdString();
+        EXPECT_TRUE(shown.contains(e.total)) << shown.join(u" | "_s).toStdString();
+        EXPECT_EQ(shown.join(u'\n').count(u"Lucro:"_s), 1) << shown.join(u" | "_s).toStdString();
+    }
 }
 
 TEST_F(SaleSectionTest, AnswerForATablePriceAfterTheOperatorTypedLeavesTheTypedPrice) {
@@ -271,7 +296,14 @@ TEST_F(SaleSectionTest, ADroppedAnswerAndARetryCarryTheSameKey) {
     SaleSection *section = makeSection();
     section->setFinalizeHooks(answering({.saleDateTime = QDateTime::currentDateTime(),
                                          .receiptAction = SaleReceiptAction::none}));
-    runTask(section->attemptFinalizeSale());
+    // "Finalizar" pressed as a person does.
+    scrollIntoView(section->finalizeButton());
+    clickThroughWindow(section->finalizeButton());
+    // No answer is no refusal: the sale may be stored, and "Pedidos" tells.
+    ASSERT_TRUE(waitForSnack(u"O serviço não conseguiu registrar a venda agora. Tente novamente. Se a venda ja tiver "
+                             u"sido gravada, confira em Pedidos antes de tentar de novo."_s))
+        << lastMessage();
+    ASSERT_TRUE(waitUntil([&] { return !section->isFinalizing(); }));
     const int unanswered = service.count("POST", kSalesPath);
     ASSERT_GE(unanswered, 1);
     EXPECT_EQ(controller->state().sales.size(), 1) << "no answer: the lines stay";
@@ -287,6 +319,23 @@ TEST_F(SaleSectionTest, ADroppedAnswerAndARetryCarryTheSameKey) {
     for (const QByteArray &key : keys) {
         EXPECT_EQ(key, keys.first());
     }
+}
+
+TEST_F(SaleSectionTest, ALineTheClientRefusesIsNamedInsteadOfTheGenericFailure) {
+    controller->selectClient(u"Ana"_s);
+    controller->addSaleLine(u"Cobre"_s, 1, 2, 40, {.pularCapturaDvr = true});
+    controller->addSaleLine(u"Fio de cobre limpo"_s, 9, 0, 41, {.pularCapturaDvr = true});
+    SaleSection *section = makeSection();
+    section->setFinalizeHooks(answering({.saleDateTime = QDateTime::currentDateTime(),
+                                         .receiptAction = SaleReceiptAction::none}));
+    ASSERT_EQ(controller->state().sales.size(), 2);
+    scrollIntoView(section->finalizeButton());
+    clickThroughWindow(section->finalizeButton());
+    ASSERT_TRUE(waitForSnack(u"Quantidade invalida na venda para Fio de cobre limpo."_s)) << lastMessage();
+    ASSERT_TRUE(waitUntil([&] { return !section->isFinalizing(); }));
+    EXPECT_EQ(service.count("POST", kSalesPath), 0) << "nothing is sent";
+    EXPECT_EQ(controller->state().sales.size(), 2) << "the lines stay to be mended";
+    EXPECT_TRUE(section->canFinalize());
 }
 
 TEST_F(SaleSectionTest, TooLittleStockOffersANegativeSaleUnderANewKeyOrTheInventory) {

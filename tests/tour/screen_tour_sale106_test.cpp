@@ -1,0 +1,303 @@
+// The seller's side as a person walks it: logged in by keys against the
+// seeded yard, the "Venda" tab, then Menu → Pedidos and Menu → Operações
+// (the tab bar and the section shown must agree), and the sale section again
+// with a line typed in, its profit read whole. Each stop is looked at as the
+// main tour looks at its stops, with a picture under <build>/tour.
+
+#include "async_helpers.h"
+#include "fake_service.h"
+#include "loopback_address.h"
+#include "quarv_dialog_test_helpers.h"
+#include "screen_checks.h"
+#include "seeded_yard.h"
+#include "widget_helpers.h"
+
+#include "app/point_bootstrap.h"
+#include "core/config/service_endpoints.h"
+#include "core/state/app_scope.h"
+#include "core_ui/window/desktop_window_config.h"
+#include "presentation/features/sales/purchase/view/purchase_section.h"
+#include "presentation/features/sales/sale/view/sale_section.h"
+#include "presentation/features/sales/sale/widgets/sale_line_form.h"
+#include "presentation/features/sales/view/sales_shell_screen.h"
+#include "presentation/features/sales/widgets/lines_table.h"
+#include "presentation/shell/drawer_entry_tile.h"
+#include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "utils/startup/windows_single_instance_guard.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QScreen>
+#include <QTabBar>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace qv;
+using namespace qv::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString salePicturesFolder() {
+    const QByteArray set = qgetenv("QV_TOUR_PICTURES");
+    return set.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tour"))
+                         : QString::fromLocal8Bit(set);
+}
+
+class SaleTour : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+            GTEST_SKIP() << "the tour runs on an X server with a window manager: "
+                            "tests/tools/run_with_display.sh qv_tests_tour (its ctest entry does so)";
+        }
+        QDir().mkpath(salePicturesFolder());
+        internet.on("GET", QStringLiteral("/generate_204"), FakeReply::empty(204));
+        internet.on("GET", QStringLiteral("/"), FakeReply::text("ok", 200, "text/html"));
+        internet.start();
+        qputenv("QV_INTERNET_PROBE_URL", (internet.baseUrl() + QStringLiteral("/generate_204")).toUtf8());
+        qputenv("QV_INTERNET_SITE_URL", (internet.baseUrl() + QStringLiteral("/")).toUtf8());
+        SeededYard::seed(service, ownRefusingIp());
+        // The sale price of the client's table for the material chosen.
+        service.on("GET", QStringLiteral("/api/price-tables/resolve"),
+                   FakeReply::json(QJsonObject{{"salePrice", 76.09}}));
+        service.setFallback(
+            [](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404); });
+        service.start();
+        setApiBaseUrlOverride(service.baseUrl());
+    }
+
+    void TearDown() override {
+        delete mainDesktopWindow();
+        pumpEvents(10ms);
+        setApiBaseUrlOverride(QString());
+    }
+
+    DesktopWindow *startProgram() {
+        QTcpServer probe;
+        EXPECT_TRUE(probe.listen(address, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        guard = std::make_unique<SingleInstanceGuard>(address, port);
+        EXPECT_EQ(runTask(bootstrapPoint(guard.get()), 30000ms), BootstrapOutcome::started);
+        DesktopWindow *window = mainDesktopWindow();
+        EXPECT_TRUE(window);
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+        return window;
+    }
+
+    // Until the program has sent nothing new for a while.
+    void settle() {
+        int seen = -1;
+        int quiet = 0;
+        waitUntil(
+            [&] {
+                const int now = static_cast<int>(service.requests().size());
+                quiet = now == seen ? quiet + 1 : 0;
+                seen = now;
+                pumpEvents(25ms);
+                return quiet >= 8;
+            },
+            10000ms);
+    }
+
+    // The checks of a stop on the whole window, and its picture.
+    void stop(const QString &name, const QList<QPointer<QWidget>> &before) {
+        pumpEvents(30ms);
+        ++stops;
+        const QString stem = QStringLiteral("sale106-%1-%2").arg(stops, 2, 10, QLatin1Char('0')).arg(name);
+        std::printf("[tour] %s\n", qPrintable(stem));
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        screen.save(QDir(salePicturesFolder()).filePath(stem + QStringLiteral(".png")));
+        QList<ScreenFault> faults = strayWindows(before);
+        faults += layoutFaults(mainDesktopWindow());
+        faults += contrastFaults(mainDesktopWindow());
+        for (const ScreenFault &fault : faults) {
+            ADD_FAILURE() << "at the stop " << stem.toStdString() << ": " << fault.describe().toStdString();
+        }
+        std::fflush(stdout);
+    }
+
+    QList<QPointer<QWidget>> windowsNow() const {
+        QList<QPointer<QWidget>> out;
+        for (QWidget *w : visibleWindows()) {
+            out.append(w);
+        }
+        return out;
+    }
+
+    bool logInByKeys(QWidget *window) {
+        QLineEdit *user = nullptr;
+        if (!waitUntil(
+                [&] {
+                    user = window->findChild<QLineEdit *>(QStringLiteral("loginUserField"));
+                    return user && user->isVisible() && user->hasFocus();
+                },
+                30000ms)) {
+            return false;
+        }
+        typeThroughWindow(window, SeededYard::kLogin);
+        pressKeyThroughWindow(window, Qt::Key_Return);
+        pumpEvents(150ms);
+        typeThroughWindow(window, SeededYard::kPassword);
+        pressKeyThroughWindow(window, Qt::Key_Return);
+        return waitUntil([&] { return shellScreen() != nullptr; }, 30000ms);
+    }
+
+    static SalesShellScreen *shellScreen() {
+        for (auto *screen : mainDesktopWindow()->findChildren<SalesShellScreen *>()) {
+            if (screen->isVisible()) {
+                return screen;
+            }
+        }
+        return nullptr;
+    }
+
+    // The submenu tabs the window's bar shows now.
+    static QTabBar *shownTabs() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QTabBar *tabs : mainDesktopWindow()->findChildren<QTabBar *>(QStringLiteral("topBarSubmenuTabs"))) {
+            if (tabs->isVisible()) {
+                return tabs;
+            }
+        }
+        return nullptr;
+    }
+
+    static QString shownTitle() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QLabel *title : mainDesktopWindow()->findChildren<QLabel *>(QStringLiteral("topBarTitle"))) {
+            if (title->isVisible()) {
+                return title->text();
+            }
+        }
+        return {};
+    }
+
+    template <typename T>
+    static T *shown() {
+        for (T *widget : mainDesktopWindow()->findChildren<T *>()) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+
+    static bool clickTab(const QString &text) {
+        QTabBar *tabs = shownTabs();
+        if (!tabs) {
+            return false;
+        }
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == text) {
+                QTest::mouseClick(tabs->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                  tabs->mapTo(tabs->window(), tabs->tabRect(i).center()));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Menu, then the entry of that title.
+    static bool chooseInMenu(const QString &title) {
+        DesktopDrawerMenuButton *menu = nullptr;
+        if (!waitUntil([&] { return (menu = shown<DesktopDrawerMenuButton>()) != nullptr; }, 10000ms)) {
+            return false;
+        }
+        clickThroughWindow(menu);
+        DrawerEntryTile *tile = nullptr;
+        if (!waitUntil(
+                [&] {
+                    tile = nullptr;
+                    for (DrawerEntryTile *t : mainDesktopWindow()->findChildren<DrawerEntryTile *>()) {
+                        if (t->isVisible() && t->text() == title) {
+                            tile = t;
+                        }
+                    }
+                    return tile != nullptr;
+                },
+                5000ms)) {
+            return false;
+        }
+        scrollIntoView(tile);
+        clickThroughWindow(tile);
+        return true;
+    }
+
+    FakeService service;
+    FakeService internet;
+    QHostAddress address = ownLoopbackAddress();
+    std::unique_ptr<SingleInstanceGuard> guard;
+    int stops = 0;
+};
+
+TEST_F(SaleTour, BackInTheOperationsFromTheSaleTabAndASaleLineWithItsProfit) {
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+
+    // "Venda" on the bar.
+    auto before = windowsNow();
+    ASSERT_TRUE(waitUntil([] { return shownTabs() != nullptr; }, 15000ms));
+    ASSERT_TRUE(clickTab(QStringLiteral("Venda")));
+    ASSERT_TRUE(waitUntil([] { return shown<SaleSection>() != nullptr; }, 10000ms));
+    settle();
+    stop(QStringLiteral("venda"), before);
+
+    // Menu → Pedidos, Menu → Operações: the purchase, and the bar says so.
+    ASSERT_TRUE(chooseInMenu(QStringLiteral("Pedidos")));
+    ASSERT_TRUE(waitUntil([] { return shellScreen() && shellScreen()->currentView() == SalesView::orders; }, 10000ms));
+    settle();
+    before = windowsNow();
+    ASSERT_TRUE(chooseInMenu(QStringLiteral("Operações")));
+    ASSERT_TRUE(waitUntil([] { return shown<PurchaseSection>() != nullptr; }, 10000ms));
+    settle();
+    stop(QStringLiteral("operacoes-apos-pedidos"), before);
+    EXPECT_EQ(shownTitle(), QStringLiteral("Compra"));
+    ASSERT_TRUE(shownTabs());
+    EXPECT_EQ(shownTabs()->tabText(shownTabs()->currentIndex()), QStringLiteral("Compra"))
+        << "the tab bar marks the section on screen";
+    EXPECT_FALSE(shown<SaleSection>());
+
+    // The sale again, a line typed in: 2 kg of "Fio de cobre limpo" at the
+    // table's 76,09 over its average cost of 41,20.
+    ASSERT_TRUE(clickTab(QStringLiteral("Venda")));
+    SaleSection *sale = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sale = shown<SaleSection>()) != nullptr; }, 10000ms));
+    settle();
+    EXPECT_EQ(shownTitle(), QStringLiteral("Venda"));
+    SaleLineForm *form = sale->form();
+    const std::optional<MaterialItem> copperWire = form->findInCatalogue(QStringLiteral("Fio de cobre limpo"));
+    ASSERT_TRUE(copperWire) << "the seeded catalogue has the copper wire";
+    form->applyMaterial(*copperWire);
+    ASSERT_TRUE(waitUntil([&] { return !form->unitPriceField()->text().isEmpty(); }, 10000ms))
+        << "the table's price fills the field";
+    clickThroughWindow(form->quantityEdit());
+    pressKeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
+    typeThroughWindow(window, QStringLiteral("2"));
+    before = windowsNow();
+    clickThroughWindow(sale->addButton());
+    ASSERT_TRUE(waitUntil([&] { return sale->linesTable()->rows().size() == 1; }, 10000ms))
+        << visibleText(sale).toStdString();
+    settle();
+    stop(QStringLiteral("venda-com-linha"), before);
+    const QStringList texts = sale->linesTable()->shownTexts(0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Lucro: R$\u00A069,78"))) << texts.join(u" | ").toStdString();
+    EXPECT_EQ(texts.join(u'\n').count(QStringLiteral("Lucro:")), 1) << texts.join(u" | ").toStdString();
+}
+
+}  // namespace
