@@ -116,6 +116,7 @@ std::shared_ptr<YardColetas> seedYardColetas(FakeService &service) {
         body.insert(u"codigo_operacao"_s, u"COL-%1"_s.arg(id));
         body.insert(u"criado_em"_s, QDateTime::currentDateTime().toString(Qt::ISODate));
         body.insert(u"itens"_s, QJsonArray{});
+        body.insert(u"imagens"_s, QJsonArray{});
         yard->operacoes.append(body);
         return FakeReply::json(QJsonObject{{u"operacao"_s, body}}, 201);
     });
@@ -144,10 +145,14 @@ std::shared_ptr<YardColetas> seedYardColetas(FakeService &service) {
             return FakeReply::json(QJsonObject{{u"operacao"_s, *op}});
         }
         if (below == u"imagens"_s && r.method == "POST") {
-            return FakeReply::json(QJsonObject{{u"imagem"_s, QJsonObject{{u"id"_s, yard->nextRegistro++},
-                                                                         {u"caminho_arquivo"_s,
-                                                                          body.value(u"caminho_arquivo"_s)}}}},
-                                   201);
+            // The collection lists the photos it took.
+            const QJsonObject imagem{{u"id"_s, yard->nextRegistro++},
+                                     {u"tipo"_s, body.value(u"tipo"_s)},
+                                     {u"caminho_arquivo"_s, body.value(u"caminho_arquivo"_s)}};
+            QJsonArray imagens = op->value(u"imagens"_s).toArray();
+            imagens.append(imagem);
+            op->insert(u"imagens"_s, imagens);
+            return FakeReply::json(QJsonObject{{u"imagem"_s, imagem}}, 201);
         }
         if (below == u"itens"_s) {
             QJsonArray itens = op->value(u"itens"_s).toArray();

@@ -37,6 +37,21 @@ Falha classificar(const std::exception_ptr &error) {
     }
 }
 
+// What the home says when a collection waits for the next pass: the
+// service's own text when an answer came (a 5xx with its message), the
+// connection text only when none came.
+QString textoSemResposta(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiFailure &failure) {
+        if (!failure.response) {
+            return ColetasRemoteDataSource::kSemConexaoText;
+        }
+    } catch (...) {
+    }
+    return ColetasRemoteDataSource::userMessageFromError(error);
+}
+
 void gravar(const ColetasColetaNaFila &coleta) {
     ColetasOfflineQueue::setRunMembers(coleta.chave, {{ColetasOfflineQueue::kEnvio, coleta.progresso.toJson()}});
 }
@@ -52,38 +67,51 @@ std::shared_ptr<ColetasFilaEnvio> ColetasFilaEnvio::createDefault(AppScope &scop
 QList<ColetasColetaNaFila> ColetasFilaEnvio::aguardando(const std::optional<QString> &codigoCliente) {
     QList<ColetasColetaNaFila> out;
     for (ColetasColetaNaFila &coleta : coletasColetasDaFila(ColetasOfflineQueue::list())) {
-        if (coleta.antiga() || coletasDoCliente(coleta, codigoCliente)) {
+        if (coleta.semEmpresa() || coletasDoCliente(coleta, codigoCliente)) {
             out.append(std::move(coleta));
         }
     }
     return out;
 }
 
-int ColetasFilaEnvio::adotarAntigas(const std::optional<QString> &codigoCliente) {
-    // One read, one write: each old collection's entries get a key of their
-    // own, found by their places in the queue (their ids may repeat).
-    QMap<int, QString> chaves;
+int ColetasFilaEnvio::adotar(const std::optional<QString> &codigoCliente, const QStringList &marcas) {
+    // A company is written only when the login knows one: without it the
+    // collection keeps naming none, and stays offered to every company.
+    const QString empresa = codigoCliente.value_or(QString());
+    const bool comEmpresa = !empresa.trimmed().isEmpty();
+    // One read, one write: the picked collections' entries, found by their
+    // places in the queue (their ids may repeat); an old one gets a key of
+    // its own.
+    QStringList restantes = marcas;
+    QMap<int, OrderedJsonFields> campos;
     int adotadas = 0;
     for (const ColetasColetaNaFila &coleta : coletasColetasDaFila(ColetasOfflineQueue::list())) {
-        if (!coleta.antiga()) {
+        if (!coletasAguardaEscolha(coleta, codigoCliente) || !restantes.removeOne(coleta.marca)) {
             continue;
         }
-        const QString chave = IdempotencyKey::create();
+        OrderedJsonFields fields;
+        if (coleta.antiga()) {
+            fields.append({ColetasOfflineQueue::kChave, IdempotencyKey::create()});
+        }
+        if (comEmpresa) {
+            fields.append({ColetasOfflineQueue::kCodigoCliente, empresa});
+        }
+        if (fields.isEmpty()) {
+            continue;
+        }
         for (int posicao : coleta.posicoes) {
-            chaves.insert(posicao, chave);
+            campos.insert(posicao, fields);
         }
         ++adotadas;
     }
     if (adotadas == 0) {
         return 0;
     }
-    const QJsonValue codigo = codigoCliente ? QJsonValue(*codigoCliente) : QJsonValue(QJsonValue::Null);
-    ColetasOfflineQueue::setMembers([&](const QJsonObject &entrada, int posicao) -> std::optional<OrderedJsonFields> {
-        if (!chaves.contains(posicao) || entrada.contains(ColetasOfflineQueue::kChave)) {
+    ColetasOfflineQueue::setMembers([&](const QJsonObject &, int posicao) -> std::optional<OrderedJsonFields> {
+        if (!campos.contains(posicao)) {
             return std::nullopt;
         }
-        return OrderedJsonFields{{ColetasOfflineQueue::kChave, chaves.value(posicao)},
-                                 {ColetasOfflineQueue::kCodigoCliente, codigo}};
+        return campos.value(posicao);
     });
     return adotadas;
 }
@@ -112,7 +140,7 @@ QCoro::Task<ColetasFilaEnvio::Fim> ColetasFilaEnvio::enviar(bool pedido) {
             Q_EMIT mudou();
             if (resultado == Resultado::semResposta) {
                 fim = Fim::semResposta;
-                falha = ColetasRemoteDataSource::kSemConexaoText;
+                falha = m_textoSemResposta;
                 break;
             }
             if (resultado == Resultado::falhaLocal) {
@@ -151,9 +179,14 @@ QCoro::Task<ColetasFilaEnvio::Resultado> ColetasFilaEnvio::enviarColeta(ColetasC
         }
         const qint64 id = *p.operacaoId;
         const QJsonArray itens = coleta.itens();
-        if (retomada && p.itensEnviados < itens.size()) {
-            // A line whose answer was lost may be on the service already: the
-            // collection's own lines say how far the last pass got.
+        const QStringList fotos = coleta.fotos();
+        // The photos the service lists already, by path, less those this
+        // computer knows it sent.
+        QStringList fotosNoServico;
+        if (retomada && (p.itensEnviados < itens.size() || p.fotosEnviadas < fotos.size())) {
+            // A line or photo whose answer was lost may be on the service
+            // already: the collection's own lines and photos say how far the
+            // last pass got.
             auto lendo = api->getOperacao(id);
             const QJsonObject operacao = co_await std::move(lendo);
             QJsonValue noServico = operacao.value(u"itens"_s);
@@ -162,6 +195,10 @@ QCoro::Task<ColetasFilaEnvio::Resultado> ColetasFilaEnvio::enviarColeta(ColetasC
             }
             p.itensEnviados = qMax(p.itensEnviados, qMin(static_cast<int>(noServico.toArray().size()),
                                                          static_cast<int>(itens.size())));
+            fotosNoServico = coletasFotosDaOperacao(operacao);
+            for (int at = 0; at < p.fotosEnviadas && at < fotos.size(); ++at) {
+                fotosNoServico.removeOne(fotos.at(at));
+            }
         }
         while (p.itensEnviados < itens.size()) {
             auto adding = api->addItem(id, coletasItemDaFila(itens.at(p.itensEnviados).toObject()));
@@ -169,10 +206,11 @@ QCoro::Task<ColetasFilaEnvio::Resultado> ColetasFilaEnvio::enviarColeta(ColetasC
             ++p.itensEnviados;
             gravar(coleta);
         }
-        const QStringList fotos = coleta.fotos();
         while (p.fotosEnviadas < fotos.size()) {
-            auto adding = api->addImagem(id, fotos.at(p.fotosEnviadas));
-            co_await std::move(adding);
+            if (!fotosNoServico.removeOne(fotos.at(p.fotosEnviadas))) {
+                auto adding = api->addImagem(id, fotos.at(p.fotosEnviadas));
+                co_await std::move(adding);
+            }
             ++p.fotosEnviadas;
             gravar(coleta);
         }
@@ -197,6 +235,7 @@ QCoro::Task<ColetasFilaEnvio::Resultado> ColetasFilaEnvio::enviarColeta(ColetasC
         }
         co_return Resultado::recusada;
     case Falha::semResposta:
+        m_textoSemResposta = textoSemResposta(erro);
         co_return Resultado::semResposta;
     case Falha::local:
         break;

@@ -4,15 +4,18 @@
 // time for the whole program, in queuing order. A collection goes as one:
 // its creation under its run's key (Idempotency-Key), each line, each photo,
 // then the status "REGISTRADA"; each step is recorded in its entries first,
-// so a later pass resumes where one stopped and never creates it again. Its
-// entries leave the queue only after the last step.
+// so a later pass resumes where one stopped and never creates it again; a
+// resumed pass reads the collection back first, so a line or photo the
+// service took while its answer was lost is not sent again (photos matched by
+// path). Its entries leave the queue only after the last step.
 //
 // No answer, or a 5xx, ends the pass: what is left is "not sent yet". A 4xx
 // keeps the collection with the service's reason, and the pass goes on with
 // the next; such a collection is tried again only by a pass the user asked
 // for. Collections of another tenant are never sent under the one logged in;
-// entries of the old form (without key or tenant) wait until the user adopts
-// them for the tenant logged in (adotarAntigas).
+// collections that name no tenant (entries of the old form, without key or
+// tenant, and entries kept with an empty tenant) are counted for every tenant
+// and wait until the user picks them for the one logged in (adotar).
 #include "infrastructure/coletas/coletas_services.h"
 #include "presentation/features/coletas/state/coletas_fila_rules.h"
 
@@ -43,17 +46,21 @@ public:
     // another pass runs; nada when nothing was there to send.
     QCoro::Task<Fim> enviar(bool pedido);
     bool enviando() const { return m_enviando; }
-    // The text of the last pass that ended without an answer or with a local
-    // failure; empty after a pass that reached its end.
+    // The text of the last pass that ended without an answer (the service's
+    // own text when a 5xx came with one) or with a local failure; empty after
+    // a pass that reached its end.
     const QString &ultimaFalha() const { return m_ultimaFalha; }
 
-    // The collections waiting that this tenant may send (its own and those of
-    // the old form), in queuing order. Reads the queue anew.
+    // The collections waiting that this tenant may send (its own and those
+    // that name no tenant), in queuing order. Reads the queue anew.
     static QList<ColetasColetaNaFila> aguardando(const std::optional<QString> &codigoCliente);
-    // Gives every collection of the old form a key of its own and the tenant
-    // logged in, after the user confirmed; returns how many. Throws
-    // StateError when the store refuses the write.
-    static int adotarAntigas(const std::optional<QString> &codigoCliente);
+    // Adopts for the tenant logged in the collections waiting for a choice
+    // (coletasAguardaEscolha) whose marca the user picked: an old one gets
+    // a key of its own, and each the tenant, when the login knows one (none
+    // is never written: the collection then keeps naming none). The others
+    // are left as they are. Returns how many changed. Throws StateError when
+    // the store refuses the write.
+    static int adotar(const std::optional<QString> &codigoCliente, const QStringList &marcas);
 
     // A wizard run still writing under this key: its entries wait until it
     // ends (its finish record may still come).
@@ -71,6 +78,7 @@ private:
     ColetasServices m_services;
     bool m_enviando = false;
     QString m_ultimaFalha;
+    QString m_textoSemResposta;
     QSet<QString> m_reservadas;
 };
 

@@ -3,6 +3,8 @@
 #include "core/utils/json_values.h"
 #include "infrastructure/coletas/coletas_offline_queue.h"
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 namespace qv {
@@ -25,9 +27,10 @@ std::optional<double> realOpcional(const QJsonValue &value) {
 
 bool ehRegistro(const QJsonObject &payload) { return payload.value(u"status"_s).toString() == u"REGISTRADA"_s; }
 
-// The same client, plate and truck, as an old finish record finds its draft.
+// The same plate and truck, as an old finish record finds its draft; the
+// client may have been switched after the draft was kept.
 bool mesmaColeta(const QJsonObject &a, const QJsonObject &b) {
-    for (const QString &key : {u"cliente_nome"_s, u"placa"_s, u"caminhao_id"_s}) {
+    for (const QString &key : {u"placa"_s, u"caminhao_id"_s}) {
         if (a.value(key) != b.value(key)) {
             return false;
         }
@@ -65,6 +68,11 @@ QJsonObject ColetasEnvioProgresso::toJson() const {
 QString ColetasColetaNaFila::clienteNome() const {
     const std::optional<QJsonObject> &ultimo = registro ? registro : rascunho;
     return ultimo ? ultimo->value(u"cliente_nome"_s).toString() : QString();
+}
+
+QString ColetasColetaNaFila::placa() const {
+    const std::optional<QJsonObject> &ultimo = registro ? registro : rascunho;
+    return ultimo ? ultimo->value(u"placa"_s).toString() : QString();
 }
 
 ColetasOperacaoNova ColetasColetaNaFila::operacaoNova() const {
@@ -140,6 +148,10 @@ QList<ColetasColetaNaFila> coletasColetasDaFila(const QList<QJsonObject> &entrad
             coleta->chave = chave;
         }
         coleta->posicoes.append(posicao);
+        coleta->ids.append(entrada.value(u"id"_s).toString());
+        if (coleta->posicoes.size() == 1) {
+            coleta->criadoEm = entrada.value(u"created_at"_s).toString();
+        }
         if (!chave.isEmpty()) {
             coleta->codigoCliente = textoOpcional(entrada.value(ColetasOfflineQueue::kCodigoCliente));
             if (entrada.contains(ColetasOfflineQueue::kEnvio)) {
@@ -152,6 +164,11 @@ QList<ColetasColetaNaFila> coletasColetasDaFila(const QList<QJsonObject> &entrad
             coleta->rascunho = payload;
         }
     }
+    QHash<QString, int> vistas;
+    for (ColetasColetaNaFila &coleta : out) {
+        const QString ids = coleta.ids.join(u'+');
+        coleta.marca = ids + u'#' + QString::number(vistas[ids]++);
+    }
     return out;
 }
 
@@ -160,6 +177,25 @@ bool coletasDoCliente(const ColetasColetaNaFila &coleta, const std::optional<QSt
         return false;
     }
     return coleta.codigoCliente.value_or(QString()).trimmed() == codigoCliente.value_or(QString()).trimmed();
+}
+
+QStringList coletasFotosDaOperacao(const QJsonObject &operacao) {
+    QStringList out;
+    for (const QJsonValue &imagem : operacao.value(u"imagens"_s).toArray()) {
+        const QJsonObject registro = imagem.toObject();
+        QJsonValue caminho = registro.value(u"caminho_arquivo"_s);
+        if (!caminho.isString()) {
+            caminho = registro.value(u"caminhoArquivo"_s);
+        }
+        if (caminho.isString() && !caminho.toString().isEmpty()) {
+            out.append(caminho.toString());
+        }
+    }
+    return out;
+}
+
+bool coletasAguardaEscolha(const ColetasColetaNaFila &coleta, const std::optional<QString> &codigoCliente) {
+    return coleta.semEmpresa() && !coletasDoCliente(coleta, codigoCliente);
 }
 
 ColetasItemDados coletasItemDaFila(const QJsonObject &linha) {

@@ -7,7 +7,7 @@
 #include "infrastructure/coletas/coletas_services.h"
 #include "presentation/features/coletas/controller/coletas_fila_envio.h"
 #include "presentation/features/coletas/view/coletas_em_desenvolvimento_screen.h"
-#include "presentation/widgets/dialog/confirm_action_dialog.h"
+#include "presentation/features/coletas/widgets/coletas_sem_empresa_dialog.h"
 #include "utils/preferences/auth_preferences.h"
 
 #include <QHBoxLayout>
@@ -24,10 +24,7 @@ QString ColetasHomeScreen::resumoFila(int quantidade) {
     return QString::number(quantidade) + u" coleta(s) aguardando envio"_s;
 }
 
-QString ColetasHomeScreen::textoAntigas(int quantidade) {
-    return QString::number(quantidade) +
-           u" coleta(s) guardada(s) neste computador não indicam a empresa. Enviar com a empresa deste login?"_s;
-}
+QString ColetasHomeScreen::textoAntigas(int quantidade) { return ColetasSemEmpresaTexts::mensagem(quantidade); }
 
 ColetasHomeScreen::ColetasHomeScreen(AppScope &scope, QWidget *parent)
     : QWidget(parent), m_remote(scope.get<ColetasServices>().newRemote()), m_fila(scope.share<ColetasFilaEnvio>()) {
@@ -73,8 +70,9 @@ ColetasHomeScreen::~ColetasHomeScreen() = default;
 
 void ColetasHomeScreen::mostrarFila() {
     QList<ColetasColetaNaFila> fila;
+    const std::optional<QString> codigo = AuthPreferences::getCodigoCliente();
     try {
-        fila = ColetasFilaEnvio::aguardando(AuthPreferences::getCodigoCliente());
+        fila = ColetasFilaEnvio::aguardando(codigo);
     } catch (const std::exception &e) {
         m_error = QString::fromUtf8(e.what());
     }
@@ -82,7 +80,7 @@ void ColetasHomeScreen::mostrarFila() {
     QStringList detalhes;
     int antigas = 0;
     for (const ColetasColetaNaFila &coleta : fila) {
-        if (coleta.antiga()) {
+        if (coletasAguardaEscolha(coleta, codigo)) {
             ++antigas;
         } else if (coleta.progresso.recusa) {
             const QString cliente = coleta.clienteNome().trimmed();
@@ -158,21 +156,27 @@ QCoro::Task<> ColetasHomeScreen::enviarAgora() {
     }
     const QPointer<ColetasHomeScreen> self(this);
     const std::optional<QString> codigo = AuthPreferences::getCodigoCliente();
-    int antigas = 0;
-    for (const ColetasColetaNaFila &coleta : ColetasFilaEnvio::aguardando(codigo)) {
-        antigas += coleta.antiga() ? 1 : 0;
+    QList<ColetasColetaNaFila> semEmpresa;
+    try {
+        for (ColetasColetaNaFila &coleta : ColetasFilaEnvio::aguardando(codigo)) {
+            if (coletasAguardaEscolha(coleta, codigo)) {
+                semEmpresa.append(std::move(coleta));
+            }
+        }
+    } catch (const std::exception &e) {
+        m_error = QString::fromUtf8(e.what());
     }
-    if (antigas > 0) {
-        QuarvConfirmActionOptions options;
-        options.cancelLabel = kAntigasCancelar;
-        auto asking = showConfirmActionDialog(this, kAntigasTitulo, textoAntigas(antigas), kAntigasBotao, options);
-        const bool sim = co_await std::move(asking);
+    if (!semEmpresa.isEmpty()) {
+        // Each collection that names no company goes under this login's only
+        // when the person ticks it; the others stay and are asked about again.
+        auto asking = perguntarColetasSemEmpresa(this, std::move(semEmpresa));
+        const QStringList escolhidas = co_await std::move(asking);
         if (!self) {
             co_return;
         }
-        if (sim) {
+        if (!escolhidas.isEmpty()) {
             try {
-                ColetasFilaEnvio::adotarAntigas(codigo);
+                ColetasFilaEnvio::adotar(codigo, escolhidas);
             } catch (const std::exception &e) {
                 m_error = QString::fromUtf8(e.what());
             }

@@ -35,6 +35,7 @@ public:
     static inline const QString kAntigasTitulo = QStringLiteral("Enviar coletas antigas?");
     static inline const QString kAntigasBotao = QStringLiteral("Enviar");
     static inline const QString kAntigasCancelar = QStringLiteral("Agora não");
+    // The question's text for that many collections that name no company.
     // "N coleta(s) aguardando envio".
     static QString resumoFila(int quantidade);
     static QString textoAntigas(int quantidade);
@@ -50,9 +51,9 @@ public:
     QLabel *filaDetalhe() const { return m_filaDetalhe; }
     QPushButton *enviarAgoraButton() const { return m_enviarAgora; }
 
-    // "Enviar agora": collections of the old form are adopted for this tenant
-    // only after the user confirms; then every waiting collection of this
-    // tenant is sent, refused ones included.
+    // "Enviar agora": the collections that name no company are listed, none
+    // ticked, and only those the user ticks are adopted for this tenant; then
+    // every waiting collection of this tenant is sent, refused ones included.
     QCoro::Task<> enviarAgora();
 
 Q_SIGNALS:

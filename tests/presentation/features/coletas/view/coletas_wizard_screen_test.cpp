@@ -26,9 +26,11 @@
 #include "presentation/features/coletas/widgets/coletas_item_form.h"
 #include "presentation/widgets/arquivo_plataforma.h"
 #include "utils/address/device_region_hint.h"
+#include "utils/preferences/auth_preferences.h"
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -38,6 +40,7 @@
 #include <QListView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringListModel>
 #include <QTemporaryDir>
@@ -718,15 +721,19 @@ TEST_F(ColetasFilaTest, AnotherTenantsCollectionIsNeverSentAndARefusalWaitsForEn
     EXPECT_FALSE(home->filaResumo()->isVisible());
 }
 
+// Old entries wait for the user and go as their runs: a finish record goes
+// with the latest draft before it for its truck and plate, even when the
+// driver switched the client in between, and is created once under the
+// finish record's name.
 TEST_F(ColetasFilaTest, EntriesOfTheOldFormWaitForTheUserAndGoAsOneCollection) {
     screen.reset();
     const ColetasPosicao posicao{-23.5, -46.6};
     const QList<ColetasItemLinha> linhas{ColetasItemLinha{u"CATALOGO"_s, u"Cobre"_s, 3, 10.0, {}, {}},
                                          ColetasItemLinha{u"LOTE_MISTO"_s, u"Lote misto"_s, {}, {}, u"sucata"_s, {}}};
     ColetasOfflineQueue::enqueue(coletasRascunhoLocal(u"Ferro Sul"_s, u"Ana"_s, u"ABC1D23"_s, 1, posicao));
-    ColetasOfflineQueue::enqueue(coletasRascunhoLocal(u"Outro"_s, u"Ana"_s, u"ABC1D23"_s, 1, posicao));
+    ColetasOfflineQueue::enqueue(coletasRascunhoLocal(u"Outro"_s, u"Ana"_s, u"XYZ9K88"_s, 2, posicao));
     ColetasOfflineQueue::enqueue(
-        coletasRegistroFinalLocal(u"Ferro Sul"_s, u"ABC1D23"_s, 1, linhas, {u"/fotos/coleta_1.jpg"_s}));
+        coletasRegistroFinalLocal(u"Ferro Norte"_s, u"ABC1D23"_s, 1, linhas, {u"/fotos/coleta_1.jpg"_s}));
 
     ASSERT_NO_FATAL_FAILURE(abrirHome());
     EXPECT_TRUE(escritas().isEmpty());
@@ -741,11 +748,18 @@ TEST_F(ColetasFilaTest, EntriesOfTheOldFormWaitForTheUserAndGoAsOneCollection) {
     EXPECT_FALSE(ColetasOfflineQueue::list().at(0).contains(u"chave"_s));
 
     test::clickThroughWindow(home->enviarAgoraButton());
+    QuarvDialogRoute *route = test::waitForRoute(ColetasHomeScreen::textoAntigas(2));
+    ASSERT_TRUE(route);
+    const QList<QCheckBox *> marcas = route->findChildren<QCheckBox *>();
+    ASSERT_EQ(marcas.size(), 2);
+    for (QCheckBox *marca : marcas) {
+        test::clickThroughWindow(marca);
+    }
     ASSERT_NO_FATAL_FAILURE(test::answerRoute(ColetasHomeScreen::textoAntigas(2), ColetasHomeScreen::kAntigasBotao));
     ASSERT_TRUE(test::waitUntil([&] { return passes == 3; }, 30s));
     EXPECT_EQ(ColetasOfflineQueue::count(), 0);
-    // The draft with its finish record first (it was queued first), then the
-    // lone draft, created and left as a draft.
+    // The run with its finish record first (its draft was queued first),
+    // then the lone draft, created and left as a draft.
     QStringList esperado = passosDe(20);
     esperado << u"POST /api/coletas/operacoes"_s;
     EXPECT_EQ(escritas(), esperado);
@@ -754,11 +768,118 @@ TEST_F(ColetasFilaTest, EntriesOfTheOldFormWaitForTheUserAndGoAsOneCollection) {
     EXPECT_FALSE(usadas.at(0).isEmpty());
     EXPECT_NE(usadas.at(0), usadas.at(1));
     const QJsonObject criacao = service.requestsTo(u"POST"_s, u"/api/coletas/operacoes"_s).at(0).json().toObject();
-    EXPECT_EQ(criacao.value(u"cliente_nome"_s).toString(), u"Ferro Sul"_s);
+    EXPECT_EQ(criacao.value(u"cliente_nome"_s).toString(), u"Ferro Norte"_s);
     EXPECT_EQ(criacao.value(u"motorista_nome"_s).toString(), u"Ana"_s);
+    EXPECT_EQ(criacao.value(u"codigo_cliente"_s).toString(), u"1005"_s);
     EXPECT_DOUBLE_EQ(criacao.value(u"longitude"_s).toDouble(), -46.6);
     EXPECT_EQ(service.lastRequest(u"POST"_s, u"/api/coletas/operacoes/20/itens"_s).json().toObject().value(u"descricao"_s),
               u"sucata"_s);
+    // No collection on the service under the draft's old client.
+    for (const QJsonObject &operacao : yard->operacoes) {
+        EXPECT_NE(operacao.value(u"cliente_nome"_s).toString(), u"Ferro Sul"_s);
+    }
+}
+
+// Two old collections that name no company: none is ticked at first and
+// nothing goes without a tick; the one ticked goes under the signed-in
+// company, the other stays and is asked about again on the next start.
+TEST_F(ColetasFilaTest, OnlyTheOldCollectionsTheUserTicksGoUnderTheSignedInCompany) {
+    screen.reset();
+    ColetasOfflineQueue::enqueue(coletasRegistroFinalLocal(
+        u"Metais Um"_s, u"ABC1D23"_s, 1, {ColetasItemLinha{u"CATALOGO"_s, u"Cobre"_s, 3, 10.0, {}, {}}}, {}));
+    ColetasOfflineQueue::enqueue(coletasRegistroFinalLocal(
+        u"Metais Dois"_s, u"XYZ9K88"_s, 2, {ColetasItemLinha{u"CATALOGO"_s, u"Ferro"_s, 5, 80.0, {}, {}}}, {}));
+    const QList<QJsonObject> guardadas = ColetasOfflineQueue::list();
+    const QString dia = QDateTime::fromString(guardadas.at(0).value(u"created_at"_s).toString(), Qt::ISODateWithMs)
+                            .toString(u"dd/MM/yyyy HH:mm"_s);
+
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    EXPECT_EQ(home->filaResumo()->text(), u"2 coleta(s) aguardando envio"_s);
+
+    // None ticked: "Enviar" does nothing, "Agora não" sends nothing.
+    test::clickThroughWindow(home->enviarAgoraButton());
+    QPointer<QuarvDialogRoute> route = test::waitForRoute(ColetasHomeScreen::textoAntigas(2));
+    ASSERT_TRUE(route);
+    QList<QCheckBox *> marcas = route->findChildren<QCheckBox *>();
+    ASSERT_EQ(marcas.size(), 2);
+    EXPECT_EQ(marcas.at(0)->text(), dia + u" · Metais Um · ABC1D23"_s);
+    EXPECT_TRUE(marcas.at(1)->text().endsWith(u" · Metais Dois · XYZ9K88"_s)) << marcas.at(1)->text().toStdString();
+    for (QCheckBox *marca : marcas) {
+        EXPECT_FALSE(marca->isChecked());
+    }
+    QAbstractButton *enviar = test::findButton(route, ColetasHomeScreen::kAntigasBotao);
+    ASSERT_TRUE(enviar);
+    test::clickThroughWindow(enviar);
+    EXPECT_TRUE(test::stillOpen(route));
+    ASSERT_NO_FATAL_FAILURE(test::answerRoute(ColetasHomeScreen::textoAntigas(2), ColetasHomeScreen::kAntigasCancelar));
+    ASSERT_TRUE(test::waitUntil([&] { return passes == 2; }));
+    EXPECT_TRUE(escritas().isEmpty());
+    EXPECT_EQ(ColetasOfflineQueue::list(), guardadas);
+
+    // The second one ticked: only it goes, under this login's company.
+    test::clickThroughWindow(home->enviarAgoraButton());
+    route = test::waitForRoute(ColetasHomeScreen::textoAntigas(2));
+    ASSERT_TRUE(route);
+    marcas = route->findChildren<QCheckBox *>();
+    ASSERT_EQ(marcas.size(), 2);
+    test::clickThroughWindow(marcas.at(1));
+    ASSERT_NO_FATAL_FAILURE(test::answerRoute(ColetasHomeScreen::textoAntigas(2), ColetasHomeScreen::kAntigasBotao));
+    ASSERT_TRUE(test::waitUntil([&] { return passes == 3; }, 30s));
+    const QList<RecordedRequest> criacoes = service.requestsTo(u"POST"_s, u"/api/coletas/operacoes"_s);
+    ASSERT_EQ(criacoes.size(), 1);
+    EXPECT_EQ(criacoes.at(0).json().toObject().value(u"cliente_nome"_s).toString(), u"Metais Dois"_s);
+    EXPECT_EQ(criacoes.at(0).json().toObject().value(u"codigo_cliente"_s).toString(), u"1005"_s);
+    EXPECT_EQ(escritas(), passosDe(20).mid(0, 2) + passosDe(20).mid(4));
+    const QList<QJsonObject> restantes = ColetasOfflineQueue::list();
+    ASSERT_EQ(restantes.size(), 1);
+    EXPECT_EQ(restantes.at(0), guardadas.at(0));
+
+    // The next start counts it and asks about it again.
+    home.reset();
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    EXPECT_EQ(service.count(u"POST"_s, u"/api/coletas/operacoes"_s), 1);
+    EXPECT_EQ(home->filaResumo()->text(), u"1 coleta(s) aguardando envio"_s);
+    test::clickThroughWindow(home->enviarAgoraButton());
+    route = test::waitForRoute(ColetasHomeScreen::textoAntigas(1));
+    ASSERT_TRUE(route);
+    marcas = route->findChildren<QCheckBox *>();
+    ASSERT_EQ(marcas.size(), 1);
+    EXPECT_EQ(marcas.at(0)->text(), dia + u" · Metais Um · ABC1D23"_s);
+    ASSERT_NO_FATAL_FAILURE(test::answerRoute(ColetasHomeScreen::textoAntigas(1), ColetasHomeScreen::kAntigasCancelar));
+    ASSERT_TRUE(test::waitUntil([&] { return passes == 2; }));
+    EXPECT_EQ(service.count(u"POST"_s, u"/api/coletas/operacoes"_s), 1);
+}
+
+// A photo whose answer was lost is on the service's collection already: the
+// resumed send reads the collection back and sends only the photos it does
+// not list, each once.
+TEST_F(ColetasFilaTest, APhotoWhoseAnswerWasLostIsNotSentAgain) {
+    screen.reset();
+    const QStringList fotos{u"/fotos/carga_1.jpg"_s, u"/fotos/carga_2.jpg"_s, u"/fotos/carga_3.jpg"_s};
+    ColetasOfflineQueue::enqueue(
+        coletasRegistroFinalLocal(u"Sucata Sul"_s, u"ABC1D23"_s, 1,
+                                  {ColetasItemLinha{u"CATALOGO"_s, u"Cobre"_s, 3, 10.0, {}, {}}}, fotos),
+        u"k-fotos"_s, u"1005"_s);
+    service.clearLog();
+    service.dropAnswers(u"POST"_s, u"/api/coletas/operacoes/20/imagens"_s);
+
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    ASSERT_EQ(ColetasOfflineQueue::count(), 1);
+    EXPECT_EQ(service.count(u"POST"_s, u"/api/coletas/operacoes/20/imagens"_s), 1);
+
+    ASSERT_NO_FATAL_FAILURE(enviarAgora());
+    EXPECT_EQ(ColetasOfflineQueue::count(), 0);
+    QStringList enviadas;
+    for (const RecordedRequest &r : service.requestsTo(u"POST"_s, u"/api/coletas/operacoes/20/imagens"_s)) {
+        enviadas.append(r.json().toObject().value(u"caminho_arquivo"_s).toString());
+    }
+    EXPECT_EQ(enviadas, fotos);
+    EXPECT_EQ(service.count(u"POST"_s, u"/api/coletas/operacoes/20/itens"_s), 1);
+    const QJsonObject &operacao = yard->operacoes.last();
+    EXPECT_EQ(operacao.value(u"id"_s).toInteger(), 20);
+    EXPECT_EQ(operacao.value(u"imagens"_s).toArray().size(), 3);
+    EXPECT_EQ(operacao.value(u"status"_s).toString(), u"REGISTRADA"_s);
+    EXPECT_FALSE(home->filaResumo()->isVisible());
 }
 
 // The driver may still be adding lines to a collection whose draft waits:
@@ -783,22 +904,116 @@ TEST_F(ColetasFilaTest, ADraftWaitsWhileItsWizardIsOpen) {
 }
 
 // A 5xx is "not sent yet", unlike a refusal: no reason is kept and the next
-// start sends it without being asked.
+// start sends it without being asked. The home shows the service's own text,
+// never the connection text for an answer that came.
 TEST_F(ColetasFilaTest, AServerErrorLeavesTheCollectionForTheNextStart) {
     screen.reset();
     ColetasOfflineQueue::enqueue(coletasRegistroFinalLocal(u"Sucata Sul"_s, std::nullopt, 1, {}, {}), u"k-1"_s,
                                  u"1005"_s);
-    service.refuseNext(u"POST"_s, u"/api/coletas/operacoes"_s, 503);
+    service.on(u"POST"_s, u"/api/coletas/operacoes"_s,
+               FakeReply::json(QJsonObject{{u"message"_s, u"Erro interno ao gravar coleta"_s}}, 500));
     ASSERT_NO_FATAL_FAILURE(abrirHome());
     ASSERT_EQ(ColetasOfflineQueue::count(), 1);
     EXPECT_FALSE(ColetasOfflineQueue::list().at(0).value(u"envio"_s).toObject().contains(u"recusa"_s));
     EXPECT_EQ(home->filaResumo()->text(), u"1 coleta(s) aguardando envio"_s);
-    EXPECT_TRUE(home->filaDetalhe()->text().startsWith(u"Ainda não enviadas."_s))
-        << home->filaDetalhe()->text().toStdString();
+    EXPECT_EQ(home->filaDetalhe()->text(), u"Ainda não enviadas. Erro interno ao gravar coleta"_s);
 
+    // A refusal's text under "error" is shown the same way.
+    service.refuseNext(u"POST"_s, u"/api/coletas/operacoes"_s, 503);
+    ASSERT_NO_FATAL_FAILURE(enviarAgora());
+    EXPECT_EQ(home->filaDetalhe()->text(), u"Ainda não enviadas. falha_simulada"_s);
+
+    yard = test::seedYardColetas(service);
     ASSERT_NO_FATAL_FAILURE(abrirHome());
     EXPECT_EQ(ColetasOfflineQueue::count(), 0);
-    EXPECT_EQ(chavesDasCriacoes(), (QStringList{u"k-1"_s, u"k-1"_s}));
+    EXPECT_EQ(chavesDasCriacoes(), (QStringList{u"k-1"_s, u"k-1"_s, u"k-1"_s}));
+    EXPECT_EQ(service.count(u"PATCH"_s, u"/api/coletas/operacoes/20"_s), 1);
+}
+
+// Collections kept with no company (null, as an adoption by a login without
+// one wrote it, or empty) are counted for the company this computer knows
+// now, offered and sent once under it; none is hidden.
+TEST_F(ColetasFilaTest, ACollectionKeptWithoutACompanyIsNeverHidden) {
+    screen.reset();
+    const QList<ColetasItemLinha> linha{ColetasItemLinha{u"CATALOGO"_s, u"Cobre"_s, 3, 10.0, {}, {}}};
+    ColetasOfflineQueue::enqueue(coletasRegistroFinalLocal(u"Sucata Nula"_s, u"ABC1D23"_s, 1, linha, {}),
+                                 u"k-nula"_s, std::nullopt);
+    ColetasOfflineQueue::enqueue(coletasRegistroFinalLocal(u"Sucata Vazia"_s, u"XYZ9K88"_s, 2, linha, {}),
+                                 u"k-vazia"_s, u"  "_s);
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    EXPECT_TRUE(escritas().isEmpty());
+    EXPECT_TRUE(home->filaResumo()->isVisible());
+    EXPECT_EQ(home->filaResumo()->text(), u"2 coleta(s) aguardando envio"_s);
+    EXPECT_TRUE(home->filaDetalhe()->text().contains(u"2 sem empresa registrada"_s))
+        << home->filaDetalhe()->text().toStdString();
+    test::clickThroughWindow(home->enviarAgoraButton());
+    QuarvDialogRoute *route = test::waitForRoute(ColetasHomeScreen::textoAntigas(2));
+    ASSERT_TRUE(route);
+    const QList<QCheckBox *> marcas = route->findChildren<QCheckBox *>();
+    ASSERT_EQ(marcas.size(), 2);
+    for (QCheckBox *marca : marcas) {
+        test::clickThroughWindow(marca);
+    }
+    ASSERT_NO_FATAL_FAILURE(test::answerRoute(ColetasHomeScreen::textoAntigas(2), ColetasHomeScreen::kAntigasBotao));
+    ASSERT_TRUE(test::waitUntil([&] { return passes == 2; }, 30s));
+    EXPECT_EQ(ColetasOfflineQueue::count(), 0);
+    EXPECT_EQ(chavesDasCriacoes(), (QStringList{u"k-nula"_s, u"k-vazia"_s}));
+    for (const RecordedRequest &r : service.requestsTo(u"POST"_s, u"/api/coletas/operacoes"_s)) {
+        EXPECT_EQ(r.json().toObject().value(u"codigo_cliente"_s).toString(), u"1005"_s);
+    }
+    EXPECT_EQ(service.count(u"PATCH"_s, u"/api/coletas/operacoes/20"_s), 1);
+    EXPECT_EQ(service.count(u"PATCH"_s, u"/api/coletas/operacoes/21"_s), 1);
+    EXPECT_FALSE(home->filaResumo()->isVisible());
+}
+
+// An adoption by a login that knows no company writes none: the collection
+// keeps naming none, and once the yard's program stores the company on this
+// computer it is counted and offered to that company, and sent once.
+TEST_F(ColetasFilaTest, AnAdoptionWithoutACompanyWritesNone) {
+    screen.reset();
+    AuthPreferences::saveCodigoCliente(std::nullopt);
+    const QList<ColetasItemLinha> linha{ColetasItemLinha{u"CATALOGO"_s, u"Cobre"_s, 3, 10.0, {}, {}}};
+    ColetasOfflineQueue::enqueue(coletasRegistroFinalLocal(u"Sucata Antiga"_s, u"ABC1D23"_s, 1, linha, {}));
+    service.on(u"POST"_s, u"/api/coletas/operacoes"_s,
+               FakeReply::json(QJsonObject{{u"message"_s, u"Erro interno ao gravar coleta"_s}}, 500));
+
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    EXPECT_TRUE(escritas().isEmpty());
+    EXPECT_EQ(home->filaResumo()->text(), u"1 coleta(s) aguardando envio"_s);
+    test::clickThroughWindow(home->enviarAgoraButton());
+    QuarvDialogRoute *route = test::waitForRoute(ColetasHomeScreen::textoAntigas(1));
+    ASSERT_TRUE(route);
+    ASSERT_EQ(route->findChildren<QCheckBox *>().size(), 1);
+    test::clickThroughWindow(route->findChildren<QCheckBox *>().at(0));
+    ASSERT_NO_FATAL_FAILURE(test::answerRoute(ColetasHomeScreen::textoAntigas(1), ColetasHomeScreen::kAntigasBotao));
+    ASSERT_TRUE(test::waitUntil([&] { return passes == 2; }, 30s));
+    ASSERT_EQ(service.count(u"POST"_s, u"/api/coletas/operacoes"_s), 1);
+    EXPECT_EQ(home->filaDetalhe()->text(), u"Ainda não enviadas. Erro interno ao gravar coleta"_s);
+    // Adopted with a key of its own and no company.
+    ASSERT_EQ(ColetasOfflineQueue::count(), 1);
+    const QJsonObject adotada = ColetasOfflineQueue::list().at(0);
+    const QString chave = adotada.value(u"chave"_s).toString();
+    EXPECT_FALSE(chave.isEmpty());
+    EXPECT_FALSE(adotada.contains(u"codigo_cliente"_s));
+    home.reset();
+
+    yard = test::seedYardColetas(service);
+    AuthPreferences::saveCodigoCliente(u"1005"_s);
+    service.clearLog();
+    ASSERT_NO_FATAL_FAILURE(abrirHome());
+    EXPECT_TRUE(escritas().isEmpty());
+    EXPECT_EQ(home->filaResumo()->text(), u"1 coleta(s) aguardando envio"_s);
+    test::clickThroughWindow(home->enviarAgoraButton());
+    route = test::waitForRoute(ColetasHomeScreen::textoAntigas(1));
+    ASSERT_TRUE(route);
+    ASSERT_EQ(route->findChildren<QCheckBox *>().size(), 1);
+    test::clickThroughWindow(route->findChildren<QCheckBox *>().at(0));
+    ASSERT_NO_FATAL_FAILURE(test::answerRoute(ColetasHomeScreen::textoAntigas(1), ColetasHomeScreen::kAntigasBotao));
+    ASSERT_TRUE(test::waitUntil([&] { return passes == 2; }, 30s));
+    EXPECT_EQ(ColetasOfflineQueue::count(), 0);
+    EXPECT_EQ(chavesDasCriacoes(), QStringList{chave});
+    EXPECT_EQ(service.lastRequest(u"POST"_s, u"/api/coletas/operacoes"_s).json().toObject().value(u"codigo_cliente"_s),
+              u"1005"_s);
     EXPECT_EQ(service.count(u"PATCH"_s, u"/api/coletas/operacoes/20"_s), 1);
 }
 
