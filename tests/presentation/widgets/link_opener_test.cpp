@@ -38,12 +38,13 @@ ArquivoParaCompartilhar file(const QString &name, const QByteArray &bytes) {
 
 }  // namespace
 
-TEST(LinkOpenerTest, HandsTheTextOnTogetherWithEveryFileKeptInTheSharingFolder) {
-    const QDir folder(ArquivoPlataforma::pastaCompartilhamento());
-    ASSERT_TRUE(folder.mkpath(u"."_s));
-    QFile stale(folder.filePath(u"antigo.png"_s));
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.close();
+TEST(LinkOpenerTest, HandsTheTextOnTogetherWithEveryFileKeptUnderItsNameInTheUsersFolder) {
+    const QDir folder(LinkOpener::pastaArquivosCompartilhados());
+    // A file an earlier share left stays the user's.
+    QFile earlier(folder.filePath(u"foto.png"_s));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("antes");
+    earlier.close();
 
     TextoComArquivos content;
     content.texto = u"🧾 Pedido: 9\n"_s;
@@ -58,14 +59,18 @@ TEST(LinkOpenerTest, HandsTheTextOnTogetherWithEveryFileKeptInTheSharingFolder) 
     EXPECT_EQ(clip->text(), content.texto);
     const QList<QUrl> urls = clip->urls();
     ASSERT_EQ(urls.size(), 3);
+    QStringList names;
     QList<QByteArray> contents;
     for (const QUrl &url : urls) {
         const QString path = url.toLocalFile();
         EXPECT_EQ(QFileInfo(path).absolutePath(), folder.absolutePath()) << path.toStdString();
+        names.append(QFileInfo(path).fileName());
         contents.append(readAll(path));
     }
+    EXPECT_EQ(names, (QStringList{u"foto (2).png"_s, u"foto (3).png"_s, u"fora.png"_s}));
     EXPECT_EQ(contents, (QList<QByteArray>{"um", "dois", "tres"}));
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(u"antigo.png"_s)));
+    EXPECT_EQ(readAll(folder.filePath(u"foto.png"_s)), QByteArray("antes"));
+    EXPECT_TRUE(folder.absolutePath().startsWith(ArquivoPlataforma::pastaDocumentos()));
 }
 
 TEST(LinkOpenerTest, NamesThatClashAfterRenamingOrPointAtFoldersStillGiveOneFileEach) {
@@ -78,7 +83,7 @@ TEST(LinkOpenerTest, NamesThatClashAfterRenamingOrPointAtFoldersStillGiveOneFile
     LinkOpener opener;
     runTask(opener.compartilharTexto(nullptr, content));
 
-    const QDir folder(ArquivoPlataforma::pastaCompartilhamento());
+    const QDir folder(LinkOpener::pastaArquivosCompartilhados());
     const QMimeData *clip = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(clip);
     const QList<QUrl> urls = clip->urls();
@@ -155,11 +160,12 @@ TEST(LinkOpenerTest, SharedFilesAndTheirFolderAreTheOwnersAlone) {
         SCOPED_TRACE(route.name);
         const QStringList paths = route.share();
         ASSERT_FALSE(paths.isEmpty());
-        EXPECT_EQ(modeOf(folder), 0700u);
         for (const QString &path : paths) {
+            EXPECT_EQ(modeOf(QFileInfo(path).absolutePath()), 0700u) << path.toStdString();
             EXPECT_EQ(modeOf(path), 0600u) << path.toStdString();
         }
     }
+    EXPECT_EQ(modeOf(folder), 0700u);
 }
 
 // At exit the folder is emptied, but never while the clipboard still names one

@@ -454,8 +454,28 @@ QCoro::Task<> PdfPreviewScreen::chooseTemplate(CouponTemplateVariant variant) {
 
 QCoro::Task<> PdfPreviewScreen::print() { co_await printPreviewedPdf(this, currentPdf(), kPrintJobName); }
 
+QString PdfPreviewScreen::sharedFileName(const QString &title) {
+    QString name;
+    bool gap = false;
+    for (const QChar c : title.normalized(QString::NormalizationForm_D)) {
+        if (c.category() == QChar::Mark_NonSpacing) {
+            continue;
+        }
+        if ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'-') {
+            if (gap && !name.isEmpty()) {
+                name += u'_';
+            }
+            gap = false;
+            name += c;
+        } else {
+            gap = true;
+        }
+    }
+    return name.isEmpty() ? kSharedFileName : name + QStringLiteral(".pdf");
+}
+
 QCoro::Task<> PdfPreviewScreen::share() {
-    co_await sharePreviewedPdf(this, currentPdf(), kSharedFileName, m_options.title);
+    co_await sharePreviewedPdf(this, currentPdf(), sharedFileName(m_options.title), m_options.title);
 }
 
 void PdfPreviewScreen::closeScreen() {

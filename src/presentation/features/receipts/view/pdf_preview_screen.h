@@ -62,7 +62,11 @@ public:
     static inline const QString kShareLabel = QStringLiteral("Compartilhar");
     static inline const QString kHint = QStringLiteral("Página inteira na tela. Use +/- para zoom nitido.");
     static inline const QString kPrintJobName = QStringLiteral("Document");
-    static inline const QString kSharedFileName = QStringLiteral("document.pdf");
+    static inline const QString kSharedFileName = QStringLiteral("documento.pdf");
+    // The shared file's name from the document's title: "Operação GC-45"
+    // gives "Operacao_GC-45.pdf"; kSharedFileName when the title has no letter
+    // or digit.
+    static QString sharedFileName(const QString &title);
 
     explicit PdfPreviewScreen(Options options, QWidget *parent = nullptr);
 

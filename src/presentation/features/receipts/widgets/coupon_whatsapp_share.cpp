@@ -286,6 +286,8 @@ QCoro::Task<> DialogCouponWhatsAppShare::shareText(QWidget *context, CouponData 
                 content.texto = text;
                 content.assunto = u"Pedido "_s + data.orderNumber;
                 content.arquivos = readAttachments(attachments);
+                // The chat opens with the text as it does without files.
+                content.endereco = shareUrl(m_shareAddress, text);
                 const std::shared_ptr<LinkOpener> opener = AppScope::root().share<LinkOpener>();
                 auto handing = opener->compartilharTexto(screen.data(), std::move(content));
                 co_await std::move(handing);

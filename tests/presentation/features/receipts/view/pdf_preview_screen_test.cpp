@@ -225,3 +225,21 @@ TEST(PdfPreviewScreen, PrintsOnTheSavedPrinterWithoutAsking) {
     EXPECT_TRUE(printer.jobs.first().pdf.startsWith("%PDF-"));
     EXPECT_TRUE(picker.shown.isEmpty());
 }
+
+TEST(PdfPreviewScreen, TheSharedFileIsNamedAfterTheDocument) {
+    const struct {
+        const char *title;
+        const char *file;
+    } cases[] = {
+        {"Operação GC-45", "Operacao_GC-45.pdf"},
+        {"Relatório de ponto — março", "Relatorio_de_ponto_marco.pdf"},
+        {"  Pedido 77 ", "Pedido_77.pdf"},
+        {"../../etc", "etc.pdf"},
+        {"", "documento.pdf"},
+        {"— ·", "documento.pdf"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(PdfPreviewScreen::sharedFileName(QString::fromUtf8(c.title)), QString::fromUtf8(c.file));
+    }
+}

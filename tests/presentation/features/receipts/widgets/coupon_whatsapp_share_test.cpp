@@ -101,7 +101,7 @@ class CouponWhatsAppShareTest : public ServiceTestFixture {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        opener = &putInScope<LinkOpener, RecordingLinkOpener>();
+        putOpener();
         files = &putInScope<ArquivoPlataforma, ScriptedSavePicker>();
         host.resize(900, 700);
         host.show();
@@ -115,6 +115,8 @@ protected:
         }
         pumpEvents();
     }
+
+    virtual void putOpener() { opener = &putInScope<LinkOpener, RecordingLinkOpener>(); }
 
     std::shared_ptr<bool> start(CouponData data, std::optional<QString> forced, QStringList attachments = {}) {
         auto done = std::make_shared<bool>(false);
@@ -261,6 +263,9 @@ TEST_F(CouponWhatsAppShareTest, SharingWithAttachmentsHandsTheTextAndFilesOnInst
     ASSERT_EQ(opener->shared.size(), 1);
     const TextoComArquivos &shared = opener->shared.first();
     EXPECT_EQ(shared.texto, kPurchaseText);
+    // The chat opens with the text, as it does without files.
+    EXPECT_EQ(shared.endereco,
+              DialogCouponWhatsAppShare::shareUrl(DialogCouponWhatsAppShare::kDefaultShareAddress, kPurchaseText));
     EXPECT_EQ(shared.assunto, u"Pedido 77"_s);
     ASSERT_EQ(shared.arquivos.size(), 1);
     EXPECT_EQ(shared.arquivos.first().nomeArquivo, u"pesagem_1.png"_s);
@@ -275,6 +280,68 @@ TEST_F(CouponWhatsAppShareTest, SharingWithAttachmentsHandsTheTextAndFilesOnInst
     ASSERT_TRUE(lastFeedback());
     EXPECT_EQ(lastFeedback()->message, DialogCouponWhatsAppShare::kTextFailed);
     EXPECT_EQ(opener->shared.size(), 1);
+}
+
+namespace coupon_whatsapp_share_test {
+
+// The desktop's hand-over itself, with only the opening of addresses recorded.
+class AddressRecorder final : public LinkOpener {
+public:
+    bool abrirUrl(const QUrl &url) override {
+        urls.append(url);
+        return true;
+    }
+    QList<QUrl> urls;
+};
+
+class CouponShareOnTheDesktopTest : public CouponWhatsAppShareTest {
+protected:
+    void putOpener() override { addresses = &putInScope<LinkOpener, AddressRecorder>(); }
+    AddressRecorder *addresses = nullptr;
+};
+
+}  // namespace coupon_whatsapp_share_test
+
+TEST_F(CouponShareOnTheDesktopTest, AShareWithAPictureLeavesItUnderItsNameOpensTheChatAndSaysWhereItIs) {
+    AddressRecorder &addresses = *this->addresses;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString photo = folder.filePath(u"pesagem_1.png"_s);
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(16, 'x');
+    file.write(png);
+    file.close();
+
+    std::shared_ptr<bool> done = start(purchase(), u"text"_s, {photo});
+    ASSERT_NO_FATAL_FAILURE(answerText(u"Compartilhar"_s));
+    ASSERT_TRUE(waitUntil([&] { return *done; }));
+
+    // The file, under its own name, in the user's shared-files folder.
+    const QString pasta = LinkOpener::pastaArquivosCompartilhados();
+    EXPECT_TRUE(pasta.startsWith(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)))
+        << pasta.toStdString();
+    QFile kept(QDir(pasta).filePath(u"pesagem_1.png"_s));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), png);
+    // The chat opened with the text.
+    ASSERT_EQ(addresses.urls.size(), 1);
+    EXPECT_EQ(addresses.urls.first(),
+              DialogCouponWhatsAppShare::shareUrl(DialogCouponWhatsAppShare::kDefaultShareAddress, kPurchaseText));
+    // And the person is told what was copied and where the file is.
+    QuarvDialogRoute *told = waitForRoute(LinkOpener::kTituloCompartilhado);
+    ASSERT_TRUE(told);
+    EXPECT_TRUE(routeShows(told, LinkOpener::textoCompartilhado(pasta, {u"pesagem_1.png"_s}, true)));
+    EXPECT_TRUE(findButton(told, ArquivoPlataforma::kAbrirPasta));
+    EXPECT_EQ(QApplication::clipboard()->text(), kPurchaseText);
+
+    // The same picture shared again keeps the first copy and adds a second.
+    click(findButton(told, ArquivoPlataforma::kFechar));
+    done = start(purchase(), u"text"_s, {photo});
+    ASSERT_NO_FATAL_FAILURE(answerText(u"Compartilhar"_s));
+    ASSERT_TRUE(waitUntil([&] { return *done; }));
+    EXPECT_TRUE(QFileInfo::exists(QDir(pasta).filePath(u"pesagem_1.png"_s)));
+    EXPECT_TRUE(QFileInfo::exists(QDir(pasta).filePath(u"pesagem_1 (2).png"_s)));
 }
 
 TEST_F(CouponWhatsAppShareTest, ThePdfChoiceSavesTheA4ReceiptAsPedidoPdfInDocuments) {
