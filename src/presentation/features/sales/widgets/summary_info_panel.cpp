@@ -306,6 +306,8 @@ QWidget *SummaryInfoPanel::buildProminentGluedLayout() {
     QLabel *orderCaption = captionLabel(m_data.orderLabel, nullptr);
     m_orderCaption = orderCaption;
     m_orderPart = prominentPart(orderCaption, order, row);
+    // Fixed, not ignored: a part without stretch is laid out at its size hint.
+    m_orderPart->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     layout->addWidget(m_orderPart, 0);
     fitOrderPart();
     layout->addSpacing(6);

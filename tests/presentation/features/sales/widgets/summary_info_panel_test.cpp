@@ -270,7 +270,7 @@ TEST_F(SummaryInfoPanelTest, TheOperatorsCodeIsNeverCutAndTheCounterpartyGivesWa
     data.orderValue = QStringLiteral("W3N6MWQ8");
     data.counterpartyLabel = QStringLiteral("Cliente");
     data.counterpartyValue = QStringLiteral("Cooperativa de Reciclagem dos Catadores do Vale do Paraíba Ltda");
-    for (const int width : {1366 - 300, 700, 520}) {
+    for (const int width : {1366 - 300, 690, 520}) {
         SCOPED_TRACE(width);
         SummaryInfoPanel panel(data);
         show(panel, width);
@@ -278,6 +278,11 @@ TEST_F(SummaryInfoPanelTest, TheOperatorsCodeIsNeverCutAndTheCounterpartyGivesWa
         ASSERT_TRUE(code);
         EXPECT_EQ(code->drawnText(), data.orderValue) << "the code reads whole";
         EXPECT_GE(code->contentsRect().width(), code->fontMetrics().horizontalAdvance(data.orderValue));
+        auto *counterparty = panel.findChild<QWidget *>(QStringLiteral("summaryCounterparty"));
+        ASSERT_TRUE(counterparty);
+        const QRect codePart = code->parentWidget()->geometry();
+        const QRect namePart = counterparty->parentWidget()->geometry();
+        EXPECT_LT(codePart.right(), namePart.left()) << "the name gives way, it never covers the code";
 
         // A longer code handed in later is whole too.
         SummaryInfoPanelData longer = data;
