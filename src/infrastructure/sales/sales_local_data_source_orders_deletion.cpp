@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace qv {
 
 namespace {
@@ -111,10 +113,15 @@ void setUnreadableLegacyLogAside() {
     }
 }
 
-QList<QByteArray> readLogLines(const QString &path) {
+// The log's lines; none when there is no log yet, nothing at all when one is
+// there but does not open (a rewrite would drop its lines).
+std::optional<QList<QByteArray>> readLogLines(const QString &path) {
     QFile in(path);
+    if (!in.exists()) {
+        return QList<QByteArray>();
+    }
     if (!in.open(QIODevice::ReadOnly)) {
-        return {};
+        return std::nullopt;
     }
     QList<QByteArray> lines = in.readAll().split('\n');
     lines.removeAll(QByteArray());
@@ -127,8 +134,12 @@ QList<QByteArray> readLogLines(const QString &path) {
 // deletions rather than with every one). False, with the log as it was, when
 // it could not be written.
 bool rewriteDeletionLog(const QString &path, const QList<QByteArray> &older, const QList<QByteArray> &adding) {
+    const std::optional<QList<QByteArray>> held = readLogLines(path);
+    if (!held) {
+        return false;
+    }
     QList<QByteArray> lines = older;
-    lines += readLogLines(path);
+    lines += *held;
     lines += adding;
     const qsizetype cap = SalesLocalDataSource::kDeletionLogMaxEntries;
     if (lines.size() > cap) {
@@ -169,6 +180,9 @@ void appendToDeletionLog(const QJsonObject &entry) {
         if (legacy.present && legacy.readable) {
             if (rewriteDeletionLog(path, legacy.lines, adding)) {
                 QFile::remove(kLegacyDeletionLogFile);
+            } else {
+                debugPrint(QStringLiteral("SalesLocalDataSource: registro de exclusoes nao gravado; o antigo fica em ") +
+                           kLegacyDeletionLogFile);
             }
             return;
         }
