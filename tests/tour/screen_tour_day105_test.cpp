@@ -10,6 +10,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "loopback_address.h"
+#include "pdf_tools.h"
 #include "quarv_dialog_test_helpers.h"
 #include "screen_checks.h"
 #include "seeded_yard.h"
@@ -31,6 +32,7 @@
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/employees/widgets/ponto_resumo_horas_panel.h"
 #include "presentation/features/fiscal/view/fiscal_documento_detail_screen.h"
+#include "presentation/features/receipts/view/pdf_preview_screen.h"
 #include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
 #include "presentation/features/fiscal/view/nfe_hub_screen.h"
 #include "presentation/features/fiscal/widgets/fiscal_documento_list.h"
@@ -531,6 +533,34 @@ TEST_F(ScreenTourDay105, TheHrMonthAndThePaymentSuggestionAgreeInTheMiddleOfTheM
     EXPECT_EQ(sugestao.apuracao.saldoLiquidoFmt(), QStringLiteral("-9h"));
     EXPECT_TRUE(std::find(cards.begin(), cards.end(), sugestao.apuracao.saldoLiquidoFmt()) != cards.end())
         << "the tab shows no " << sugestao.apuracao.saldoLiquidoFmt().toStdString();
+
+    // The time report of the same month so far, read back from its PDF.
+    auto *relatorio = tab->findChild<QAbstractButton *>(QStringLiteral("controlePontoRelatorio"));
+    ASSERT_TRUE(relatorio && relatorio->isEnabled());
+    const auto beforeReport = windowsNow();
+    clickThroughWindow(relatorio);
+    PdfPreviewScreen *preview = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        preview = day105Shown<PdfPreviewScreen>();
+        return preview && !preview->currentPdf().isEmpty();
+    }, 20000ms)) << "no report preview";
+    settle();
+    stop(QStringLiteral("rh-relatorio-ponto"), beforeReport, {preview->window()}, preview);
+    QTemporaryDir pdfFolder;
+    const QString pdf = PdfTools::writeFile(pdfFolder.path(), QStringLiteral("relatorio.pdf"), preview->currentPdf());
+    const QString text = PdfTools::text(pdf).value_or(QString());
+    std::printf("[tour] day105-rh-relatorio-ponto:\n%s\n", qPrintable(PdfTools::lines(text).join(u'\n')));
+    EXPECT_TRUE(text.contains(sugestao.apuracao.horasEsperadasFmt())) << text.toStdString();
+    // A day's line ends with its situation: the 10th alone is an absence.
+    QStringList absences;
+    for (const QString &line : PdfTools::lines(text)) {
+        if (line.endsWith(QStringLiteral(" Falta"))) {
+            absences.append(line);
+        }
+    }
+    EXPECT_EQ(absences.size(), sugestao.apuracao.faltas) << absences.join(u'\n').toStdString();
+    EXPECT_TRUE(absences.value(0).startsWith(QStringLiteral("10/12/2026"))) << absences.join(u'\n').toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Periodo: 01/12/2026 - 15/12/2026"))) << "the month up to today";
 }
 
 }  // namespace
