@@ -185,21 +185,27 @@ TEST_F(OrderDeletionTest, LogKeepsAtMostTheNewestThousandEntries) {
 }
 
 // The open log of earlier versions in the working folder moves into the
-// private one and is removed; one that does not read is removed too.
+// private one, its entries before the new one, and is removed once they are
+// there; one that does not read (a cut file) is kept aside under a new name,
+// never deleted, and the deletion is logged all the same.
 TEST_F(OrderDeletionTest, AnEarlierLogMovesIntoThePrivateOne) {
     service.on(QStringLiteral("DELETE"), QStringLiteral("/api/orders/*"), FakeReply::empty(204));
     struct Case {
         const char *name;
         QByteArray legacy;
         QStringList expected;
+        bool keptAside;
     };
     const Case cases[] = {
-        {"an array", R"([{"orderNumber":"7","user":"ana"},{"orderNumber":"8","user":"bia"}])", {"7", "8", "50"}},
-        {"corrupt", R"({"not": "an array")", {"50"}},
+        {"an array", R"([{"orderNumber":"7","user":"ana"},{"orderNumber":"8","user":"bia"}])", {"7", "8", "50"}, false},
+        {"corrupt", R"({"not": "an array")", {"50"}, true},
+        {"cut", R"([{"orderNumber":"7","user":"ana"},{"orderNumber":"8","us)", {"50"}, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(logPath());
+        QDir data(workDir.filePath(QStringLiteral("data")));
+        data.removeRecursively();
         ASSERT_TRUE(QDir(workDir.path()).mkpath(QStringLiteral("data")));
         {
             QFile legacy(legacyLogPath());
@@ -214,7 +220,54 @@ TEST_F(OrderDeletionTest, AnEarlierLogMovesIntoThePrivateOne) {
         }
         EXPECT_EQ(numbers, c.expected);
         EXPECT_FALSE(QFile::exists(legacyLogPath()));
+        const QStringList left = data.entryList(QDir::Files);
+        if (!c.keptAside) {
+            EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+            continue;
+        }
+        // What did not read keeps its bytes beside, under a name of its own.
+        ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+        EXPECT_TRUE(left.first().startsWith(QStringLiteral("order_deletions.json."))) << left.first().toStdString();
+        QFile aside(data.filePath(left.first()));
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), c.legacy);
     }
+}
+
+// The private log cannot be written (a file stands where its folder should
+// be): the deletion succeeds and the earlier log stays whole where it was.
+TEST_F(OrderDeletionTest, AnEarlierLogStaysWholeWhenTheNewOneCannotBeWritten) {
+    service.on(QStringLiteral("DELETE"), QStringLiteral("/api/orders/*"), FakeReply::empty(204));
+    const QByteArray entries = R"([{"orderNumber":"7","user":"ana"},{"orderNumber":"8","user":"bia"}])";
+    ASSERT_TRUE(QDir(workDir.path()).mkpath(QStringLiteral("data")));
+    {
+        QFile legacy(legacyLogPath());
+        ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
+        legacy.write(entries);
+    }
+    const QString folder = QFileInfo(logPath()).absolutePath();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.write("not a folder");
+    }
+    SalesLocalDataSource ds;
+    EXPECT_EQ(runTask(deleteLogged(ds, QStringLiteral("51"))), (OrderDeletionResult{true, std::nullopt}));
+    QFile legacy(legacyLogPath());
+    ASSERT_TRUE(legacy.open(QIODevice::ReadOnly)) << "the earlier log is still there";
+    EXPECT_EQ(legacy.readAll(), entries);
+    EXPECT_EQ(QDir(workDir.filePath(QStringLiteral("data"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("order_deletions.json")});
+    ASSERT_TRUE(QFile::remove(folder));
+    // Once the folder can be made again, the next deletion moves them over.
+    runTask(deleteLogged(ds, QStringLiteral("52")));
+    QStringList numbers;
+    for (const QJsonValue &entry : readLog()) {
+        numbers.append(entry.toObject().value("orderNumber").toString());
+    }
+    EXPECT_EQ(numbers, (QStringList{"7", "8", "52"}));
+    EXPECT_FALSE(QFile::exists(legacyLogPath()));
 }
 
 TEST_F(OrderDeletionTest, ALogThatCannotBeWrittenDoesNotChangeTheResult) {

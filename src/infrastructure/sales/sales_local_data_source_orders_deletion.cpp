@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace qv {
 
 namespace {
@@ -65,42 +67,93 @@ QByteArray deletionLogLine(const QJsonObject &entry) {
     return QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
 }
 
-// The entries of the earlier log that still reads as one, as lines of the new one.
-QByteArray takeLegacyDeletionLog() {
-    QFile legacy(kLegacyDeletionLogFile);
-    if (!legacy.exists() || !legacy.open(QIODevice::ReadOnly)) {
-        return {};
+// The earlier log as found: absent, read as a JSON list (its entries as lines
+// of the new log), or there but unreadable.
+struct LegacyDeletionLog {
+    bool present = false;
+    bool readable = false;
+    QList<QByteArray> lines;
+};
+
+LegacyDeletionLog readLegacyDeletionLog() {
+    LegacyDeletionLog legacy;
+    QFile file(kLegacyDeletionLogFile);
+    if (!file.exists()) {
+        return legacy;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(legacy.readAll());
-    legacy.close();
-    QByteArray lines;
+    legacy.present = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return legacy;
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+        return legacy;
+    }
+    legacy.readable = true;
     for (const QJsonValue &entry : doc.array()) {
         if (entry.isObject()) {
-            lines += deletionLogLine(entry.toObject());
+            legacy.lines.append(deletionLogLine(entry.toObject()).chopped(1));
         }
     }
-    legacy.remove();
+    return legacy;
+}
+
+// An earlier log that does not read (a cut file) keeps its bytes under a new
+// name beside it, for whoever wants to recover them; it is never deleted.
+void setUnreadableLegacyLogAside() {
+    const QString stamp = Clock::current().now().toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = kLegacyDeletionLogFile + QStringLiteral(".ilegivel-") + stamp;
+    for (int n = 2; QFile::exists(aside); ++n) {
+        aside = kLegacyDeletionLogFile + QStringLiteral(".ilegivel-") + stamp + u'-' + QString::number(n);
+    }
+    if (!QFile::rename(kLegacyDeletionLogFile, aside)) {
+        debugPrint(QStringLiteral("SalesLocalDataSource: registro antigo de exclusoes ilegivel mantido em ") +
+                   kLegacyDeletionLogFile);
+    }
+}
+
+// The log's lines; none when there is no log yet, nothing at all when one is
+// there but does not open (a rewrite would drop its lines).
+std::optional<QList<QByteArray>> readLogLines(const QString &path) {
+    QFile in(path);
+    if (!in.exists()) {
+        return QList<QByteArray>();
+    }
+    if (!in.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QList<QByteArray> lines = in.readAll().split('\n');
+    lines.removeAll(QByteArray());
     return lines;
 }
 
-// Rewrites the log with its newest `keep` lines, through a temporary file, so
-// a failure leaves the old log whole.
-void compactDeletionLog(const QString &path, qsizetype keep) {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return;
+// Writes the whole log anew through a temporary file: its own lines after the
+// earlier log's, then the new ones, its newest lines alone when over the cap
+// (trimmed by a tenth of the cap, so a rewrite comes once in a hundred
+// deletions rather than with every one). False, with the log as it was, when
+// it could not be written.
+bool rewriteDeletionLog(const QString &path, const QList<QByteArray> &older, const QList<QByteArray> &adding) {
+    const std::optional<QList<QByteArray>> held = readLogLines(path);
+    if (!held) {
+        return false;
     }
-    QList<QByteArray> lines = in.readAll().split('\n');
-    in.close();
-    lines.removeAll(QByteArray());
+    QList<QByteArray> lines = older;
+    lines += *held;
+    lines += adding;
+    const qsizetype cap = SalesLocalDataSource::kDeletionLogMaxEntries;
+    if (lines.size() > cap) {
+        const qsizetype keep = std::max<qsizetype>(cap * 9 / 10, std::min<qsizetype>(adding.size(), cap));
+        lines = lines.mid(lines.size() - keep);
+    }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerReadWrite)) {
-        return;
+        return false;
     }
-    for (qsizetype i = std::max<qsizetype>(0, lines.size() - keep); i < lines.size(); ++i) {
-        out.write(lines.at(i) + '\n');
+    for (const QByteArray &line : std::as_const(lines)) {
+        out.write(line + '\n');
     }
-    out.commit();
+    return out.commit();
 }
 
 qsizetype countLines(const QString &path) {
@@ -115,19 +168,30 @@ qsizetype countLines(const QString &path) {
     return lines;
 }
 
-// Keeps a record of a deleted order in the local deletion log.
+// Keeps a record of a deleted order in the local deletion log. The entries of
+// the earlier log go into the new one first; that file is removed only once
+// the new log holds them, so a log that cannot be written loses nothing.
 void appendToDeletionLog(const QJsonObject &entry) {
     // The log is a courtesy record: nothing here may change the deletion's outcome.
     try {
         const QString path = SalesLocalDataSource::deletionLogPath();
-        QByteArray lines = takeLegacyDeletionLog();
-        lines += deletionLogLine(entry);
-        const qsizetype adding = lines.count('\n');
-        const qsizetype held = countLines(path);
-        if (held + adding > SalesLocalDataSource::kDeletionLogMaxEntries) {
-            // Trimmed by a tenth of the cap at a time, so a rewrite comes once
-            // in a hundred deletions rather than with every one.
-            compactDeletionLog(path, std::max<qsizetype>(0, SalesLocalDataSource::kDeletionLogMaxEntries * 9 / 10 - adding));
+        const QList<QByteArray> adding{deletionLogLine(entry).chopped(1)};
+        const LegacyDeletionLog legacy = readLegacyDeletionLog();
+        if (legacy.present && legacy.readable) {
+            if (rewriteDeletionLog(path, legacy.lines, adding)) {
+                QFile::remove(kLegacyDeletionLogFile);
+            } else {
+                debugPrint(QStringLiteral("SalesLocalDataSource: registro de exclusoes nao gravado; o antigo fica em ") +
+                           kLegacyDeletionLogFile);
+            }
+            return;
+        }
+        if (legacy.present) {
+            setUnreadableLegacyLogAside();
+        }
+        if (countLines(path) + adding.size() > SalesLocalDataSource::kDeletionLogMaxEntries) {
+            rewriteDeletionLog(path, {}, adding);
+            return;
         }
         QFile log(path);
         if (!log.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerReadWrite)) {
@@ -136,10 +200,8 @@ void appendToDeletionLog(const QJsonObject &entry) {
         if (log.permissions() != kOwnerReadWrite) {
             log.setPermissions(kOwnerReadWrite);
         }
-        const qsizetype first = std::max<qsizetype>(0, adding - SalesLocalDataSource::kDeletionLogMaxEntries);
-        QList<QByteArray> parts = lines.split('\n');
-        for (qsizetype i = first; i < adding; ++i) {
-            log.write(parts.at(i) + '\n');
+        for (const QByteArray &line : adding) {
+            log.write(line + '\n');
         }
         log.flush();
     } catch (...) {

@@ -2,13 +2,11 @@
 
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
-#include "core/errors/state_error.h"
-#include "core/http/api_failure.h"
-#include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core/utils/user_facing_error.h"
 #include "core_ui/theme/app_colors.h"
 #include "core_ui/theme/theme_controller.h"
+#include "infrastructure/org/organizacao_remote_data_source.h"
 #include "presentation/features/org/state/operacao_em_curso.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
@@ -54,18 +52,10 @@ QuarvGlyph unitGlyph(const OrganizacaoUnidade &unidade) {
 
 QString cssColor(const QColor &color) { return color.name(QColor::HexArgb); }
 
-// What a failed switch shows: the service's refusal as its state text, a
-// failed exchange as its user text.
+// What a failed switch shows: the service's refusal or the failed exchange
+// in the user's words, "Falha ao trocar unidade" when nothing better is said.
 QString switchFailureText(const std::exception_ptr &error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const StateError &state) {
-        return u"Bad state: "_s + state.message();
-    } catch (const ApiFailure &failure) {
-        return userFacingError(failure);
-    } catch (...) {
-        return describeException(error);
-    }
+    return userFacingError(error, OrganizacaoRemoteDataSource::kFalhaAoTrocar);
 }
 
 // A message with its one button.

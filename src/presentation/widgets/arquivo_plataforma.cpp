@@ -142,6 +142,21 @@ QString ArquivoPlataforma::pastaDocumentos() {
     return QDir::homePath();
 }
 
+QString ArquivoPlataforma::pastaInicialEscolher(const QStringList &extensoes) {
+    bool algumaImagem = false;
+    for (const QString &extensao : extensoes) {
+        const QString limpa = extensao.trimmed();
+        if (limpa.isEmpty()) {
+            continue;
+        }
+        if (!extensaoDeImagem(limpa)) {
+            return pastaDocumentos();
+        }
+        algumaImagem = true;
+    }
+    return algumaImagem ? pastaInicialSalvar() : pastaDocumentos();
+}
+
 bool ArquivoPlataforma::abrirNoSistema(AppScope &scope, const QString &caminho) {
 #ifdef Q_OS_WIN
     Q_UNUSED(scope);
@@ -223,6 +238,7 @@ QCoro::Task<std::optional<QString>> ArquivoPlataforma::escolherCaminho(QWidget *
     dialogo->setAcceptMode(QFileDialog::AcceptOpen);
     dialogo->setFileMode(QFileDialog::ExistingFile);
     dialogo->setNameFilter(filtroDoDialogo(extensoes));
+    dialogo->setDirectory(pastaInicialEscolher(extensoes));
     dialogo->setWindowModality(janela ? Qt::WindowModal : Qt::ApplicationModal);
     dialogo->open();
     auto terminou = qCoro(dialogo.data(), &QFileDialog::finished);

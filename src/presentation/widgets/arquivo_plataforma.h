@@ -80,7 +80,8 @@ public:
     virtual QCoro::Task<std::optional<QString>> escolherOndeSalvar(QWidget *contexto, QString titulo,
                                                                    QString sugerido, QStringList extensoes);
     // Asks for one file of the given extensions (without the dot) and reads
-    // it; none when the user cancelled.
+    // it; none when the user cancelled. The picker opens in
+    // pastaInicialEscolher(extensoes).
     virtual QCoro::Task<std::optional<ArquivoEscolhido>> escolherArquivo(QWidget *contexto, QString titulo,
                                                                          QStringList extensoes);
     // The same question without reading the file: the path picked, or none.
@@ -105,6 +106,10 @@ public:
     static QString pastaCompartilhamento();
     // The user's Documents folder (made when missing), else the home folder.
     static QString pastaDocumentos();
+    // Where "choose a file" opens: the Pictures folder (as the pictures' save
+    // dialog) when it takes pictures only, else the Documents folder; never
+    // the folder the program was started from.
+    static QString pastaInicialEscolher(const QStringList &extensoes);
     // Opens a folder or a file as the desktop does: the Windows explorer with
     // the path as its one argument, the link opener elsewhere; false when
     // nothing opened it.

@@ -52,6 +52,10 @@ public:
 
     virtual ~BackgroundScannerChannel() = default;
 
+    // Whether a host side answers the channel at all: false where the native
+    // hook is missing, so nothing read in the background can ever arrive.
+    virtual bool hasHostSide() const { return true; }
+
     // Calls a method of the runner and gives its result (invalid when none).
     // Throws MissingChannelImplementation or ChannelCallError.
     virtual QCoro::Task<QVariant> invokeMethod(QString method, QVariant arguments = {}) = 0;
@@ -70,6 +74,7 @@ public:
 // every call reports the missing implementation, nothing ever arrives.
 class NullBackgroundScannerChannel final : public BackgroundScannerChannel {
 public:
+    bool hasHostSide() const override { return false; }
     QCoro::Task<QVariant> invokeMethod(QString method, QVariant arguments = {}) override;
     void setMethodCallHandler(MethodCallHandler handler) override;
 };

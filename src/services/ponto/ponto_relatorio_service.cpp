@@ -35,7 +35,8 @@ PontoRelatorioColaboradorSecao PontoRelatorioService::montarSecao(const PontoCol
                                                                   const QDate &inicio, const QDate &fim,
                                                                   const PontoEscalaConfig &escala,
                                                                   const PontoJornadaConfig &jornada,
-                                                                  const QList<QJsonObject> &registros) {
+                                                                  const QList<QJsonObject> &registros,
+                                                                  const std::optional<QDate> &hoje) {
     QList<QDateTime> batidas;
     batidas.reserve(registros.size());
     for (const QJsonObject &registro : registros) {
@@ -45,7 +46,8 @@ PontoRelatorioColaboradorSecao PontoRelatorioService::montarSecao(const PontoCol
     }
 
     PontoRelatorioColaboradorSecao secao;
-    secao.periodo = PontoApuracaoService::apurar(batidas, inicio, fim, escala, jornada, colaborador.periodicidade);
+    secao.periodo = PontoApuracaoService::apurar(batidas, inicio, fim, escala, jornada, colaborador.periodicidade,
+                                                 std::nullopt, hoje);
 
     // The punches of each local day, earliest first.
     QHash<QDate, QList<QDateTime>> porDia;
@@ -98,6 +100,15 @@ PontoRelatorioColaboradorSecao PontoRelatorioService::montarSecao(const PontoCol
             }
         }
 
+        if (dia.aindaPorVir && dia.trabalha && !dia.temRegistro) {
+            // A working day still to come: nothing worked, expected or missing yet.
+            linha.trabalhado = u"-"_s;
+            linha.esperado = u"-"_s;
+            linha.saldo = u"-"_s;
+            linha.situacao = u"-"_s;
+            secao.dias.append(linha);
+            continue;
+        }
         linha.trabalhado =
             dia.horasTrabalhadas == PontoDuracao(0) ? u"-"_s : PontoHorasResumo::formatarDuracao(dia.horasTrabalhadas);
         linha.esperado = dia.trabalha && dia.horasEsperadas > PontoDuracao(0)

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QList>
 
+#include <optional>
+
 namespace qv {
 
 // The content of the time report: one section per employee with the computed
@@ -26,11 +28,13 @@ public:
     // employee has none); registros: the employee's active punches. Records
     // without a readable time are left out. Every day of inicio..fim gets
     // its line, a weekday neither schedule has included: it takes the day
-    // the period was computed with.
+    // the period was computed with. hoje: the days after it are not absences
+    // and expect no hours yet; their working days without punches read "-".
     static PontoRelatorioColaboradorSecao montarSecao(const PontoColaboradorOpcao &colaborador, const QDate &inicio,
                                                       const QDate &fim, const PontoEscalaConfig &escala,
                                                       const PontoJornadaConfig &jornada,
-                                                      const QList<QJsonObject> &registros);
+                                                      const QList<QJsonObject> &registros,
+                                                      const std::optional<QDate> &hoje = std::nullopt);
 
 private:
     // The day's balance: off schedule "-" or the worked time without sign; on

@@ -400,13 +400,12 @@ void drawItemsTable(PageFlow &flow, const A4Context &c) {
     const auto drawHeader = [&] { drawRow(flow, header, widths, headerHeight, kHeaderRowGray); };
     flow.ensure(headerHeight * 2);
     drawHeader();
-    const bool compact = c.variant == CouponTemplateVariant::compact;
     for (qsizetype index = 0; index < c.displayLines.size(); ++index) {
         const CouponLine &line = c.displayLines.at(index);
         const std::optional<double> background =
             index % 2 == 1 ? std::optional<double>(kStripeGray) : std::optional<double>();
-        const QString quantity = compact ? formatCouponQuantity(extractNumeric(line.quantity), c.decimals) : line.quantity;
-        QList<Cell> cells{{line.material, c.body, c.R, PdfAlign::left}, {quantity, c.body, c.R, PdfAlign::center}};
+        // Every variant prints the line's own quantity with its unit, as weighed.
+        QList<Cell> cells{{line.material, c.body, c.R, PdfAlign::left}, {line.quantity, c.body, c.R, PdfAlign::center}};
         if (!restricted) {
             cells.append({line.unitPrice, c.body, c.R, PdfAlign::right});
             cells.append({line.total, c.body, c.R, PdfAlign::right});

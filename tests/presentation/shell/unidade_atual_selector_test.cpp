@@ -14,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QJsonObject parsedJson(const char *json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
+
+// A label of the dialog reads exactly the text.
+bool labelReads(QWidget *route, const QString &text) {
+    for (QLabel *label : route->findChildren<QLabel *>()) {
+        if (label->text() == text) {
+            return true;
+        }
+    }
+    return false;
+}
 
 const char *kSelectorUnits = R"({
     "unidade_atual": {"tenant_id": 5, "tipo_unidade": "MATRIZ", "nome_unidade": "Matriz Centro"},
@@ -280,7 +291,8 @@ TEST_F(UnidadeAtualSelectorTest, ARefusedSwitchShowsItsReasonAndLeavesEverything
     confirm(u"Entrar na unidade"_s);
     QuarvDialogRoute *failed = waitForRoute(UnidadeAtualSelector::kErroTitulo);
     ASSERT_NE(failed, nullptr);
-    EXPECT_TRUE(routeShows(failed, u"Bad state: Sem acesso à filial"_s));
+    EXPECT_TRUE(labelReads(failed, u"Sem acesso à filial"_s)) << "the service's message alone";
+    EXPECT_FALSE(routeShows(failed, u"Bad state"_s));
     EXPECT_NE(findButton(failed, u"Fechar"_s), nullptr);
     EXPECT_FALSE(selector->isSwitching());
     EXPECT_EQ(AuthPreferences::getSessionToken(), u"TOKEN-A"_s);
@@ -291,6 +303,19 @@ TEST_F(UnidadeAtualSelectorTest, ARefusedSwitchShowsItsReasonAndLeavesEverything
     EXPECT_EQ(refreshes(), 0);
     EXPECT_TRUE(hosted.isEmpty());
     EXPECT_EQ(selector->shownName(), u"Matriz Centro"_s);
+}
+
+// A refusal without a message of its own says the switch failed, in Portuguese.
+TEST_F(UnidadeAtualSelectorTest, ARefusalWithoutAMessageSaysTheSwitchFailed) {
+    answer = FakeReply::json(parsedJson(R"({"status": "erro"})"));
+    build();
+    pick(u"Filial Norte"_s);
+    confirm(u"Entrar na unidade"_s);
+    QuarvDialogRoute *failed = waitForRoute(UnidadeAtualSelector::kErroTitulo);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(labelReads(failed, u"Falha ao trocar unidade"_s));
+    EXPECT_FALSE(routeShows(failed, u"Bad state"_s));
+    EXPECT_EQ(AuthPreferences::getSessionToken(), u"TOKEN-A"_s);
 }
 
 TEST_F(UnidadeAtualSelectorTest, AnOperationUnderWayIsFinishedOrDiscardedBeforeTheMove) {

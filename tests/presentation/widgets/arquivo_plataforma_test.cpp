@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -67,6 +68,63 @@ TEST(ArquivoPlataformaFilters, ThePdfSaveDialogOffersPdf) {
     EXPECT_EQ(dialog->nameFilters(), QStringList{u"PDF (*.pdf)"_s});
     dialog->reject();
     EXPECT_TRUE(waitUntil([&] { return finished; }));
+}
+
+// "Choose a file" opens where such files live, whatever folder the program
+// was started from: pictures alone in Pictures, anything that takes a
+// document (a PDF among pictures, a spreadsheet) in Documents.
+TEST(ArquivoPlataformaPicks, ThePickerOpensInPicturesOrDocumentsNeverTheWorkingFolder) {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(pictures.startsWith(QDir::homePath()) && documents.startsWith(QDir::homePath()));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    QTemporaryDir startedFrom;
+    ASSERT_TRUE(startedFrom.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(startedFrom.path()));
+    QWidget host;
+    host.resize(600, 400);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ArquivoPlataforma files;
+    struct Case {
+        QStringList extensions;
+        QString folder;
+    };
+    const QList<Case> cases{
+        {{u"png"_s, u"jpg"_s, u"jpeg"_s}, pictures},
+        {{u"pdf"_s, u"jpg"_s, u"jpeg"_s, u"png"_s}, documents},
+        {{u"csv"_s}, documents},
+        {{}, documents},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.extensions.join(u',').toStdString());
+        bool finished = false;
+        std::optional<QString> picked = u"none yet"_s;
+        spawn([](ArquivoPlataforma &f, QWidget *parent, QStringList extensions, bool &done,
+                 std::optional<QString> &out) -> QCoro::Task<> {
+            auto asking = f.escolherCaminho(parent, u"Escolher"_s, std::move(extensions));
+            out = co_await std::move(asking);
+            done = true;
+        }(files, &host, c.extensions, finished, picked));
+        QPointer<QFileDialog> dialog;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *d = qobject_cast<QFileDialog *>(w);
+                    d && d->isVisible() && d->objectName() == u"arquivoPlataformaAbrir"_s) {
+                    dialog = d;
+                }
+            }
+            return bool(dialog);
+        }));
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(c.folder).absolutePath());
+        EXPECT_NE(dialog->directory().absolutePath(), QDir(startedFrom.path()).absolutePath());
+        dialog->reject();
+        EXPECT_TRUE(waitUntil([&] { return finished; }));
+        EXPECT_FALSE(picked);
+        pumpEvents(std::chrono::milliseconds(20));
+    }
+    QDir::setCurrent(previous);
 }
 
 // Pictures are saved from the Pictures folder, documents from Documents, each

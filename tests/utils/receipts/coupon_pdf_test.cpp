@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -494,4 +495,37 @@ TEST_F(CouponPdfFiles, A4RowsShrinkOnceTheReceiptIsDense) {
     ASSERT_GT(sparse, 0.0);
     EXPECT_NEAR(dense / sparse, 0.88 / 0.94, 0.01);
     EXPECT_NEAR(tabular / sparse, 0.9, 0.01);
+}
+
+// The compact A4 receipt prints each line's quantity as weighed, with its
+// unit, so a kilogram line and a unit line both multiply out to their totals.
+TEST_F(CouponPdfFiles, A4CompactKeepsEachLinesQuantityAndUnit) {
+    SKIP_WITHOUT(u"pdftotext"_s);
+    CouponData data = purchase(0);
+    data.lines = {itemLine(u"Cobre"_s, u"0,556 KG"_s, u"R$ 45,00"_s, u"R$ 25,02"_s),
+                  itemLine(u"Bateria"_s, u"3 UN"_s, u"R$ 2,50"_s, u"R$ 7,50"_s)};
+    data.itemCount = 2;
+    data.total = 32.52;
+    const QString path = write(renderA4Coupon(CouponTemplateVariant::compact, data, layoutFor(CouponFormat::a4), false,
+                                              std::nullopt, 2));
+    const QStringList lines = PdfTools::lines(allText(path));
+    static const QRegularExpression row(
+        uR"(^(Cobre|Bateria) ([0-9.]+(?:,[0-9]+)?) (KG|UN) R\$ ([0-9.]+,[0-9]{2}) R\$ ([0-9.]+,[0-9]{2})$)"_s);
+    const auto cents = [](QString money) { return money.remove(u'.').remove(u',').toLongLong(); };
+    QStringList quantities;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch m = row.match(line);
+        if (!m.hasMatch()) {
+            continue;
+        }
+        quantities.append(m.captured(2) + u' ' + m.captured(3));
+        // Quantity in thousandths times the price in centavos, back to centavos.
+        QString quantity = m.captured(2);
+        quantity.remove(u'.');
+        const QStringList parts = quantity.split(u',');
+        const qint64 thousandths =
+            parts.first().toLongLong() * 1000 + (parts.size() > 1 ? parts.at(1).leftJustified(3, u'0').toLongLong() : 0);
+        EXPECT_EQ((thousandths * cents(m.captured(4)) + 500) / 1000, cents(m.captured(5))) << line.toStdString();
+    }
+    EXPECT_EQ(quantities, (QStringList{u"0,556 KG"_s, u"3 UN"_s})) << lines.join(u'\n').toStdString();
 }

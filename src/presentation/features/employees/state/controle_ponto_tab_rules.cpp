@@ -137,8 +137,10 @@ std::optional<PontoApuracaoPeriodo> controlePontoRulesApurar(const ControlePonto
         }
     }
     const PontoPeriodoRange periodo = periodoEmVigor(state, agora);
+    // Days after today are neither absences nor expected hours yet, as in the
+    // payment suggestion of the same period.
     return PontoApuracaoService::apurar(batidas, periodo.inicio, periodo.fim, *state.escala, state.jornada,
-                                        opcao->periodicidade);
+                                        opcao->periodicidade, std::nullopt, agora.toLocalTime().date());
 }
 
 }  // namespace

@@ -79,10 +79,10 @@ PontoRelatorioColaboradorSecao secaoRelatorioPonto(const PontoColaboradorOpcao &
                                                    const std::optional<PontoEscalaConfig> &guardada,
                                                    const PontoJornadaConfig &jornada,
                                                    const QList<QJsonObject> &registros,
-                                                   const QList<PontoColaboradorOpcao> &opcoes) {
+                                                   const QList<PontoColaboradorOpcao> &opcoes, const QDate &hoje) {
     return PontoRelatorioService::montarSecao(
         colaborador, periodo.inicio.date(), periodo.fim.date(), escalaRelatorioPonto(colaborador, guardada, jornada),
-        jornada, PontoRelatorioService::filtrarRegistrosAtivosColaborador(registros, colaborador, opcoes));
+        jornada, PontoRelatorioService::filtrarRegistrosAtivosColaborador(registros, colaborador, opcoes), hoje);
 }
 
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include "domain/entities/ponto_periodo_range.h"
 #include "domain/entities/ponto_relatorio.h"
 
+#include <QDate>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -60,12 +61,12 @@ PontoEscalaConfig escalaRelatorioPonto(const PontoColaboradorOpcao &colaborador,
                                        const PontoJornadaConfig &jornada);
 
 // One employee's section over the period, from that employee's active punches
-// among the loaded ones.
+// among the loaded ones; the days after `hoje` count as still to come.
 PontoRelatorioColaboradorSecao secaoRelatorioPonto(const PontoColaboradorOpcao &colaborador,
                                                    const PontoPeriodoRange &periodo,
                                                    const std::optional<PontoEscalaConfig> &guardada,
                                                    const PontoJornadaConfig &jornada,
                                                    const QList<QJsonObject> &registros,
-                                                   const QList<PontoColaboradorOpcao> &opcoes);
+                                                   const QList<PontoColaboradorOpcao> &opcoes, const QDate &hoje);
 
 }  // namespace qv

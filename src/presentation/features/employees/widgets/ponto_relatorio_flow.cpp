@@ -1,5 +1,6 @@
 #include "presentation/features/employees/widgets/ponto_relatorio_flow.h"
 
+#include "core/clock/clock.h"
 #include "core/utils/user_facing_error.h"
 #include "domain/entities/company_profile.h"
 #include "domain/entities/ponto_escala_config.h"
@@ -91,11 +92,12 @@ QCoro::Task<> imprimirRelatorioPonto(PontoRelatorioContexto contexto) {
     try {
         auto lendoEmpresa = CompanyPreferences::getProfile();
         empresa = co_await std::move(lendoEmpresa);
+        const QDate hoje = Clock::current().now().toLocalTime().date();
         for (const PontoColaboradorOpcao &colaborador : std::as_const(escolhidos)) {
             auto lendoEscala = escalaGuardadaRelatorioPonto(contexto.client, colaborador);
             const std::optional<PontoEscalaConfig> guardada = co_await std::move(lendoEscala);
             secoes.append(secaoRelatorioPonto(colaborador, contexto.periodo, guardada, contexto.jornada,
-                                              contexto.registros, contexto.opcoes));
+                                              contexto.registros, contexto.opcoes, hoje));
         }
     } catch (...) {
         falha = std::current_exception();

@@ -64,6 +64,14 @@ FiscalDocumentoDetalhe fiscalDocumentoDetalhe(const std::optional<QJsonObject> &
     return detalhe;
 }
 
+QString fiscalDocumentoTitulo(const std::optional<QJsonObject> &documento, qint64 id) {
+    const QJsonValue numero = documento ? documento->value("numero"_L1) : QJsonValue();
+    if (jsonIsPresent(numero) && !jsonTextForm(numero).trimmed().isEmpty()) {
+        return fiscalDocumentoRow(*documento).title;
+    }
+    return DocsRuleTexts::kDetailTitle + QString::number(id);
+}
+
 std::optional<QString> fiscalDocumentoMotivo(const QJsonObject &documento) {
     const QJsonValue motivo = documento.value("x_motivo"_L1);
     if (!jsonIsPresent(motivo)) {

@@ -88,6 +88,9 @@ struct FiscalDocumentoDetalhe {
     QList<QJsonObject> eventos;            // the objects of "eventos"
 };
 FiscalDocumentoDetalhe fiscalDocumentoDetalhe(const std::optional<QJsonObject> &reply);
+// The detail's title names the invoice as its row in the list does ("NF 12 ·
+// Série 1"); "NF-e #" and the record's id only while no number is known.
+QString fiscalDocumentoTitulo(const std::optional<QJsonObject> &documento, qint64 id);
 // "Motivo: …" only when x_motivo is present and not null (an empty text shows).
 std::optional<QString> fiscalDocumentoMotivo(const QJsonObject &documento);
 // An event's two lines: "tipo · c_stat", and "x_motivo\ncreated_at".

@@ -50,7 +50,7 @@ FiscalDocumentoDetailScreen::FiscalDocumentoDetailScreen(qint64 documentoId, QWi
     : QWidget(parent), m_documentoId(documentoId) {
     setObjectName(u"fiscalDocumentoDetailScreen"_s);
     ScreenPageFrame frame(this);
-    m_bar = frame.addTitleBar({.title = DetailTexts::kDetailTitle + QString::number(documentoId),
+    m_bar = frame.addTitleBar({.title = fiscalDocumentoTitulo(std::nullopt, documentoId),
                                .objectName = u"fiscalDocumentoTitleBar"_s,
                                .backToolTip = DetailTexts::kBack,
                                .backObjectName = u"fiscalDocumentoBack"_s});
@@ -197,6 +197,7 @@ void FiscalDocumentoDetailScreen::render() {
         m_pages->setCurrentWidget(m_notFound);
         return;
     }
+    m_bar->setTitle(fiscalDocumentoTitulo(m_detalhe.documento, m_documentoId));
     const QJsonObject &doc = *m_detalhe.documento;
     const AppColors &colors = AppColors::current();
     const ScreenPageFrame::Column page = ScreenPageFrame::newColumn({.spacing = 8});

@@ -1,6 +1,7 @@
 #pragma once
 
-// "NF-e #<id>": one issued document with its status, key, protocol, order and
+// "NF 12 · Série 1" (as its row in the list; "NF-e #<id>" without a number):
+// one issued document with its status, key, protocol, order and
 // reason, its events, and the actions on it: the DANFE and the XML saved where the
 // user chooses (checked first: an error page or body is "Arquivo indisponivel." and no
 // file), and, for an authorised document, its cancellation and correction

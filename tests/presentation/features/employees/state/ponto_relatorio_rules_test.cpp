@@ -98,7 +98,7 @@ TEST(PontoRelatorioRulesTest, AnEmployeesSectionCountsOnlyItsOwnActivePunches) {
     const PontoPeriodoRange periodo{QDateTime(QDate(2025, 3, 7), QTime(0, 0)),
                                     QDateTime(QDate(2025, 3, 7), QTime(23, 59, 59))};
     const PontoRelatorioColaboradorSecao secao = secaoRelatorioPonto(
-        kRelAna, periodo, std::nullopt, PontoJornadaConfig::padraoSemanal(), registros, opcoes);
+        kRelAna, periodo, std::nullopt, PontoJornadaConfig::padraoSemanal(), registros, opcoes, QDate(2025, 3, 7));
     ASSERT_EQ(secao.dias.size(), 1);
     EXPECT_EQ(secao.dias.first().batidas.size(), 2);
     EXPECT_TRUE(secao.dias.first().batidas.first().startsWith(u"08:00"_s)) << secao.dias.first().batidas.first().toStdString();

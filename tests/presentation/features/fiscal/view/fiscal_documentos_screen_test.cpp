@@ -10,6 +10,7 @@
 #include "presentation/features/fiscal/view/fiscal_documento_detail_screen.h"
 #include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
 #include "presentation/features/fiscal/widgets/fiscal_documento_list.h"
+#include "presentation/widgets/screen_title_bar.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -87,6 +88,53 @@ TEST_F(FiscalDocumentosScreenTest, RowsKeepTheServiceOrderWithTheirMockTagAndOpe
     EXPECT_EQ(detail->documentoId(), 7);
     window->router().pop();
     ASSERT_TRUE(waitUntil([&] { return service.count("GET", kList) == reads + 1 && !screen->isLoading(); }));
+}
+
+// The detail names the invoice as the row did, not by the service's record
+// id; a document the service gives no number is known by its id alone.
+TEST_F(FiscalDocumentosScreenTest, TheDetailIsTitledAsItsRow) {
+    service.on("GET", kList,
+               FakeReply::json(QJsonObject{
+                   {"items", QJsonArray{QJsonObject{{"id", 8}, {"numero", 12}, {"serie", 1}, {"status", "autorizado"}},
+                                        QJsonObject{{"id", 3}, {"status", "rejeitado"}}}}}));
+    service.on("GET", kList + u"/8"_s,
+               FakeReply::json(QJsonObject{{"documento", QJsonObject{{"id", 8}, {"numero", 12}, {"serie", 1},
+                                                                     {"status", "autorizado"}}}}));
+    service.on("GET", kList + u"/3"_s,
+               FakeReply::json(QJsonObject{{"documento", QJsonObject{{"id", 3}, {"numero", QJsonValue::Null},
+                                                                     {"status", "rejeitado"}}}}));
+    FiscalDocumentosScreen *screen = open();
+    ASSERT_EQ(screen->model()->rowCount(), 2);
+    struct Case {
+        int row;
+        QString title;
+    };
+    for (const Case &c : {Case{0, u"NF 12 · Série 1"_s}, Case{1, u"NF-e #3"_s}}) {
+        const QModelIndex index = screen->model()->index(c.row);
+        if (c.row == 0) {
+            EXPECT_EQ(index.data(Qt::DisplayRole).toString(), c.title);
+        }
+        QTest::mouseClick(screen->list()->viewport(), Qt::LeftButton, {}, screen->list()->visualRect(index).center());
+        const auto shownDetail = [&]() -> FiscalDocumentoDetailScreen * {
+            for (auto *detail : window->findChildren<FiscalDocumentoDetailScreen *>()) {
+                if (detail->isVisible()) {
+                    return detail;
+                }
+            }
+            return nullptr;
+        };
+        FiscalDocumentoDetailScreen *detail = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            detail = shownDetail();
+            return detail && !detail->isLoading();
+        }));
+        auto *bar = detail->findChild<ScreenTitleBar *>(u"fiscalDocumentoTitleBar"_s);
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(bar->titleLabel()->text(), c.title);
+        EXPECT_FALSE(findLabel(detail, u"NF-e #8"_s));
+        window->router().pop();
+        ASSERT_TRUE(waitUntil([&] { return !shownDetail() && !screen->isLoading(); }));
+    }
 }
 
 TEST_F(FiscalDocumentosScreenTest, AnEmptyOrFailedReadShowsTheEmptyText) {

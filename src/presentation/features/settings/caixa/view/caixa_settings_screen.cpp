@@ -163,6 +163,10 @@ QWidget *CaixaSettingsScreen::buildCard(QWidget *parent) {
                             {u"Não imprimir"_s, u"nao_imprimir"_s}},
                            u"caixaSettingsPurchaseReceipt"_s);
     m_scannerSwitch = toggle(u"caixaSettingsBackgroundScanner"_s);
+    // Without a host side nothing read in the background ever arrives: the
+    // switch would promise what this computer cannot do.
+    m_scannerAvailable = BackgroundScannerChannel::instance().hasHostSide();
+    m_scannerSwitch->setEnabled(m_scannerAvailable);
 
     const QList<QWidget *> all{
         settingRow(card, u"Ativar caixa"_s, u"Quando desativado, operações de caixa ficam bloqueadas."_s,
@@ -179,9 +183,11 @@ QWidget *CaixaSettingsScreen::buildCard(QWidget *parent) {
                    u"imprimir. A finalização da compra e da venda fica em Funções especiais."_s,
                    m_receiptBox),
         settingRow(card, u"Leitor em segundo plano"_s,
-                   u"Com o Quarvex aberto (mesmo sem foco), o leitor USB abre o pagamento se o QR for desta empresa "
-                   u"(QV…P…). QR de outro tenant é ignorado e não traz o app. Código só com número continua "
-                   u"exigindo o app em foco."_s,
+                   m_scannerAvailable
+                       ? u"Com o Quarvex aberto (mesmo sem foco), o leitor USB abre o pagamento se o QR for desta "
+                         u"empresa (QV…P…). QR de outro tenant é ignorado e não traz o app. Código só com número "
+                         u"continua exigindo o app em foco."_s
+                       : kScannerUnavailable,
                    m_scannerSwitch),
     };
     for (int i = 0; i < all.size(); ++i) {

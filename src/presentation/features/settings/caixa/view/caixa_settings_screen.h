@@ -42,6 +42,8 @@ public:
     static inline const QString kSaveFailed = QStringLiteral("Nao foi possivel salvar a configuracao.");
     static inline const QString kNotWritten =
         QStringLiteral("Não foi possível salvar as configurações do caixa neste computador.");
+    // The background reader's row where no host side answers its channel.
+    static inline const QString kScannerUnavailable = QStringLiteral("indisponível neste computador");
     static inline const QString kHint =
         QStringLiteral("Recomendação: use Híbrido para exigir caixa aberto somente quando a forma de pagamento for "
                        "dinheiro.");
@@ -76,6 +78,7 @@ private:
     bool m_loading = true;
     bool m_saving = false;
     bool m_rendering = false;
+    bool m_scannerAvailable = true;
 
     ScreenTitleBar *m_bar = nullptr;
     QStackedWidget *m_body = nullptr;

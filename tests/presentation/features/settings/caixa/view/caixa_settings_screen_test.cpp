@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 
@@ -117,6 +118,7 @@ TEST_F(CaixaSettingsScreenTest, NothingStoredShowsTheDefaultsUnchanged) {
 // A change undone leaves nothing to save, so leaving asks nothing; a change
 // kept asks, and "Descartar" leaves without storing.
 TEST_F(CaixaSettingsScreenTest, LeavingAsksOnlyWhileAChangeIsKept) {
+    putInScope<BackgroundScannerChannel, FakeBackgroundScannerChannel>();  // a host with the reader's hook
     open();
     choose(receipt(), u"Imprimir"_s);
     EXPECT_TRUE(screen->isDirty());
@@ -150,6 +152,7 @@ TEST_F(CaixaSettingsScreenTest, LeavingAsksOnlyWhileAChangeIsKept) {
 // "Salvar configuração" writes the six keys to config.json at once; the
 // screen then counts nothing as changed.
 TEST_F(CaixaSettingsScreenTest, SavingWritesTheSixKeysToTheFile) {
+    putInScope<BackgroundScannerChannel, FakeBackgroundScannerChannel>();  // a host with the reader's hook
     open();
     clickThroughWindow(active());
     clickThroughWindow(active());
@@ -217,6 +220,35 @@ TEST_F(CaixaSettingsScreenTest, SavingStartsOrStopsTheBackgroundScanner) {
     ASSERT_TRUE(runTask(screen->save()));
     EXPECT_EQ(channel.methods(), QStringList{u"stop"_s});
     EXPECT_FALSE(WindowsBackgroundScanner::instance().running());
+}
+
+// Where no host side answers the reader's channel (every build of today),
+// the row says so and its switch cannot be turned on.
+TEST_F(CaixaSettingsScreenTest, TheBackgroundReaderIsUnavailableWithoutAHostSide) {
+    const auto rowSays = [this](const QString &text) {
+        QWidget *row = scanner()->parentWidget();
+        for (QLabel *label : row->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text() == text) {
+                return true;
+            }
+        }
+        return false;
+    };
+    open();
+    ASSERT_FALSE(BackgroundScannerChannel::instance().hasHostSide());
+    EXPECT_TRUE(rowSays(u"Leitor em segundo plano"_s));
+    EXPECT_TRUE(rowSays(u"indisponível neste computador"_s));
+    EXPECT_FALSE(scanner()->isEnabled());
+    clickThroughWindow(scanner());
+    EXPECT_FALSE(scanner()->isChecked());
+    EXPECT_FALSE(screen->isDirty());
+}
+
+TEST_F(CaixaSettingsScreenTest, TheBackgroundReaderIsOfferedWhereAHostSideAnswers) {
+    putInScope<BackgroundScannerChannel, FakeBackgroundScannerChannel>();
+    open();
+    EXPECT_TRUE(scanner()->isEnabled());
+    EXPECT_FALSE(findLabel(scanner()->parentWidget(), CaixaSettingsScreen::kScannerUnavailable));
 }
 
 }  // namespace
