@@ -138,13 +138,3 @@ TEST(NumberTextTest, TheServicesDecimalsReadWithACommaOrAPoint) {
         EXPECT_EQ(qv::parseServiceDecimal(c.value), c.expected.value_or(0)) << shown;
     }
 }
-
-// The service's fields with a point as the only decimal mark.
-TEST(NumberTextTest, TheServicesPointDecimalsRefuseAComma) {
-    EXPECT_EQ(qv::tryParseServicePointDecimal(QJsonValue(u"150.5"_s)), 150.5);
-    EXPECT_EQ(qv::tryParseServicePointDecimal(QJsonValue(u"1.500"_s)), 1.5);
-    EXPECT_EQ(qv::tryParseServicePointDecimal(QJsonValue(150.5)), 150.5);
-    EXPECT_EQ(qv::tryParseServicePointDecimal(QJsonValue(u"150,50"_s)), std::nullopt);
-    EXPECT_EQ(qv::tryParseServicePointDecimal(QJsonValue(u"1.500,50"_s)), std::nullopt);
-    EXPECT_EQ(qv::tryParseServicePointDecimal(QJsonValue(u"1e3"_s)), std::nullopt);
-}

@@ -213,13 +213,6 @@ std::optional<double> tryParseServiceDecimal(const QJsonValue &value) {
     return std::nullopt;
 }
 
-std::optional<double> tryParseServicePointDecimal(const QJsonValue &value) {
-    if (value.isString() && value.toString().contains(u',')) {
-        return std::nullopt;
-    }
-    return tryParseServiceDecimal(value);
-}
-
 double parseServiceDecimal(const QJsonValue &value) { return tryParseServiceDecimal(value).value_or(0.0); }
 
 namespace {

@@ -13,14 +13,11 @@ namespace qv {
 //   notation (the records of the service client's own reader, such as a
 //   material's price, a stock or a cash-desk record: see record_fields.h),
 //   are read by parseToDouble below: "1.500" is 1500, "1.234,56" is 1234.56;
-// - the service's fields that come with either a comma or a point as the
-//   decimal separator (credit profiles and events, the cash desk's amounts
-//   read from lookups, parts and receipts, an order's line quantities, the
-//   client history's figures) are read by parseServiceDecimal: "1.500" is
-//   1.5, "3,5" is 3.5;
-// - the service's fields that come with a point as the only decimal mark
-//   (the employees' salaries and payments) are read by
-//   tryParseServicePointDecimal: "150.5" is 150.5, "150,50" does not read.
+// - the service's fields that come with a comma or a point as the decimal
+//   separator (credit profiles and events, the cash desk's amounts read from
+//   lookups, parts and receipts, an order's line quantities, the client
+//   history's figures, the employees' salaries and payments) are read by
+//   parseServiceDecimal: "1.500" is 1.5, "3,5" is 3.5.
 // A field never switches readers by its value.
 
 // The number a text means, read the way Brazilian users type numbers (and
@@ -65,10 +62,6 @@ double parseJsonDouble(const QJsonValue &value);
 double parseServiceDecimal(const QJsonValue &value);
 // The same reading, telling a value that does not read (none) from 0.
 std::optional<double> tryParseServiceDecimal(const QJsonValue &value);
-// A number the service writes with a point as its only decimal mark: read as
-// tryParseServiceDecimal reads it, but a text holding a comma does not read
-// ("150.5" is 150.5, "1.500" is 1.5, "150,50" is none).
-std::optional<double> tryParseServicePointDecimal(const QJsonValue &value);
 
 // ---------------------------------------------------------------------------
 // Numbers a person types into a field and reads on a screen.
