@@ -102,17 +102,39 @@ TEST(NumberTextTest, ThePlainTextKeepsOnlyASignDigitsAndAPoint) {
     EXPECT_EQ(tryParseToDouble(u"123456789012345678901234567890"_s), 123456789012345678901234567890.0);
 }
 
-// The service's own numbers: a comma is its decimal point, a point stays one.
+// The service's own numbers: a point alone or a comma alone is the decimal
+// separator; with both, the later one is, and the other groups thousands.
 TEST(NumberTextTest, TheServicesDecimalsReadWithACommaOrAPoint) {
     const struct {
         QJsonValue value;
-        double expected;
+        std::optional<double> expected;
     } cases[] = {
-        {QJsonValue(12.5), 12.5},  {QJsonValue(QStringLiteral("3,5")), 3.5}, {QJsonValue(QStringLiteral("1.125")), 1.125},
-        {QJsonValue(QStringLiteral(" 7 ")), 7}, {QJsonValue(QStringLiteral("abc")), 0},  {QJsonValue(QStringLiteral("nan")), 0},
-        {QJsonValue(true), 0},     {QJsonValue(), 0},
+        {QJsonValue(u"1.500"_s), 1.5},
+        {QJsonValue(u"12.5"_s), 12.5},
+        {QJsonValue(u"3,5"_s), 3.5},
+        {QJsonValue(u"1.234,56"_s), 1234.56},
+        {QJsonValue(u"1,234.56"_s), 1234.56},
+        {QJsonValue(u"1.234.567,8"_s), 1234567.8},
+        {QJsonValue(u"-1.234,5"_s), -1234.5},
+        {QJsonValue(u" 7 "_s), 7},
+        {QJsonValue(u"0"_s), 0},
+        {QJsonValue(12.5), 12.5},
+        {QJsonValue(u"1e3"_s), std::nullopt},
+        {QJsonValue(u""_s), std::nullopt},
+        {QJsonValue(u"  "_s), std::nullopt},
+        {QJsonValue(u"abc"_s), std::nullopt},
+        {QJsonValue(u"nan"_s), std::nullopt},
+        {QJsonValue(u"inf"_s), std::nullopt},
+        {QJsonValue(u"1.2.3"_s), std::nullopt},
+        {QJsonValue(u"1,2,3"_s), std::nullopt},
+        {QJsonValue(u"1.234,5,6"_s), std::nullopt},
+        {QJsonValue(true), std::nullopt},
+        {QJsonValue(), std::nullopt},
     };
     for (const auto &c : cases) {
-        EXPECT_DOUBLE_EQ(qv::parseServiceDecimal(c.value), c.expected) << c.value.toVariant().toString().toStdString();
+        const std::string shown = c.value.toVariant().toString().toStdString();
+        EXPECT_EQ(qv::tryParseServiceDecimal(c.value), c.expected) << shown;
+        // The reading that answers 0 for what does not read.
+        EXPECT_EQ(qv::parseServiceDecimal(c.value), c.expected.value_or(0)) << shown;
     }
 }

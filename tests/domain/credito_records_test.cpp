@@ -31,8 +31,15 @@ TEST(CreditoRecordsTest, ProfileReadsEveryValueWithItsFallback) {
         {R"({"scores": {"comercial": "712.9"}})", [](auto &p) { return p.comercial == 0; }},
         {R"({"scores": 5, "limites": [1]})", [](auto &p) { return p.comercial == 0 && p.limiteCalculadoV2 == 0; }},
         {R"({"limites": {"calculadoV2": "1500,50"}})", [](auto &p) { return p.limiteCalculadoV2 == 1500.5; }},
-        // The one reader of numbers written as text: a thousands point is no longer lost.
+        // With both separators the later one is the decimal one: the thousands point is not lost.
         {R"({"limites": {"calculadoV2": "1.500,50"}})", [](auto &p) { return p.limiteCalculadoV2 == 1500.5; }},
+        // A point alone is the decimal point, as the service writes it.
+        {R"({"indicadores": {"saldoAtual": "1.500"}})", [](auto &p) { return p.saldoAtual == 1.5; }},
+        {R"({"indicadores": {"saldoAtual": "1.500,50"}})", [](auto &p) { return p.saldoAtual == 1500.5; }},
+        {R"({"indicadores": {"exposicaoFinanceira": "1e3"}})", [](auto &p) { return p.exposicaoFinanceira == 0; }},
+        {R"({"indicadores": {"dividaRelativaMeses": "2.500"}})", [](auto &p) { return p.dividaRelativaMeses == 2.5; }},
+        {R"({"indicadores": {"dividaRelativaMeses": "1.234,5"}})",
+         [](auto &p) { return p.dividaRelativaMeses == 1234.5; }},
         {R"({"indicadores": {"abateIndice12mPct": 4, "abate_ponderado_12m_pct": 9}})",
          [](auto &p) { return p.abatePonderado12mPct == 4; }},
         {R"({"indicadores": {"abatePonderado12mPct": 3, "abateIndice12mPct": 4}})",

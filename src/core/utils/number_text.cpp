@@ -28,7 +28,9 @@ bool asciiBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 // The reading below over an ASCII text, without patterns: the service's
 // records send thousands of numbers as texts, and two pattern matches cost
 // more than the rest of the reading together. `text` is trimmed, not empty.
-std::optional<QString> plainAsciiDecimalText(QStringView text) {
+// With points only, `pointsMayGroup` takes "1.500" as thousands; without it,
+// a point alone is always the decimal point.
+std::optional<QString> plainAsciiDecimalText(QStringView text, bool pointsMayGroup) {
     QVarLengthArray<char16_t, 48> out;
     qsizetype lastComma = -1;
     qsizetype lastPoint = -1;
@@ -56,7 +58,7 @@ std::optional<QString> plainAsciiDecimalText(QStringView text) {
     } else if (lastPoint >= 0) {
         // Points only: thousands when every point starts a group of three
         // digits after one to three digits not starting with 0.
-        bool grouped = compact.at(0) >= u'1' && compact.at(0) <= u'9';
+        bool grouped = pointsMayGroup && compact.at(0) >= u'1' && compact.at(0) <= u'9';
         const qsizetype firstPoint = compact.indexOf(u'.');
         grouped = grouped && firstPoint >= 1 && firstPoint <= 3;
         for (qsizetype i = 1; grouped && i < firstPoint; ++i) {
@@ -114,15 +116,15 @@ bool isAsciiText(QStringView text) {
     return true;
 }
 
-}  // namespace
-
-std::optional<QString> plainDecimalText(const QString &input) {
+// The plain decimal text of `input` (see plainDecimalText); `pointsMayGroup`
+// as for plainAsciiDecimalText.
+std::optional<QString> plainTextOf(const QString &input, bool pointsMayGroup) {
     QString text = input.trimmed();
     if (text.isEmpty()) {
         return std::nullopt;
     }
     if (isAsciiText(text)) {
-        return plainAsciiDecimalText(text);
+        return plainAsciiDecimalText(text, pointsMayGroup);
     }
     // Compiled once: a pattern built per call costs more than the rest of the
     // reading together.
@@ -139,7 +141,7 @@ std::optional<QString> plainDecimalText(const QString &input) {
         }
     } else if (lastComma >= 0) {
         text.replace(QLatin1Char(','), QLatin1Char('.'));
-    } else if (lastPoint >= 0 && looksLikePtBrThousands(text)) {
+    } else if (lastPoint >= 0 && pointsMayGroup && looksLikePtBrThousands(text)) {
         text.remove(QLatin1Char('.'));
     }
     // Digits with one optional decimal point and a leading sign, nothing else:
@@ -152,8 +154,8 @@ std::optional<QString> plainDecimalText(const QString &input) {
     return text;
 }
 
-std::optional<double> tryParseToDouble(const QString &input) {
-    const std::optional<QString> text = plainDecimalText(input);
+// The number a plain decimal text writes; none when it is beyond a double.
+std::optional<double> doubleOfPlainText(const std::optional<QString> &text) {
     if (!text) {
         return std::nullopt;
     }
@@ -183,6 +185,12 @@ std::optional<double> tryParseToDouble(const QString &input) {
     return value;
 }
 
+}  // namespace
+
+std::optional<QString> plainDecimalText(const QString &input) { return plainTextOf(input, true); }
+
+std::optional<double> tryParseToDouble(const QString &input) { return doubleOfPlainText(plainDecimalText(input)); }
+
 double parseToDouble(const QString &input) { return tryParseToDouble(input).value_or(0); }
 
 double parseJsonDouble(const QJsonValue &value) {
@@ -200,13 +208,7 @@ std::optional<double> tryParseServiceDecimal(const QJsonValue &value) {
         return value.toDouble();
     }
     if (value.isString()) {
-        QString text = value.toString();
-        text.replace(u',', u'.');
-        bool ok = false;
-        const double parsed = text.trimmed().toDouble(&ok);
-        if (ok && std::isfinite(parsed)) {
-            return parsed;
-        }
+        return doubleOfPlainText(plainTextOf(value.toString(), false));
     }
     return std::nullopt;
 }

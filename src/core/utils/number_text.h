@@ -7,8 +7,21 @@
 
 namespace qv {
 
-// The number a text means, read the way Brazilian users and the service write
-// numbers, and the way scales and keypads type them:
+// Which reader serves which field. Two notations meet in this system, and
+// each field is read by the one it arrives in:
+// - what a person types, and the service's fields that come in Brazilian
+//   notation (the records of the service client's own reader, such as a
+//   material's price, a stock or a cash-desk record: see record_fields.h),
+//   are read by parseToDouble below: "1.500" is 1500, "1.234,56" is 1234.56;
+// - the service's fields that come with a comma or a point as the decimal
+//   separator (credit profiles and events, the cash desk's amounts read from
+//   lookups, parts and receipts, an order's line quantities, the client
+//   history's figures, the employees' salaries and payments) are read by
+//   parseServiceDecimal: "1.500" is 1.5, "3,5" is 3.5.
+// A field never switches readers by its value.
+
+// The number a text means, read the way Brazilian users type numbers (and
+// scales and keypads send them):
 // - blanks are ignored;
 // - with both "," and ".", the later of the two is the decimal separator and
 //   the other one groups thousands ("1.234,56" and "1,234.56" are 1234.56);
@@ -36,9 +49,16 @@ std::optional<QString> plainDecimalText(const QString &text);
 // (missing, null, a flag, a list) 0.
 double parseJsonDouble(const QJsonValue &value);
 
-// A number the service wrote itself: a JSON number as it is; a text with its
-// comma taken as the decimal point ("3,5" is 3.5, "1.125" is 1.125); anything
-// else, and a text that does not read, 0.
+// A number the service wrote with a comma or a point as its decimal
+// separator: a JSON number as it is; a text, blanks aside, read this way:
+// - a point alone is the decimal point ("1.500" is 1.5, "12.5" is 12.5);
+// - a comma alone is the decimal separator ("3,5" is 3.5);
+// - with both, the later one is the decimal separator and the other groups
+//   thousands ("1.234,56" and "1,234.56" are 1234.56);
+// - a second decimal separator, an exponent ("1e3"), letters, "nan" or "inf"
+//   do not read.
+// Anything else (missing, null, a flag, a list), and a text that does not
+// read, is 0.
 double parseServiceDecimal(const QJsonValue &value);
 // The same reading, telling a value that does not read (none) from 0.
 std::optional<double> tryParseServiceDecimal(const QJsonValue &value);

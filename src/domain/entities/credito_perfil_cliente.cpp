@@ -2,8 +2,6 @@
 
 #include "domain/entities/credito_values.h"
 
-#include <QRegularExpression>
-
 namespace qv {
 
 CreditoPerfilCliente CreditoPerfilCliente::fromJson(const QJsonObject &json) {
@@ -33,14 +31,7 @@ CreditoPerfilCliente CreditoPerfilCliente::fromJson(const QJsonObject &json) {
     if (divida.isDouble()) {
         perfil.dividaRelativaMeses = divida.toDouble();
     } else if (jsonIsPresent(divida)) {
-        QString written = jsonTextForm(divida);
-        written.remove(QLatin1Char(' '));
-        const double months = parseToDouble(written);
-        // The reader answers 0 for what it cannot read: only a written zero is 0.
-        static const QRegularExpression kCreditoWrittenZero(QStringLiteral("^[+-]?[0.,]*0[0.,]*$"));
-        if (months != 0.0 || kCreditoWrittenZero.match(written).hasMatch()) {
-            perfil.dividaRelativaMeses = months;
-        }
+        perfil.dividaRelativaMeses = tryParseServiceDecimal(QJsonValue(jsonTextForm(divida)));
     }
 
     const QJsonValue rotulo = jsonFirstOf(indicadores, {"tendenciaComercialRotulo", "tendencia_comercial_rotulo"});

@@ -28,9 +28,9 @@ inline std::optional<qint64> integerOrNone(const QJsonValue &value) {
 
 inline qint64 integer(const QJsonValue &value) { return integerOrNone(value).value_or(0); }
 
-// A number as it is; a text by the one reader of numbers written as text;
-// 0 otherwise.
-inline double decimal(const QJsonValue &value) { return parseJsonDouble(value); }
+// A number as it is; a text the service wrote with a comma or a point as the
+// decimal separator ("1.500" is 1.5, "1.500,50" is 1500.5); 0 otherwise.
+inline double decimal(const QJsonValue &value) { return parseServiceDecimal(value); }
 
 inline double decimalOfFirst(const QJsonObject &map, std::initializer_list<const char *> keys) {
     return decimal(jsonFirstOf(map, keys));

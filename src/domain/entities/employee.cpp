@@ -57,8 +57,9 @@ std::optional<QDateTime> dateOfFirst(const QJsonObject &map, std::initializer_li
     return dateOf(jsonFirstOf(map, keys));
 }
 
-// A number as it is; a text in the service's notation ("1500,50" and "1500.50"
-// are both 1500.5); none when absent or unreadable.
+// A number as it is; a text with a point (or a comma) as the decimal
+// separator ("1500.50" and "1500,50" are 1500.5, "1.500" is 1.5); none when
+// absent or unreadable.
 std::optional<double> decimalOf(const QJsonValue &value) {
     if (value.isDouble()) {
         return value.toDouble();
@@ -66,7 +67,7 @@ std::optional<double> decimalOf(const QJsonValue &value) {
     if (!value.isString()) {
         return std::nullopt;
     }
-    return tryParseToDouble(value.toString());
+    return tryParseServiceDecimal(value);
 }
 
 std::optional<QString> statusOf(const QJsonObject &map) {

@@ -19,7 +19,12 @@ inline QString text(const QJsonObject &map, std::initializer_list<const char *> 
     return jsonText(jsonFirstOf(map, keys), {.trim = true});
 }
 
-// A number as it is, a text in the service's notation (parseToDouble); else 0.
+// A number as it is, a text in Brazilian notation (parseToDouble: "1.500" is
+// 1500, "1.234,56" is 1234.56, "12.5" is 12.5); else 0. The records read
+// here (the cash desk's sessions, movements, summaries, receivables and
+// payment lookups) get their numbers in that notation; a field the service
+// writes with a comma or a point as the decimal separator is read by
+// parseServiceDecimal instead (see number_text.h).
 inline double real(const QJsonObject &map, std::initializer_list<const char *> keys) {
     return parseJsonDouble(jsonFirstOf(map, keys));
 }

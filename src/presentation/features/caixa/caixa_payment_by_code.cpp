@@ -489,7 +489,7 @@ QCoro::Task<CaixaFollowUp> completeCaixaConfirmation(SalesLocalDataSource &dataS
     }
     const QJsonValue remaining = jsonFirstOf(answer, {"saldoDevedorRestante", "saldo_devedor_restante"});
     if (!remaining.isUndefined()) {
-        lookup.saldoDevedorRestante = parseJsonDouble(remaining);
+        lookup.saldoDevedorRestante = parseServiceDecimal(remaining);
     }
     if (payload.abatimentoDivida > 0.009) {
         lookup.abatimentoDivida = payload.abatimentoDivida;

@@ -63,9 +63,9 @@ ClientOpenCreditOperation caixaOpenCreditOperation(const QJsonObject &operation)
     open.tipo = jsonText(operation.value(u"tipo"_s));
     const QString label = jsonText(operation.value(u"label"_s));
     open.label = label.isEmpty() ? open.tipo : label;
-    open.originalAmount = parseJsonDouble(operation.value(u"originalAmount"_s));
-    open.abatedAmount = parseJsonDouble(operation.value(u"abatedAmount"_s));
-    open.remainingAmount = parseJsonDouble(operation.value(u"remainingAmount"_s));
+    open.originalAmount = parseServiceDecimal(operation.value(u"originalAmount"_s));
+    open.abatedAmount = parseServiceDecimal(operation.value(u"abatedAmount"_s));
+    open.remainingAmount = parseServiceDecimal(operation.value(u"remainingAmount"_s));
     const QDateTime start = QDateTime::fromString(jsonText(operation.value(u"startDate"_s)), Qt::ISODate);
     open.startDate = start.isValid() ? start : QDateTime::currentDateTime();
     open.daysOpen = static_cast<int>(bannerInteger(operation.value(u"daysOpen"_s)));
@@ -115,7 +115,7 @@ CaixaAccountBanner caixaAccountBanner(const QJsonObject &account) {
     for (const QJsonObject &operation : caixaOpenOperationsRaw(account)) {
         banner.operationLines << u"• "_s + caixaOpenOperationLabel(operation) + u" em aberto: "_s +
                                      CaixaFinancialConfirmationState::formatMoney(
-                                         parseJsonDouble(operation.value(u"remainingAmount"_s)));
+                                         parseServiceDecimal(operation.value(u"remainingAmount"_s)));
     }
     banner.comprasSemAbatimentoWarning = caixaComprasSemAbatimentoWarning(caixaComprasSemAbatimentoCount(account));
     return banner;

@@ -46,7 +46,7 @@ double accountNumber(const QJsonObject &map, const char *key, bool *present = nu
     if (present) {
         *present = has;
     }
-    return has ? parseJsonDouble(value) : 0;
+    return has ? parseServiceDecimal(value) : 0;
 }
 
 }  // namespace
@@ -160,7 +160,7 @@ qint64 CaixaFinancialConfirmationState::paymentEventCents(const QJsonObject &eve
     if (value.isUndefined() || value.isNull()) {
         value = event.value(u"valor"_s);
     }
-    return centsOf(parseJsonDouble(value));
+    return centsOf(parseServiceDecimal(value));
 }
 
 qint64 CaixaFinancialConfirmationState::paymentEventsTotalCents() const {

@@ -62,8 +62,8 @@ QList<CaixaDivergentItem> caixaDivergentItems(const QJsonObject &lookup) {
             row.material = u"Item"_s;
         }
         row.currentPrice =
-            parseJsonDouble(jsonFirstOf(item, {"precoVigente", "preco_vigente", "precoTabela", "preco_tabela"}));
-        row.orderPrice = parseJsonDouble(jsonFirstOf(item, {"precoInserido", "preco_inserido", "unitPrice"}));
+            parseServiceDecimal(jsonFirstOf(item, {"precoVigente", "preco_vigente", "precoTabela", "preco_tabela"}));
+        row.orderPrice = parseServiceDecimal(jsonFirstOf(item, {"precoInserido", "preco_inserido", "unitPrice"}));
         out.append(row);
     }
     return out;

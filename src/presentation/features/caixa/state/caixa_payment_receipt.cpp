@@ -1,6 +1,7 @@
 #include "presentation/features/caixa/state/caixa_payment_receipt.h"
 
 #include "core/utils/json_values.h"
+#include "core/utils/money_cents.h"
 #include "core/utils/number_text.h"
 
 #include <QJsonArray>
@@ -138,10 +139,12 @@ void putReceiptAmounts(QJsonObject &header, const QJsonObject &lookup, const Cai
     const QString paidAt = input.paymentDate.toString(u"yyyy-MM-dd HH:mm:ss"_s);
     receiptPutAll(header, {"dataPagamento", "data_pagamento", "lastPaymentDate", "dataConfirmacao"}, paidAt);
 
-    double paid = 0;
+    // Summed in whole centavos.
+    qint64 paidCents = 0;
     for (const QJsonObject &part : input.paymentParts) {
-        paid += parseJsonDouble(jsonFirstOf(part, {"value", "valor", "amount"}));
+        paidCents += moneyCents(parseServiceDecimal(jsonFirstOf(part, {"value", "valor", "amount"}))).value_or(0);
     }
+    double paid = static_cast<double>(paidCents) / 100.0;
     if (paid <= kReceiptPositive) {
         const QJsonValue headerTotal = header.value(u"total"_s);
         if (headerTotal.isDouble()) {
@@ -159,7 +162,7 @@ void putReceiptAmounts(QJsonObject &header, const QJsonObject &lookup, const Cai
 
     double discount = input.discount;
     if (discount <= kReceiptPositive) {
-        discount = parseJsonDouble(receiptFirstPresent(lookup, {"descontoComercial", "valor_desconto", "valorDesconto"},
+        discount = parseServiceDecimal(receiptFirstPresent(lookup, {"descontoComercial", "valor_desconto", "valorDesconto"},
                                                 header, {"descontoComercial", "valor_desconto"}));
     }
     if (discount > kReceiptPositive) {
@@ -175,7 +178,7 @@ void putReceiptAmounts(QJsonObject &header, const QJsonObject &lookup, const Cai
         receiptPutAll(header, {"motivoDesconto", "motivo_desconto"}, reason);
     }
 
-    double original = parseJsonDouble(
+    double original = parseServiceDecimal(
         receiptFirstPresent(lookup, {"valorOriginal", "valor_original"}, header, {"valorOriginal", "valor_original"}));
     if (original <= kReceiptPositive && paid > kReceiptPositive && discount > kReceiptPositive) {
         original = paid + discount;
@@ -183,7 +186,7 @@ void putReceiptAmounts(QJsonObject &header, const QJsonObject &lookup, const Cai
 
     double abatement = input.abatement;
     if (abatement <= kReceiptPositive) {
-        abatement = parseJsonDouble(receiptFirstPresent(lookup, {"abatimentoDivida", "abatimento_total"}, header,
+        abatement = parseServiceDecimal(receiptFirstPresent(lookup, {"abatimentoDivida", "abatimento_total"}, header,
                                                  {"abatimentoDivida", "abatimento_total"}));
     }
     if (abatement > kReceiptPositive) {
@@ -200,10 +203,12 @@ void putReceiptAmounts(QJsonObject &header, const QJsonObject &lookup, const Cai
                                                    {"saldoDevedorRestante", "saldo_devedor_restante"});
     std::optional<double> remaining;
     if (!remainingValue.isUndefined()) {
-        remaining = parseJsonDouble(remainingValue);
-    } else if (abatement > kReceiptPositive && lookup.value(u"clientAccount"_s).isObject()) {
+        // A remaining debt that does not read is none.
+        remaining = tryParseServiceDecimal(remainingValue);
+    }
+    if (!remaining && abatement > kReceiptPositive && lookup.value(u"clientAccount"_s).isObject()) {
         const QJsonObject account = lookup.value(u"clientAccount"_s).toObject();
-        const double pending = parseJsonDouble(jsonFirstOf(account, {"dividaPendente", "divida_pendente"}));
+        const double pending = parseServiceDecimal(jsonFirstOf(account, {"dividaPendente", "divida_pendente"}));
         remaining = pending > kReceiptPositive ? std::max(pending - abatement, 0.0) : 0.0;
     }
     if (remaining) {

@@ -2,6 +2,7 @@
 
 #include "core/utils/api_date_time.h"
 #include "core/utils/json_values.h"
+#include "core/utils/money_cents.h"
 #include "core/utils/number_text.h"
 #include "utils/pdf/pdf_report_company_header.h"
 #include "utils/pdf/pdf_report_flow.h"
@@ -30,8 +31,12 @@ struct PaidPdfTexts {
     static inline const QString kTotal = u"Total neste relatorio: "_s;
 };
 
-// An amount as the report reads it (a text in the pt_BR way; 0 when unreadable).
-double paidPdfAmount(const QJsonValue &value) { return parseJsonDouble(value); }
+// An amount as the report reads it: a number as it is, a text with a comma or
+// a point as the decimal separator; 0 when unreadable.
+double paidPdfAmount(const QJsonValue &value) { return parseServiceDecimal(value); }
+
+// A received part's amount: its `value`, else its `valor`.
+double paidPdfPartAmount(const QJsonObject &part) { return paidPdfAmount(jsonFirstOf(part, {"value", "valor"})); }
 
 QString paidPdfText(const QJsonValue &value) { return jsonIsPresent(value) ? jsonTextForm(value) : QString(); }
 
@@ -146,7 +151,7 @@ public:
                 auto row = std::make_shared<PdfTableRow>(
                     m_table.makeRow({{paidPdfPartDate(part), PdfAlign::left, false},
                                      {label, PdfAlign::left, false},
-                                     {formatCouponCurrency(paidPdfAmount(part.value(u"value"_s))), PdfAlign::right,
+                                     {formatCouponCurrency(paidPdfPartAmount(part)), PdfAlign::right,
                                       false},
                                      {paidPdfText(note).trimmed(), PdfAlign::left, false}}));
                 flow.add(
@@ -187,7 +192,7 @@ bool parteRecebidaNoRelatorio(const QJsonObject &part) {
         paidPdfText(part.value(u"statusNote"_s)).toLower().contains(u"estorn"_s)) {
         return false;
     }
-    return paidPdfAmount(jsonFirstOf(part, {"value", "valor"})) > 0.009;
+    return paidPdfPartAmount(part) > 0.009;
 }
 
 QCoro::Task<QByteArray> buildCaixaRecebimentoPagoPdf(CaixaRecebimentoPagoPdfInput input) {
@@ -195,13 +200,15 @@ QCoro::Task<QByteArray> buildCaixaRecebimentoPagoPdf(CaixaRecebimentoPagoPdfInpu
     writer.requireFace(PdfFace::openSans);
     writer.requireFace(PdfFace::openSansBold);
     QList<QJsonObject> received;
-    double total = 0;
+    // Summed in whole centavos, each part as its line shows it.
+    qint64 totalCents = 0;
     for (const QJsonObject &part : input.partes) {
         if (parteRecebidaNoRelatorio(part)) {
             received.append(part);
-            total += paidPdfAmount(part.value(u"value"_s));
+            totalCents += moneyCents(paidPdfPartAmount(part)).value_or(0);
         }
     }
+    const double total = static_cast<double>(totalCents) / 100.0;
     auto reading = PdfReportCompanyHeader::profileSeHabilitado();
     const std::optional<CompanyProfile> profile = co_await std::move(reading);
     const std::optional<PdfReportCompanyBlock> company = PdfReportCompanyHeader::bloco(profile);

@@ -55,6 +55,10 @@ using DetTexts = CaixaRecebimentoDetalhesTexts;
 
 QString detalhesValueText(const QJsonValue &value) { return jsonIsPresent(value) ? jsonTextForm(value) : QString(); }
 
+// A part's amount: its `value`, else its `valor` (as the received report
+// reads it), with a comma or a point as the decimal separator; 0 when absent.
+double detalhesPartAmount(const QJsonObject &part) { return parseServiceDecimal(jsonFirstOf(part, {"value", "valor"})); }
+
 // The private folder proofs are opened from: the user's alone, removed when
 // the program ends; made again when something cleaned the temporary folder
 // while the program ran.
@@ -279,7 +283,7 @@ private:
         title->addWidget(detalhesLine(u"Pagamento "_s + QString::number(number) + u" · "_s + label, card,
                                       u"font-weight: 700;"_s),
                          1);
-        title->addWidget(detalhesLine(formatCaixaMoney(parseJsonDouble(part.value(u"value"_s))), card,
+        title->addWidget(detalhesLine(formatCaixaMoney(detalhesPartAmount(part)), card,
                                       u"font-weight: 700;"_s));
         column->addLayout(title);
 
@@ -379,7 +383,7 @@ private:
             const QString method = detalhesValueText(part.value(u"method"_s));
             items.append({QString::number(caixaIdFromParte(part)),
                           (method.isEmpty() ? u"Recebimento"_s : method) + u" · "_s +
-                              formatCaixaMoney(parseJsonDouble(part.value(u"value"_s))),
+                              formatCaixaMoney(detalhesPartAmount(part)),
                           QuarvGlyph::restore, true});
         }
         QuarvActionMenuOptions options;
@@ -408,7 +412,7 @@ private:
         const qint64 movementId = caixaIdFromParte(part);
         const QString method = detalhesValueText(part.value(u"method"_s));
         const QString label = method.isEmpty() ? u"recebimento"_s : method;
-        const double value = parseJsonDouble(part.value(u"value"_s));
+        const double value = detalhesPartAmount(part);
         auto asking = askEstornoReason(this, DetTexts::reverseQuestion(label, formatCaixaMoney(value)));
         const std::optional<QString> reason = co_await std::move(asking);
         if (!self || !reason) {

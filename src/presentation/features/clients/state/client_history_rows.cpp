@@ -396,7 +396,7 @@ ClientHistoryItem readItem(const QJsonObject &item, ClientHistorySideKind side) 
     if (read.key.isEmpty()) {
         read.key = client_orders::normalizeName(read.name);
     }
-    read.quantity = parseJsonDouble(values.firstOf({kQuantity, kQuantidade}));
+    read.quantity = client_orders::readNumber(values.firstOf({kQuantity, kQuantidade}));
     read.lineValue =
         values.firstPositiveOf({kTotal, kLineTotal, kSubtotal, kSubTotal, kValorTotal, kValor, kValorItem});
     if (read.lineValue <= 0) {

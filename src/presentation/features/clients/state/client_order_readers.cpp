@@ -100,7 +100,7 @@ std::optional<QDateTime> parseOrderDate(const QJsonObject &order) {
     return parseDateValue(fields::raw(order, {"timestamp", "data_hora", "data"}));
 }
 
-double readNumber(const QJsonValue &value) { return parseJsonDouble(value); }
+double readNumber(const QJsonValue &value) { return parseServiceDecimal(value); }
 
 double readOrderTotal(const QJsonObject &order) { return readNumber(order.value(QLatin1String("total"))); }
 

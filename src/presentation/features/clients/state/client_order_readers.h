@@ -35,8 +35,9 @@ std::optional<QDateTime> parseDateValue(const QJsonValue &value);
 // The order's date: the first present of "timestamp", "data_hora", "data".
 std::optional<QDateTime> parseOrderDate(const QJsonObject &order);
 
-// One reader of the service's numbers: a number as it is, a text in either
-// notation ("1.234,56" and "1234,56" are 1234.56), anything else 0.
+// One reader of the service's numbers: a number as it is, a text with a comma
+// or a point as the decimal separator (parseServiceDecimal: "1.500" is 1.5,
+// "1.234,56" and "1234,56" are 1234.56), anything else 0.
 double readNumber(const QJsonValue &value);
 
 // The order's "total".

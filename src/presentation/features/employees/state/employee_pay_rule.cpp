@@ -51,7 +51,7 @@ void EmployeePayRule::applyStoredRule(const QJsonObject &rule) {
     const QJsonValue salario = rule.value(QStringLiteral("salario_base"));
     if (jsonIsPresent(salario)) {
         salarioBase = salario.isDouble() ? std::optional<double>(salario.toDouble())
-                                         : tryParseToDouble(jsonText(salario));
+                                         : tryParseServiceDecimal(QJsonValue(jsonText(salario)));
     }
     if (const QString p = jsonText(rule.value(QStringLiteral("periodicidade"))); !p.isEmpty()) {
         periodicidade = p;

@@ -4,6 +4,7 @@
 #include "core/utils/money_cents.h"
 #include "core/utils/number_text.h"
 #include "domain/entities/pagamento_periodo_range.h"
+#include "presentation/features/employees/state/employee_payments_tab_rules.h"
 
 #include <QLocale>
 
@@ -42,7 +43,8 @@ double somaAdiantamentosNoPeriodo(const QList<QJsonObject> &pagamentos, const QD
                                   const QDateTime &fim) {
     const QDate primeiro = inicio.toLocalTime().date();
     const QDate ultimo = fim.toLocalTime().date();
-    double soma = 0.0;
+    // Summed in whole centavos.
+    qint64 somaCentavos = 0;
     for (const QJsonObject &pagamento : pagamentos) {
         if (!jsonTextForm(pagamento.value("tipo"_L1)).toUpper().contains("ADIANTAMENTO"_L1)) {
             continue;
@@ -51,9 +53,9 @@ double somaAdiantamentosNoPeriodo(const QList<QJsonObject> &pagamentos, const QD
         if (!data || *data < primeiro || *data > ultimo) {
             continue;
         }
-        soma += parseJsonDouble(pagamento.value("valor"_L1));
+        somaCentavos += moneyCents(paymentsTabAmount(pagamento.value("valor"_L1))).value_or(0);
     }
-    return soma;
+    return static_cast<double>(somaCentavos) / 100.0;
 }
 
 QString diaSugestaoPonto(const QDate &data) {

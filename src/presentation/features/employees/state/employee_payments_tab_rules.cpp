@@ -76,7 +76,7 @@ bool tabPresentAndNotZero(const QJsonValue &value) {
 
 }  // namespace
 
-double paymentsTabAmount(const QJsonValue &value) { return parseJsonDouble(value); }
+double paymentsTabAmount(const QJsonValue &value) { return parseServiceDecimal(value); }
 
 QString paymentsTabTypeText(const QJsonObject &payment) {
     const std::optional<QJsonValue> value = tabFirstPresent(payment, {"tipo"_L1, "transacao"_L1});

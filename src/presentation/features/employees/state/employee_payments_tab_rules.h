@@ -38,8 +38,9 @@ struct EmployeePaymentsTabTexts {
 // Every message of the tab stays this long.
 inline constexpr std::chrono::milliseconds kPaymentsTabSnack{4000};
 
-// The amount of a payment or forecast value: a number as it is, a text as the
-// service writes amounts ("150,50" and "150.50" are 150.5), else 0.
+// The amount of a payment or forecast value: a number as it is, a text with a
+// point (or a comma) as the decimal separator ("150.50" and "150,50" are
+// 150.5, "1.500" is 1.5), else 0.
 double paymentsTabAmount(const QJsonValue &value);
 
 // The type text of a payment: "tipo" when present, else "transacao" (empty

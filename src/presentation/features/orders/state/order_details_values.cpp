@@ -133,7 +133,7 @@ double orderDoubleValue(const QJsonValue &value) {
     if (value.isBool()) {
         return 0;
     }
-    return parseJsonDouble(value);
+    return parseServiceDecimal(value);
 }
 
 double orderItemQuantity(const QJsonObject &item) {

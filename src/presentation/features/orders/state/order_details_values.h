@@ -55,8 +55,9 @@ std::optional<QString> orderCounterpartyValue(const QJsonObject &header);
 // "clientName" as text when present, else "--".
 QString orderCounterpartyShown(const QJsonObject &header);
 
-// A loose number: a JSON number as it is, a text read as the service's texts
-// are ("1.234,56" is 1234.56, "12,5" is 12.5), anything else 0.
+// A loose number: a JSON number as it is, a text with a comma or a point as
+// the decimal separator (parseServiceDecimal: "1.500" is 1.5, "12,5" is 12.5,
+// "1.234,56" is 1234.56), anything else 0.
 double orderDoubleValue(const QJsonValue &value);
 double orderItemQuantity(const QJsonObject &item);
 double orderItemShownQuantity(const QJsonObject &item);

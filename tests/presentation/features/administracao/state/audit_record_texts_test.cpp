@@ -150,8 +150,8 @@ TEST(AuditRecordTextsTest, MoneyQuantitiesAndDatesReadLooseValues) {
 
     EXPECT_EQ(AuditRecordTexts::formatarValor(QJsonValue(1234.5)), u"R$ 1.234,50"_s);
     EXPECT_EQ(AuditRecordTexts::formatarValor(QJsonValue(u"10,5"_s)), u"R$ 10,50"_s);
-    // A thousands point with a decimal comma is not a number here.
-    EXPECT_EQ(AuditRecordTexts::formatarValor(QJsonValue(u"1.234,56"_s)), u"1.234,56"_s);
+    // A thousands point with a decimal comma: the later separator is the decimal one.
+    EXPECT_EQ(AuditRecordTexts::formatarValor(QJsonValue(u"1.234,56"_s)), u"R$ 1.234,56"_s);
     EXPECT_EQ(AuditRecordTexts::formatarValor(QJsonValue(u"nan"_s)), u"nan"_s);
 
     EXPECT_EQ(AuditRecordTexts::formatarDataHora(QJsonValue(u"2026-03-10T09:07:00"_s)), u"10/03/2026 09:07"_s);

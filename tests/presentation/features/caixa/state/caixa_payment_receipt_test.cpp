@@ -64,6 +64,18 @@ TEST(CaixaPaymentReceiptTest, PaymentMethodsFillTheFirstFourSlotsInOrder) {
     EXPECT_DOUBLE_EQ(h.value("valorPago").toDouble(), 90);
 }
 
+// The parts' amounts as the service writes them ("1.500" is one real and a
+// half), added in whole centavos: the paid amount is exact.
+TEST(CaixaPaymentReceiptTest, ThePaidAmountAddsThePartsInCentavos) {
+    CaixaPaymentReceiptInput input = paidPurchase(1.8);
+    input.paymentParts = {QJsonObject{{"method", "PIX"}, {"value", "1.500"}},
+                          QJsonObject{{"method", "Dinheiro"}, {"valor", "0,1"}},
+                          QJsonObject{{"method", "Cheque"}, {"amount", 0.2}}};
+    const QJsonObject h = buildCaixaPaymentReceipt(input).header;
+    EXPECT_EQ(h.value("valorPago").toDouble(), 1.8);
+    EXPECT_EQ(h.value("valor_pago").toDouble(), 1.8);
+}
+
 TEST(CaixaPaymentReceiptTest, OriginalValueAndRemainingDebtAreWorkedOutFromWhatIsKnown) {
     struct Case {
         const char *name;

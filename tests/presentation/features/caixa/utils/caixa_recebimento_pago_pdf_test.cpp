@@ -114,15 +114,29 @@ TEST_F(CaixaRecebimentoPagoPdfTest, LeftOutPartsNeitherShowNorAddToTheTotal) {
     EXPECT_FALSE(text.contains(u"Previsto boleto"_s));
     EXPECT_FALSE(text.contains(u"Estorno PIX"_s));
     EXPECT_FALSE(text.contains(u"Cartao"_s));
-    // Listed by `valor`, shown and summed by `value` alone.
-    EXPECT_TRUE(text.contains(u"Permuta"_s));
-    EXPECT_TRUE(text.contains(u"R$ 0,00"_s));
+    // A part sent with `valor` alone is listed at that amount and summed.
     // A part without dates shows a dash (the writer's sanitiser writes the
     // em dash as a plain one).
     const QString permuta = text.split(u'\n').filter(u"Permuta"_s).value(0).simplified();
-    EXPECT_TRUE(permuta.startsWith(u"- Permuta"_s)) << permuta.toStdString();
-    EXPECT_TRUE(text.contains(u"Total neste relatorio: R$ 20,00"_s)) << text.toStdString();
+    EXPECT_TRUE(permuta.startsWith(u"- Permuta R$ 30,00"_s)) << permuta.toStdString();
+    EXPECT_FALSE(text.contains(u"R$ 0,00"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Total neste relatorio: R$ 50,00"_s)) << text.toStdString();
     EXPECT_FALSE(text.contains(u"Cliente:"_s));
+}
+
+// The service writes a part's amount with a comma or a point as its decimal
+// separator: "1.500" is one real and a half, not fifteen hundred.
+TEST_F(CaixaRecebimentoPagoPdfTest, TextAmountsReadWithTheServicesDecimalSeparator) {
+    const QString path = build(reportOf({
+        QJsonObject{{"method", "PIX"}, {"value", "1.500"}},
+        QJsonObject{{"method", "Dinheiro"}, {"value", "1.234,56"}},
+        QJsonObject{{"method", "Cheque"}, {"valor", "2,5"}},
+    }));
+    const QStringList lines = PdfTools::lines(textOf(path));
+    EXPECT_TRUE(lines.filter(u"PIX"_s).value(0).contains(u"R$ 1,50"_s)) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(u"Dinheiro"_s).value(0).contains(u"R$ 1.234,56"_s));
+    EXPECT_TRUE(lines.filter(u"Cheque"_s).value(0).contains(u"R$ 2,50"_s));
+    EXPECT_TRUE(lines.filter(u"Total neste relatorio: R$ 1.238,56"_s).size() == 1) << lines.join(u'\n').toStdString();
 }
 
 TEST_F(CaixaRecebimentoPagoPdfTest, WithoutReceivedPartsTheBodySaysSo) {

@@ -1,5 +1,6 @@
 // The receivable details dialog against the fake service, in an offscreen window.
 #include "feedback_recorder.h"
+#include "pdf_tools.h"
 #include "quarv_dialog_test_helpers.h"
 #include "scripted_write_prompt.h"
 #include "service_test_fixture.h"
@@ -8,6 +9,7 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/caixa/state/caixa_payment_rules.h"
 #include "presentation/features/caixa/widgets/caixa_recebimento_detalhes_dialog.h"
+#include "presentation/features/receipts/view/pdf_preview_screen.h"
 #include "presentation/widgets/arquivo_plataforma.h"
 #include "presentation/widgets/link_opener.h"
 
@@ -18,6 +20,7 @@
 #include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -284,4 +287,38 @@ TEST_F(CaixaRecebimentoDetalhesDialogTest, WithoutPartsThereIsNothingToReverseOr
     clickThroughWindow(buttonIn(route, u"Relatório do recebido"_s));
     ASSERT_TRUE(waitUntil([] { return lastFeedback().has_value(); }));
     EXPECT_EQ(lastFeedback()->message, u"Ainda não há recebimentos para este relatório."_s);
+}
+
+// A part the service sent with `valor` alone is shown, reported and summed at
+// that amount, like a part sent with `value`.
+TEST_F(CaixaRecebimentoDetalhesDialogTest, APartSentAsValorIsShownAndSummedInTheReport) {
+    if (!PdfTools::available(u"pdftotext"_s)) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    QJsonObject permuta = part(2, u"Permuta"_s, 0, 8);
+    permuta.remove(u"value"_s);
+    permuta.insert(u"valor"_s, 30);
+    serveParts({part(1, u"Dinheiro"_s, 20, 7), permuta});
+    QuarvDialogRoute *route = open();
+    ASSERT_TRUE(route);
+    EXPECT_TRUE(waitUntil([&] { return visibleText(route).contains(u"Pagamento 2 · Permuta"_s); }));
+    EXPECT_TRUE(visibleText(route).contains(u"R$ 30,00"_s)) << visibleText(route).toStdString();
+
+    clickThroughWindow(buttonIn(route, u"Relatório do recebido"_s));
+    PdfPreviewScreen *preview = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (auto *found = qobject_cast<PdfPreviewScreen *>(widget); found && found->isVisible()) {
+                preview = found;
+            }
+        }
+        return preview != nullptr;
+    }));
+    ASSERT_TRUE(waitUntil([&] { return !preview->currentPdf().isEmpty(); }, std::chrono::milliseconds(15000)));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = PdfTools::writeFile(dir.path(), u"recebido.pdf"_s, preview->currentPdf());
+    const QStringList lines = PdfTools::lines(PdfTools::text(path).value_or(QString()));
+    EXPECT_TRUE(lines.filter(u"Permuta"_s).value(0).contains(u"R$ 30,00"_s)) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(u"Total neste relatorio: R$ 50,00"_s).size(), 1) << lines.join(u'\n').toStdString();
 }

@@ -348,7 +348,8 @@ TEST_F(ClientHistoryRowsTest, AnItemReadOnceGivesWhatEachKeyListGives) {
             }
             return 0.0;
         };
-        const double quantity = record_fields::real(item, {"quantity", "quantidade"});
+        // The quantity as the service writes it: "1.500" is 1.5.
+        const double quantity = client_orders::readNumber(jsonFirstOf(item, {"quantity", "quantidade"}));
         double lineValue = first({"total", "line_total", "subtotal", "sub_total", "valor_total", "valor", "valor_item"});
         if (lineValue <= 0) {
             const double unit =

@@ -50,7 +50,7 @@ TEST(DashboardReaders, NumbersAndCountsAsTheSummariesSendThem) {
         {QJsonValue(-7.9), -7.9, -7},
         {QJsonValue(u"12,5"_s), 12.5, 0},
         {QJsonValue(u" 1234,5 "_s), 1234.5, 0},
-        {QJsonValue(u"1.234,50"_s), 0, 0},  // not a number once the comma is a point
+        {QJsonValue(u"1.234,50"_s), 1234.5, 0},  // the later separator is the decimal one
         {QJsonValue(u" 7 "_s), 7, 7},
         {QJsonValue(u"abc"_s), 0, 0},
         {QJsonValue(true), 0, 0},

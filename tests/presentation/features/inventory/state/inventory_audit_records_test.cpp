@@ -90,7 +90,7 @@ TEST(InventoryAuditRecordsTest, StatusesReadersAndDisplayName) {
     EXPECT_EQ(item.material, u"Sem nome"_s) << "no key \"material\"";
     EXPECT_EQ(item.displayName(), u"Sem nome"_s) << "an empty code shows the name alone";
     EXPECT_DOUBLE_EQ(item.estoqueAtual, 2.5);
-    EXPECT_DOUBLE_EQ(item.totalCompras, 0) << "a thousands point and a comma do not read";
+    EXPECT_DOUBLE_EQ(item.totalCompras, 1234.5) << "a thousands point and a decimal comma";
     EXPECT_DOUBLE_EQ(item.totalVendas, 0);
     EXPECT_DOUBLE_EQ(item.saldoCalculado, 7.25);
     EXPECT_EQ(item.status, AuditStatus::negative);

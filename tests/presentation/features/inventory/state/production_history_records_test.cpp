@@ -24,7 +24,7 @@ TEST(ProductionHistoryRecords, NumbersAndIntegersReadAsTheServiceWritesThem) {
     };
     const Case cases[] = {
         {QJsonValue(12.5), 12.5},   {QJsonValue(u"12,5"_s), 12.5}, {QJsonValue(u" 7.25 "_s), 7.25},
-        {QJsonValue(u"1.234,5"_s), 0},  // the comma made a point: "1.234.5" does not read
+        {QJsonValue(u"1.234,5"_s), 1234.5},  // the later separator is the decimal one
         {QJsonValue(u"abc"_s), 0},  {QJsonValue(true), 0},         {QJsonValue(), 0},
         {QJsonValue(QJsonValue::Undefined), 0},
     };
@@ -155,7 +155,7 @@ TEST(ProductionHistoryRecords, OutputsReadTheirNameCodeQuantityAndUnitCost) {
     EXPECT_EQ(run.outputs.at(2).shortName, u"Sucata"_s);
     EXPECT_EQ(run.outputs.at(2).unitCost, 0) << "no quantity";
     EXPECT_EQ(run.outputs.at(3).shortName, u"FE"_s);
-    EXPECT_EQ(run.outputs.at(3).quantity, 0) << "a thousands point with a decimal comma does not read";
+    EXPECT_EQ(run.outputs.at(3).quantity, 1234.5) << "a thousands point with a decimal comma";
 }
 
 TEST(ProductionHistoryRecords, TheMaterialSummaryJoinsTheOriginAndTheOutputs) {

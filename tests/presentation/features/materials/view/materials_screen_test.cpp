@@ -16,18 +16,70 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
+#include <QTextItem>
 
 #include <gtest/gtest.h>
 
 using namespace qv;
 using namespace qv::test;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 QJsonObject row(const QString &id, const QString &code, const QString &name, const QString &status = "ativo") {
     return {{"id", id}, {"code", code}, {"name", name}, {"status", status}, {"price", 2.5}, {"salePrice", 3}};
 }
+
+// A paint device that keeps the texts drawn on it: what a card of the list
+// shows, read as words rather than pixels.
+class TextRecordingDevice final : public QPaintDevice {
+public:
+    QStringList texts;
+
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 2000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+private:
+    class Engine final : public QPaintEngine {
+    public:
+        explicit Engine(QStringList &texts) : QPaintEngine(QPaintEngine::AllFeatures), m_texts(texts) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &item) override { m_texts.append(item.text()); }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        QStringList &m_texts;
+    };
+    mutable Engine m_engine{texts};
+};
 
 class MaterialsScreenTest : public ServiceTestFixture {
 protected:
@@ -306,6 +358,30 @@ TEST_F(MaterialsScreenTest, TheActiveTablesPricesShowOnTheCardsByIdOrCode) {
     runTask(shown->loadPriceTables());
     EXPECT_EQ(shown->selectedPriceTable(), QString::fromUtf8("Padrão"));
     EXPECT_DOUBLE_EQ(shownPrice(0), 2.5);
+}
+
+// A material's price comes in Brazilian notation: "1.500" is fifteen hundred
+// reais on its card.
+TEST_F(MaterialsScreenTest, APriceWrittenWithAThousandsPointShowsAsFifteenHundredReais) {
+    QJsonObject copper = row("1", "07", "Cobre");
+    copper.insert("price", "1.500");
+    copper.insert("salePrice", "1.234,56");
+    catalogue = {copper};
+    MaterialsScreen *shown = openScreen();
+    ASSERT_EQ(shown->model()->rowCount(), 1);
+    QListView *list = shown->listView();
+    const QModelIndex card = list->model()->index(0, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualRect(card);
+    TextRecordingDevice device;
+    {
+        QPainter painter(&device);
+        list->itemDelegateForIndex(card)->paint(&painter, option, card);
+    }
+    const QString nbsp(QChar(0x00A0));
+    EXPECT_TRUE(device.texts.contains(u"Compra: R$"_s + nbsp + u"1.500,00"_s)) << device.texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(device.texts.contains(u"Venda: R$"_s + nbsp + u"1.234,56"_s)) << device.texts.join(u" | "_s).toStdString();
 }
 
 TEST_F(MaterialsScreenTest, TheSalePriceDialogRefusesASaleBelowThePurchaseAndWritesAfterAsking) {

@@ -18,6 +18,7 @@ TEST(OrderDetailsValuesTest, LooseNumbersAreReadAsTheServiceWritesThem) {
     };
     const Case cases[] = {
         {QJsonValue(12.5), 12.5},      {QJsonValue(u"12,5"_s), 12.5}, {QJsonValue(u"1.234,56"_s), 1234.56},
+        {QJsonValue(u"1.500"_s), 1.5}, {QJsonValue(u"1,234.5"_s), 1234.5}, {QJsonValue(u"1e3"_s), 0},
         {QJsonValue(u" 7 "_s), 7},     {QJsonValue(u"abc"_s), 0},     {QJsonValue(true), 0},
         {QJsonValue(QJsonValue::Null), 0}, {QJsonValue(QJsonArray{1}), 0},
     };

@@ -144,7 +144,7 @@ TEST(OrdersClientAnalysisRulesTest, ItemsAreReadSummedByMaterialAndSorted) {
     EXPECT_EQ(clientAnalysisOrdersReadText(5000), u"Pedidos lidos: 5.000"_s);
     EXPECT_EQ(clientAnalysisNumber(QJsonValue(u" 3,25 "_s)), 3.25);
     EXPECT_EQ(clientAnalysisNumber(QJsonValue(true)), 0);
-    EXPECT_EQ(clientAnalysisNumber(QJsonValue(u"1.234,5"_s)), 0);
+    EXPECT_EQ(clientAnalysisNumber(QJsonValue(u"1.234,5"_s)), 1234.5);
 }
 
 TEST(OrdersClientAnalysisRulesTest, OrdersToCompleteItemsOfAndPixShown) {

@@ -57,8 +57,8 @@ TEST(OrdersFilteredQuantityRules, RowsDropBlankAndNonPositiveAndSortByQuantity) 
     const OrdersFilteredQuantityFigures given = ordersFilteredQuantityFiguresOf(
         fqObject(R"({"data": [{"material": "Cobre", "quantity": 1}], "totalWeight": "1.234,5"})"), {},
         OrdersFilteredQuantityMode::purchase);
-    // "1.234,5" reads "1.234.5", which is no number: the rows' sum stands.
-    EXPECT_DOUBLE_EQ(given.totalWeight, 1.0);
+    // The later separator is the decimal one: "1.234,5" is the service's total.
+    EXPECT_DOUBLE_EQ(given.totalWeight, 1234.5);
     const OrdersFilteredQuantityFigures comma = ordersFilteredQuantityFiguresOf(
         fqObject(R"({"data": [{"material": "Cobre", "quantity": 1}], "totalWeight": "812,25"})"), {},
         OrdersFilteredQuantityMode::purchase);

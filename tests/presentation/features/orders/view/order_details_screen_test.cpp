@@ -164,6 +164,17 @@ TEST_F(OrderDetailsScreenTest, ASaleTypedSaleShowsItsFinancialStatusAndOpensTheC
     EXPECT_EQ(window->router().currentLocation(), u"/caixa?tab=recebimentos&authCode=AB12CD"_s);
 }
 
+// The service writes a line's quantity with a point or a comma as the decimal
+// separator: "1.500" is a kilogram and a half.
+TEST_F(OrderDetailsScreenTest, AQuantityWrittenWithAPointIsReadAsDecimals) {
+    serveOrder(u"78"_s, QJsonObject{{"orderNumber", "78"}, {"type", "purchase"}, {"total", 6.0}},
+               QJsonArray{QJsonObject{{"material", "Latinha"}, {"quantidade", "1.500"}, {"unitPrice", 4},
+                                      {"total", 6}}},
+               QJsonObject{});
+    OrdersDetailsScreen *screen = open(u"78"_s);
+    EXPECT_TRUE(findLabel(screen, u"Itens: 1 | Peso total: 1,50 kg"_s));
+}
+
 TEST_F(OrderDetailsScreenTest, TheOrderQrCarriesTheTransactionIdAndATapCopiesTheCode) {
     serveSale();
     OrdersDetailsScreen *screen = open(u"77"_s);

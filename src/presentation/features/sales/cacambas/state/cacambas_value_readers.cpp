@@ -11,8 +11,17 @@ namespace qv::cacambas {
 namespace {
 
 // A number text of a row, read as the service writes its decimals (a point
-// or a comma before the decimals, an exponent; never "nan" or "inf").
-std::optional<double> cacambasServiceDecimal(const QString &text) { return tryParseServiceDecimal(QJsonValue(text)); }
+// or a comma before the decimals, parseServiceDecimal), or in exponent
+// notation with a point ("1.5e1"); never "nan" or "inf".
+std::optional<double> cacambasServiceDecimal(const QString &text) {
+    static const QRegularExpression exponent(QStringLiteral(R"(^\s*[+-]?(\d+\.?\d*|\.\d+)[eE][+-]?\d+\s*$)"));
+    if (exponent.match(text).hasMatch()) {
+        bool ok = false;
+        const double value = text.trimmed().toDouble(&ok);
+        return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    }
+    return tryParseServiceDecimal(QJsonValue(text));
+}
 
 // The same for a decimal of the map (a tare, a coordinate), which the screen
 // takes only with a point: "-23,5" is no coordinate.

@@ -27,9 +27,9 @@ QString toText(const QJsonValue &value);
 // (booleans, -3, "abc").
 qint64 toInt(const QJsonValue &value);
 
-// A decimal number with a point (plain or exponent), converted as the
-// service's decimals are (tryParseServiceDecimal); none for null, blank or
-// unreadable text, for a comma ("1,5") and for non-finite values.
+// A decimal number with a point (plain or exponent) in C notation; none for
+// null, blank or unreadable text, for a comma ("1,5") and for non-finite
+// values.
 std::optional<double> toDouble(const QJsonValue &value);
 
 // The first of `keys` whose value reads (toInt) above 0; 0 when none does.

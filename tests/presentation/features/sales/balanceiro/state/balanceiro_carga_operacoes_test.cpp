@@ -130,7 +130,7 @@ TEST(BalanceiroCargaOperacoesTest, LineIdsOfAnOperation) {
 
 TEST(BalanceiroCargaOperacoesTest, LenientReaders) {
     EXPECT_DOUBLE_EQ(toDouble(QJsonValue(u"12,5"_s)), 12.5);
-    EXPECT_DOUBLE_EQ(toDouble(QJsonValue(u"1.250,5"_s)), 0) << "the comma becomes a second point";
+    EXPECT_DOUBLE_EQ(toDouble(QJsonValue(u"1.250,5"_s)), 1250.5) << "the later separator is the decimal one";
     EXPECT_DOUBLE_EQ(toDouble(QJsonValue(3)), 3);
     EXPECT_DOUBLE_EQ(toDouble(QJsonValue()), 0);
     EXPECT_DOUBLE_EQ(toDouble(QJsonValue(u"abc"_s)), 0);
@@ -150,7 +150,7 @@ TEST(BalanceiroCargaOperacoesTest, DatesAndLineTexts) {
     EXPECT_EQ(dataHoraTexto(QJsonObject{{u"saida_em"_s, u"b"_s}, {u"created_at"_s, u"c"_s}}), u"b"_s);
 
     EXPECT_EQ(pesoLinhaDetalhe(QJsonObject{{u"pesado"_s, true}, {u"peso_kg"_s, 12.5}}), u"12,5 kg"_s);
-    EXPECT_EQ(pesoLinhaDetalhe(QJsonObject{{u"pesado"_s, true}, {u"peso_kg"_s, u"1.250,5"_s}}), u"0,0 kg"_s);
+    EXPECT_EQ(pesoLinhaDetalhe(QJsonObject{{u"pesado"_s, true}, {u"peso_kg"_s, u"1.250,5"_s}}), u"1.250,5 kg"_s);
     EXPECT_EQ(pesoLinhaDetalhe(QJsonObject{{u"pesado"_s, u"true"_s}, {u"peso_kg"_s, 10}}), u"Sem peso"_s);
     EXPECT_EQ(embalagemLinhaDetalhe(QJsonObject{{u"embalagem_nome"_s, u" Bag "_s}, {u"embalagem_qtd"_s, 3}}),
               u"Bag × 3"_s);
