@@ -9,6 +9,7 @@
 #include "presentation/features/supplies/state/supplies_providers.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/dialog/quarv_form_saving_actions.h"
 #include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
@@ -223,10 +224,11 @@ QCoro::Task<std::optional<bool>> showSuppliesRetiradaEditDialog(QWidget *context
                                            }
                                        },
                                    .showClose = true};
-    auto showing = showFormDialog<bool>(context, form, &SuppliesRetiradaEditForm::save, std::move(config),
-                                        QStringLiteral("Salvar"), {.barrierDismissible = false});
-    // Escape and the back key answer as "Cancelar" does; only a dialog taken
-    // away by the program comes back without an answer.
+    // "Cancelar", the close button, Escape and the back key answer false;
+    // only a dialog taken away by the program comes back without an answer.
+    config.content = form;
+    config.actions = quarvFormSavingActions(form, &SuppliesRetiradaEditForm::save, {}, QVariant(false));
+    auto showing = showQuarvDialogRoute(context, new QuarvFormDialog(std::move(config)), {.barrierDismissible = false});
     if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(form)) {
         route->setLeaveRequestFilter(form, [held] {
             if (held && !held->saving()) {
@@ -235,8 +237,8 @@ QCoro::Task<std::optional<bool>> showSuppliesRetiradaEditDialog(QWidget *context
             return false;
         });
     }
-    const std::optional<bool> answer = co_await std::move(showing);
-    co_return answer;
+    const std::optional<QVariant> answer = co_await std::move(showing);
+    co_return quarvValueAs<bool>(answer);
 }
 
 }  // namespace qv
