@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace qv {
 
@@ -24,9 +25,15 @@ struct PriceTablesLoadResult {
     // Table name to its positive id on the service (the default table under
     // its own name).
     QMap<QString, qint64> tableIds;
+    // The named tables (all but the default one) in the order the service
+    // listed them; a table missing here comes after these, by name.
+    QStringList tableOrder;
     // The service answered both the tables and the catalogue they are built
     // on; false for the fallback of a failed load.
     bool answered = false;
+
+    // "Padrão" first, then the named tables in the service's order.
+    QStringList namesInServiceOrder() const;
 
     bool operator==(const PriceTablesLoadResult &other) const = default;
 };

@@ -13,6 +13,11 @@
 #include <QJsonObject>
 #include <QSet>
 
+#ifndef SIMDJSON_THREADS_ENABLED
+#define SIMDJSON_THREADS_ENABLED 1
+#endif
+#include <simdjson.h>
+
 namespace qv {
 
 namespace {
@@ -70,6 +75,37 @@ QMap<QString, double> priceTableRows(const QJsonArray &rows) {
     return prices;
 }
 
+// The keys of the answer's "materialTables" in the order the service wrote
+// them (the decoded object sorts its keys); empty when the text does not read.
+QStringList materialTablesOrderOf(const QByteArray &raw) {
+    QStringList names;
+    if (raw.isEmpty()) {
+        return names;
+    }
+    try {
+        namespace sj = simdjson::ondemand;
+        const simdjson::padded_string padded(raw.constData(), static_cast<size_t>(raw.size()));
+        sj::parser parser;
+        sj::document doc = parser.iterate(padded);
+        sj::object body = doc.get_object();
+        for (auto field : body) {
+            std::string_view key = field.unescaped_key();
+            if (key != "materialTables") {
+                continue;
+            }
+            sj::object tables = field.value().get_object();
+            for (auto table : tables) {
+                const std::string_view name = table.unescaped_key();
+                names.append(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+            }
+            break;
+        }
+    } catch (const simdjson::simdjson_error &) {
+        return {};
+    }
+    return names;
+}
+
 // The tables of the service's answer, without the catalogue's prices yet;
 // none when the service gave no usable answer.
 QCoro::Task<std::optional<PriceTablesLoadResult>> readPriceTablesAnswer(Sales self) {
@@ -118,6 +154,12 @@ QCoro::Task<std::optional<PriceTablesLoadResult>> readPriceTablesAnswer(Sales se
                 continue;
             }
             result.priceTables.insert(Sales::stringValue(QJsonValue(it.key())), priceTableRows(it.value().toArray()));
+        }
+        // The named tables in the answer's own order.
+        for (const QString &name : materialTablesOrderOf(response->rawBody)) {
+            if (result.priceTables.contains(name) && !isTabelaPrecoPadrao(name) && !result.tableOrder.contains(name)) {
+                result.tableOrder.append(name);
+            }
         }
     }
 

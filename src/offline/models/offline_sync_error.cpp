@@ -211,11 +211,10 @@ OfflineSyncErrorInfo OfflineSyncErrorInfo::validationFailure(const QString &mess
     return info;
 }
 
-OfflineSyncErrorKind OfflineSyncErrorInfo::classifyMessage(const QString &message, const std::exception_ptr &error) {
-    if (const auto payee = payeeError(error)) {
-        return payee->kind;
-    }
-    const QString m = probeText(message, error);
+namespace {
+
+// The rules on one lower-case text, first match wins.
+OfflineSyncErrorKind kindOfText(const QString &m) {
     if (errorHas(m, {"took longer", "timeout", "aborted"})) {
         return OfflineSyncErrorKind::networkTimeout;
     }
@@ -250,6 +249,23 @@ OfflineSyncErrorKind OfflineSyncErrorInfo::classifyMessage(const QString &messag
     return OfflineSyncErrorKind::unknown;
 }
 
+}  // namespace
+
+OfflineSyncErrorKind OfflineSyncErrorInfo::classifyMessage(const QString &message, const std::exception_ptr &error) {
+    if (const auto payee = payeeError(error)) {
+        return payee->kind;
+    }
+    // The service's words first: a refusal that names what went wrong is
+    // told by that, whatever its status ("Documento ja cadastrado" sent
+    // with a 500 is the duplicate document). The client's status and
+    // failure kind decide only where the words name no kind.
+    const OfflineSyncErrorKind byWords = kindOfText(message.toLower());
+    if (byWords != OfflineSyncErrorKind::unknown || !clientFailure(error)) {
+        return byWords;
+    }
+    return kindOfText(probeText(message, error));
+}
+
 QString OfflineSyncErrorInfo::humanize(const QString &message, OfflineSyncErrorKind kind,
                                        const std::exception_ptr &error) {
     if (const auto payee = payeeError(error)) {
@@ -277,12 +293,13 @@ QString OfflineSyncErrorInfo::humanize(const QString &message, OfflineSyncErrorK
     case OfflineSyncErrorKind::unknown:
         break;
     }
-    const QString probe = probeText(message, error);
-    if (probe.contains(kClientMark) && httpStatus(probe) == 400) {
-        return QStringLiteral("Algum dado do pedido ou do cadastro PIX/conta está inválido. Revise as informacoes ou envie sem PIX/conta.");
-    }
-    if (!probe.contains(kClientMark)) {
+    // A message of the service's own is shown; the general texts are for a
+    // refusal that brought none (the message is then the client's text form).
+    if (!message.toLower().contains(kClientMark)) {
         return errorShorten(message);
+    }
+    if (httpStatus(probeText(message, error)) == 400) {
+        return QStringLiteral("Algum dado do pedido ou do cadastro PIX/conta está inválido. Revise as informacoes ou envie sem PIX/conta.");
     }
     return QStringLiteral("Não foi possivel concluir o envio. Tente novamente em instantes.");
 }
@@ -292,6 +309,18 @@ QString OfflineSyncErrorInfo::humanizeStored(const std::optional<QString> &text)
         return QString();
     }
     const QString t = text->trimmed();
+    // A kind's own text stored as the last error is shown as it is: read
+    // again, its words could name another kind ("O documento (CPF/CNPJ) ...
+    // ja existe" holds "documento" and "cpf").
+    for (const OfflineSyncErrorKind kind :
+         {OfflineSyncErrorKind::orderDuplicate, OfflineSyncErrorKind::paymentDocumentDuplicate,
+          OfflineSyncErrorKind::paymentDocumentMissing, OfflineSyncErrorKind::paymentSuspectDuplicate,
+          OfflineSyncErrorKind::paymentPushFailed, OfflineSyncErrorKind::networkTimeout,
+          OfflineSyncErrorKind::networkOffline}) {
+        if (t == humanize(QString(), kind)) {
+            return t;
+        }
+    }
     return humanize(t, classifyMessage(t));
 }
 

@@ -3,6 +3,7 @@
 #include "core/clock/clock.h"
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
+#include "utils/images/packaged_assets.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -115,11 +116,7 @@ ToastIconSources ToastIconSources::defaults() {
                            ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"))
                            : QString();
     sources.loadAsset = [](const QString &asset) -> std::optional<QByteArray> {
-        QFile file(QStringLiteral(":/assets/") + asset);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return std::nullopt;
-        }
-        return file.readAll();
+        return readPackagedResource(QStringLiteral(":/assets/") + asset);
     };
     sources.tempRoot = QDir::tempPath();
     return sources;

@@ -6,6 +6,7 @@
 #include "core/http/http_client.h"
 #include "core/logging/logger.h"
 #include "core/utils/json_values.h"
+#include "utils/images/packaged_assets.h"
 #include "utils/preferences/auth_preferences.h"
 #include "utils/preferences/company_preferences_state.h"
 
@@ -25,13 +26,7 @@ namespace {
 
 QString logoErrorText(const std::exception_ptr &error) { return describeException(error); }
 
-std::optional<QByteArray> readShippedAsset(const QString &asset) {
-    QFile file(u":/assets/"_s + asset);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    return file.readAll();
-}
+std::optional<QByteArray> readShippedAsset(const QString &asset) { return readPackagedResource(u":/assets/"_s + asset); }
 
 bool hasLogoBytes(const std::optional<QByteArray> &bytes) { return bytes && !bytes->isEmpty(); }
 

@@ -1,6 +1,7 @@
 #include "utils/receipts/coupon_escpos_io.h"
 
 #include "core/logging/logger.h"
+#include "utils/images/packaged_assets.h"
 #include "utils/images/qr_code_image.h"
 #include "utils/preferences/company_preferences.h"
 #include "utils/receipts/coupon_format.h"
@@ -52,8 +53,8 @@ std::optional<QByteArray> loadLogoAsset(const QString &name) {
         std::optional<QByteArray> bytes;
         if (const auto &loader = logoAssetLoader()) {
             bytes = loader(name);
-        } else if (QFile file(QStringLiteral(":/assets/") + name); file.open(QIODevice::ReadOnly)) {
-            bytes = file.readAll();
+        } else {
+            bytes = readPackagedResource(QStringLiteral(":/assets/") + name);
         }
         if (bytes && bytes->isEmpty()) {
             bytes.reset();

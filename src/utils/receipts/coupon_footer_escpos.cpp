@@ -1,6 +1,7 @@
 #include "utils/receipts/coupon_footer_escpos.h"
 
 #include "core/state/app_scope.h"
+#include "utils/images/packaged_assets.h"
 #include "utils/receipts/coupon_display_lines.h"
 #include "utils/receipts/coupon_footer_templates.h"
 #include "utils/receipts/coupon_shared.h"
@@ -22,11 +23,7 @@ struct CouponFooterAssets {
 };
 
 std::optional<QByteArray> readPackagedAsset(const QString &asset) {
-    QFile file(QStringLiteral(":/") + asset);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    return file.readAll();
+    return readPackagedResource(QStringLiteral(":/") + asset);
 }
 
 int roundHalfAway(double value) { return static_cast<int>(std::lround(value)); }

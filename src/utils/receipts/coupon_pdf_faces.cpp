@@ -1,6 +1,7 @@
 #include "utils/receipts/coupon_pdf_faces.h"
 
 #include "core/http/http_client.h"
+#include "utils/images/packaged_assets.h"
 #include "utils/preferences/company_preferences.h"
 
 #include <QFile>
@@ -29,8 +30,8 @@ std::optional<QByteArray> loadAsset(const QString &name) {
         std::optional<QByteArray> bytes;
         if (const auto &loader = assetLoaderOverride()) {
             bytes = loader(name);
-        } else if (QFile file(u":/assets/"_s + name); file.open(QIODevice::ReadOnly)) {
-            bytes = file.readAll();
+        } else {
+            bytes = readPackagedResource(u":/assets/"_s + name);
         }
         if (bytes && bytes->isEmpty()) {
             bytes.reset();

@@ -124,11 +124,16 @@ TEST(OfflineSyncErrorClassification, ClientFailuresGiveKindTextAndHints) {
          {retryHint}},
         {"503 unknown", clientFailure(ApiFailureKind::badResponse, 503), K::unknown,
          QStringLiteral("Não foi possivel concluir o envio. Tente novamente em instantes."), {retryHint}},
+        // The service's words name the kind before the status does.
         {"500 naming an inactive material",
          clientFailure(ApiFailureKind::badResponse, 500,
                        QJsonObject{{"message", "O material inativo Cobre não pode ser comprado."}}),
-         K::serverError, {},
+         K::validation, QStringLiteral("O material inativo Cobre não pode ser comprado."),
          {retryHint, QStringLiteral("Ative o material no cadastro online ou remova o item do pedido offline.")}},
+        // Words that name no kind: the status decides.
+        {"500 without words of a kind",
+         clientFailure(ApiFailureKind::badResponse, 500, QJsonObject{{"message", "Saldo bloqueado"}}), K::serverError,
+         QStringLiteral("Saldo bloqueado"), {retryHint}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,6 +145,41 @@ TEST(OfflineSyncErrorClassification, ClientFailuresGiveKindTextAndHints) {
         EXPECT_EQ(info.hints, c.hints);
         EXPECT_TRUE(info.similar.isEmpty());
         EXPECT_FALSE(info.existingUsuarioId.has_value());
+    }
+}
+
+// A refusal that brings the service's reason keeps it: the kind by its words
+// first, its words shown and stored when the kind has no text of its own.
+TEST(OfflineSyncErrorClassification, RefusalsWithAReasonAreToldByTheServicesWords) {
+    struct Case {
+        const char *name;
+        std::exception_ptr error;
+        K kind;
+        QString message;
+    };
+    const QString stock = QStringLiteral("Estoque insuficiente para o material Cobre");
+    const QString quantity = QStringLiteral("Quantidade deve ser maior que zero");
+    const QList<Case> cases = {
+        {"422 out of stock", clientFailure(ApiFailureKind::badResponse, 422, QJsonObject{{"error", stock}}), K::unknown,
+         stock},
+        {"400 bad quantity", clientFailure(ApiFailureKind::badResponse, 400, QJsonObject{{"message", quantity}}),
+         K::unknown, quantity},
+        {"500 duplicate document",
+         clientFailure(ApiFailureKind::badResponse, 500,
+                       QJsonObject{{"error", "Documento ja cadastrado para outro beneficiario"}}),
+         K::paymentDocumentDuplicate,
+         QStringLiteral("O documento (CPF/CNPJ) deste cadastro PIX/conta ja existe no sistema online.")},
+        // No reason at all: the general texts stay.
+        {"422 without a reason", clientFailure(ApiFailureKind::badResponse, 422), K::unknown,
+         QStringLiteral("Não foi possivel concluir o envio. Tente novamente em instantes.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OfflineSyncErrorInfo info = OfflineSyncErrorInfo::fromException(c.error);
+        EXPECT_EQ(info.kind, c.kind) << offlineSyncErrorKindName(info.kind).toStdString();
+        EXPECT_EQ(info.message, c.message);
+        // The stored text reads back as the same words.
+        EXPECT_EQ(OfflineSyncErrorInfo::humanizeStored(info.message), c.message);
     }
 }
 

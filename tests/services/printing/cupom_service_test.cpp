@@ -11,7 +11,9 @@
 #include "services/printing/coupon_share.h"
 #include "services/printing/cupom_service.h"
 #include "services/printing/escpos_transport.h"
+#include "utils/preferences/company_preferences.h"
 #include "utils/preferences/coupon_preferences.h"
+#include "utils/receipts/coupon_escpos_io.h"
 #include "utils/preferences/local_app_config_store.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +337,17 @@ TEST_F(CupomServiceTest, PurchaseReceiptsGetTheTermSettings) {
 // The whole path with the real receipt stream: what the network printer gets
 // is a complete ESC/POS receipt.
 TEST(CupomServiceStreamTest, NetworkPrinterGetsACompleteReceiptStream) {
+    // This program has no GUI application, and the logo's header image is
+    // drawn with a font: the stream is read here without the packaged logo
+    // (the receipt tests of the utilities draw it).
+    CompanyPreferences::setLogoAssetLoaderForTests([](const QString &) { return std::optional<QByteArray>(); });
+    setEscPosLogoAssetLoader([](const QString &) { return std::optional<QByteArray>(); });
+    struct RestoreLoaders {
+        ~RestoreLoaders() {
+            CompanyPreferences::setLogoAssetLoaderForTests({});
+            setEscPosLogoAssetLoader({});
+        }
+    } restore;
     putInScope<RawPrinter, RecordingRawPrinter>();
     auto settings = std::make_shared<EscPosNetworkSettings>();
     settings->settleMs = 50;

@@ -34,6 +34,7 @@ OrderRowActionsProgress::OrderRowActionsProgress(QWidget *context, const QString
     m_bar->setMinimumWidth(260);
     layout->addWidget(m_bar);
     m_label = new QLabel(message, this);
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
     layout->addWidget(m_label);
     if (context) {

@@ -12,16 +12,17 @@
 
 namespace qv {
 
-// "Cancelar" closes the form's dialog, the save button runs the form's save,
-// and both buttons enter the saving state while the form's savingChanged(bool)
-// says it saves.
+// "Cancelar" closes the form's dialog (with `cancelValue`, nothing by
+// default), the save button runs the form's save, and both buttons enter the
+// saving state while the form's savingChanged(bool) says it saves.
 template <typename Form>
 QList<QWidget *> quarvFormSavingActions(Form *form, QCoro::Task<> (Form::*save)(),
-                                        QuarvFormCancelSaveOptions buttons = {}) {
+                                        QuarvFormCancelSaveOptions buttons = {},
+                                        std::optional<QVariant> cancelValue = std::nullopt) {
     const QPointer<Form> held(form);
-    std::function<void()> onCancel = [held] {
+    std::function<void()> onCancel = [held, cancelValue] {
         if (held) {
-            closeQuarvDialog(held);
+            closeQuarvDialog(held, cancelValue);
         }
     };
     std::function<void()> onSave = [held, save] {

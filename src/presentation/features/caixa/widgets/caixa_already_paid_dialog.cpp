@@ -15,6 +15,8 @@ namespace {
 
 QLabel *alreadyPaidLine(const QString &text, QWidget *parent, const QString &style = {}) {
     auto *label = new QLabel(text, parent);
+    // The names come from the service: shown as written, never as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     if (!style.isEmpty()) {

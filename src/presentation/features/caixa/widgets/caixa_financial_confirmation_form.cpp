@@ -661,7 +661,9 @@ QCoro::Task<bool> CaixaFinancialConfirmationForm::askFinalPaymentConfirmation() 
     lines->addWidget(kind);
     lines->addWidget(new QLabel(u"Número: "_s + (number.isEmpty() ? u"—"_s : number)));
     if (!m_state.counterpartyName().isEmpty()) {
-        lines->addWidget(new QLabel(u"Cliente / fornecedor: "_s + m_state.counterpartyName()));
+        auto *counterparty = new QLabel(u"Cliente / fornecedor: "_s + m_state.counterpartyName());
+        counterparty->setTextFormat(Qt::PlainText);
+        lines->addWidget(counterparty);
     }
     lines->addSpacing(8);
     auto *finalValue = new QLabel(u"Valor final: "_s + State::formatMoney(m_state.valorFinal()));

@@ -21,6 +21,7 @@ QCoro::Task<bool> showCaixaFinancialMovementConfirmationDialog(QWidget *context,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto *kind = new QLabel(u"Tipo: "_s + tipo, details);
+    kind->setTextFormat(Qt::PlainText);
     kind->setObjectName(u"caixaMovementConfirmationKind"_s);
     kind->setWordWrap(true);
     auto *amount = new QLabel(u"Valor: "_s + formatCaixaMoney(valor), details);

@@ -72,6 +72,7 @@ CaixaPaymentPartiesCard::CaixaPaymentPartiesCard(Actions actions, QWidget *paren
                              u" border-radius: 6px; }"_s);
     auto *pending = new QVBoxLayout(m_pending);
     m_pendingText = new QLabel;
+    m_pendingText->setTextFormat(Qt::PlainText);
     m_pendingText->setWordWrap(true);
     m_pendingText->setStyleSheet(u"color: #B91C1C; border: none;"_s);
     pending->addWidget(m_pendingText);

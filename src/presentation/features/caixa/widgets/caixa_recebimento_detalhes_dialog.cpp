@@ -72,6 +72,7 @@ QString detalhesProofFolder() {
 
 QLabel *detalhesLine(const QString &text, QWidget *parent, const QString &style = {}) {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     if (!style.isEmpty()) {
         label->setStyleSheet(style);

@@ -135,6 +135,7 @@ QWidget *ClientDetailScreen::buildHeader() {
     row->setSpacing(12);
 
     m_avatar = new QLabel(m_client.initials(), band);
+    m_avatar->setTextFormat(Qt::PlainText);
     m_avatar->setObjectName(QStringLiteral("clientDetailAvatar"));
     m_avatar->setAlignment(Qt::AlignCenter);
     row->addWidget(m_avatar, 0, Qt::AlignTop);
@@ -142,6 +143,7 @@ QWidget *ClientDetailScreen::buildHeader() {
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_name = new QLabel(m_client.nome, band);
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setObjectName(QStringLiteral("clientDetailName"));
     m_name->setWordWrap(true);
     QFont title = m_name->font();
@@ -155,6 +157,7 @@ QWidget *ClientDetailScreen::buildHeader() {
     const QString code = m_client.codigo.value_or(QString()).trimmed();
     if (!code.isEmpty()) {
         m_code = new QLabel(ClientDetailScreenTexts::kCodigo + code, band);
+        m_code->setTextFormat(Qt::PlainText);
         m_code->setObjectName(QStringLiteral("clientDetailCode"));
         texts->addWidget(m_code);
     }

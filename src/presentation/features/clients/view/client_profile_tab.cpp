@@ -416,6 +416,7 @@ QWidget *ClientProfileTab::buildHealthCard(QWidget *parent) {
     }
     m_healthTitle->setObjectName(QStringLiteral("clientProfileHealthTitle"));
     auto *subtitleLabel = new QLabel(subtitle, header);
+    subtitleLabel->setTextFormat(Qt::PlainText);
     subtitleLabel->setObjectName(QStringLiteral("clientProfileHealthSubtitle"));
     subtitleLabel->setWordWrap(true);
     texts->addWidget(m_healthTitle);
@@ -467,6 +468,7 @@ QWidget *ClientProfileTab::buildFieldsCard(QWidget *parent) {
         auto *title = new QLabel(field.label, card);
         title->setObjectName(QStringLiteral("clientProfileFieldLabel"));
         auto *text = new QLabel(value, card);
+        text->setTextFormat(Qt::PlainText);
         text->setObjectName(QStringLiteral("clientProfileFieldValue"));
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);

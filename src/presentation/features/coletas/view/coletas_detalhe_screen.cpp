@@ -33,6 +33,7 @@ QWidget *listLine(const QString &title, const QString &value, const QString &obj
     titleLabel->setObjectName(objectName + u"Titulo"_s);
     layout->addWidget(titleLabel);
     auto *valueLabel = new QLabel(value, line);
+    valueLabel->setTextFormat(Qt::PlainText);
     valueLabel->setObjectName(objectName + u"Valor"_s);
     valueLabel->setWordWrap(true);
     QPalette pal = valueLabel->palette();

@@ -40,6 +40,7 @@ ColetasStepFotos::ColetasStepFotos(QWidget *parent) : QWidget(parent) {
     using T = ColetasWizardTexts;
     auto *layout = new QVBoxLayout(this);
     m_cliente = new QLabel(this);
+    m_cliente->setTextFormat(Qt::PlainText);
     QFont f = m_cliente->font();
     f.setBold(true);
     m_cliente->setFont(f);

@@ -48,6 +48,7 @@ ColetasStepMateriais::ColetasStepMateriais(QWidget *parent) : QWidget(parent) {
     m_resumo->setStyleSheet(u"QLabel { border: 1px solid #BF00FF; border-radius: 8px; padding: 8px; }"_s);
     layout->addWidget(m_resumo);
     m_flash = new QLabel(corpo);
+    m_flash->setTextFormat(Qt::PlainText);
     m_flash->setObjectName(u"coletasFlash"_s);
     m_flash->setStyleSheet(
         u"QLabel { border: 2px solid #BF00FF; border-radius: 10px; padding: 8px; background: #F2CCFF; }"_s);

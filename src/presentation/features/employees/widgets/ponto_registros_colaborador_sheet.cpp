@@ -112,6 +112,7 @@ PontoRegistrosColaboradorSheet::PontoRegistrosColaboradorSheet(PontoRegistroRowB
     cabecalhoLayout->setSpacing(0);
     auto *linhaNome = new QHBoxLayout;
     auto *nome = new QLabel(m_colaborador.nome, cabecalho);
+    nome->setTextFormat(Qt::PlainText);
     nome->setObjectName(u"pontoRegistrosNome"_s);
     QFont titulo = nome->font();
     titulo.setPointSizeF(titulo.pointSizeF() * 1.15);

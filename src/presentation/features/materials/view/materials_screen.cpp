@@ -525,12 +525,8 @@ QCoro::Task<> MaterialsScreen::applyPriceTables(PriceTablesLoadResult tables) {
         QuarvFeedback::showErrorSnack(this, ScreenTexts::priceTablesFailed);
         co_return;
     }
-    QStringList names{tabelaPrecoPadrao()};
-    for (auto it = tables.priceTables.cbegin(); it != tables.priceTables.cend(); ++it) {
-        if (it.key() != tabelaPrecoPadrao()) {
-            names.append(it.key());
-        }
-    }
+    // "Padrão" first, then the named tables in the service's order.
+    const QStringList names = tables.namesInServiceOrder();
     QMap<QString, std::optional<QColor>> colors;
     for (const QString &name : names) {
         auto readingColor = PriceTableColorPreferences::getColor(name);

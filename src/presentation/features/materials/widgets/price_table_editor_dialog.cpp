@@ -117,6 +117,7 @@ PriceTableEditor::PriceTableEditor(const QList<MaterialItem> &materials, std::op
     m_rows->setMinimumHeight(240);
     layout->addWidget(m_rows, 1);
     m_error = new QLabel(this);
+    m_error->setTextFormat(Qt::PlainText);
     m_error->setObjectName(QStringLiteral("priceTableEditorError"));
     m_error->setWordWrap(true);
     QPalette palette = m_error->palette();

@@ -401,6 +401,7 @@ void OfflineCatalogSyncScreen::render() {
     QVBoxLayout *layout = column.layout;
     if (m_lastMessage) {
         auto *note = new QLabel(*m_lastMessage, list);
+        note->setTextFormat(Qt::PlainText);
         note->setObjectName(QStringLiteral("offlineCatalogSyncMessage"));
         note->setWordWrap(true);
         layout->addWidget(note);
@@ -450,11 +451,14 @@ QWidget *OfflineCatalogSyncScreen::card(const QString &title, const QString &sub
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *first = new QLabel(title, card);
+    first->setTextFormat(Qt::PlainText);
     QFont bold = first->font();
     bold.setBold(true);
     first->setFont(bold);
     texts->addWidget(first);
-    texts->addWidget(new QLabel(subtitle, card));
+    auto *second = new QLabel(subtitle, card);
+    second->setTextFormat(Qt::PlainText);
+    texts->addWidget(second);
     line->addLayout(texts, 1);
     const bool busy = m_busy.contains(key);
     auto *sync = new QPushButton(SyncTexts::sync, card);

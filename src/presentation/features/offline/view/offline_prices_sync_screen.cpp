@@ -50,8 +50,11 @@ QWidget *pricesSyncRow(const OfflinePurchasePriceOverride &price, QWidget *paren
     line->setContentsMargins(16, 10, 16, 10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new QLabel(offlinePendingPriceTitle(price), row));
+    auto *title = new QLabel(offlinePendingPriceTitle(price), row);
+    title->setTextFormat(Qt::PlainText);
+    texts->addWidget(title);
     auto *subtitle = new QLabel(offlinePendingPriceSubtitle(price), row);
+    subtitle->setTextFormat(Qt::PlainText);
     QPalette faded = subtitle->palette();
     faded.setColor(QPalette::WindowText, AppColors::current().onSurfaceVariant);
     subtitle->setPalette(faded);

@@ -58,8 +58,11 @@ QCoro::Task<std::optional<OfflineCatalogResolveAction>> showOfflineCatalogResolv
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(new QLabel(ResolveTexts::localPrefix + subject, content));
-    layout->addWidget(new QLabel(ResolveTexts::matchTypePrefix + matchType, content));
+    for (const QString &line : {ResolveTexts::localPrefix + subject, ResolveTexts::matchTypePrefix + matchType}) {
+        auto *shown = new QLabel(line, content);
+        shown->setTextFormat(Qt::PlainText);
+        layout->addWidget(shown);
+    }
     layout->addSpacing(12);
     auto *lead = new QLabel(ResolveTexts::lead, content);
     lead->setWordWrap(true);
@@ -82,8 +85,11 @@ QCoro::Task<std::optional<OfflineCatalogResolveAction>> showOfflineCatalogResolv
         line->setContentsMargins(0, 2, 0, 2);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(new QLabel(offlineCatalogCandidateTitle(candidate), row));
-        texts->addWidget(new QLabel(offlineCatalogCandidateSubtitle(candidate), row));
+        for (const QString &text : {offlineCatalogCandidateTitle(candidate), offlineCatalogCandidateSubtitle(candidate)}) {
+            auto *shown = new QLabel(text, row);
+            shown->setTextFormat(Qt::PlainText);
+            texts->addWidget(shown);
+        }
         line->addLayout(texts, 1);
         const qint64 id = candidateId(candidate);
         auto *link = new QPushButton(ResolveTexts::link, row);

@@ -113,6 +113,7 @@ void OfflineLinesTable::setRows(const QList<OfflineLineRowData> &rows) {
         auto *layout = new QVBoxLayout(card->frame);
         layout->setContentsMargins(14, 10, 14, 8);
         card->title = new QLabel(card->frame);
+        card->title->setTextFormat(Qt::PlainText);  // the material's name
         QFont bold = card->title->font();
         bold.setBold(true);
         card->title->setFont(bold);

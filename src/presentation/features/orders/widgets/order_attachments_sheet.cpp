@@ -58,7 +58,9 @@ QPointer<QWidget> showAttachmentProgressCard(QWidget *context, const QString &te
     card->setFrameShape(QFrame::StyledPanel);
     auto *layout = new QHBoxLayout(card);
     layout->addWidget(new QuarvProgressRing(20, QColor(), card));
-    layout->addWidget(new QLabel(text, card));
+    auto *label = new QLabel(text, card);
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
     QPointer<QWidget> handle(card);
     QuarvRouteOptions route;
     route.barrierDismissible = false;

@@ -182,6 +182,7 @@ QWidget *BalanceiroDvrPerfilCapturaPickerBody::cardPerfil(const BalancaDvrPerfil
     auto *coluna = new QVBoxLayout(card);
     auto *topo = new QHBoxLayout();
     auto *nome = new QLabel(card);
+    nome->setTextFormat(Qt::PlainText);
     nome->setText(nome->fontMetrics().elidedText(perfil.nome, Qt::ElideRight, 600));
     nome->setToolTip(perfil.nome);
     topo->addWidget(nome, 1);

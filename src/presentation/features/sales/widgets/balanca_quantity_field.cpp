@@ -2,6 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "core_ui/theme/app_colors.h"
+#include "presentation/features/sales/widgets/sales_operation_field_style.h"
 #include "presentation/widgets/input/global_cupom_wedge_service.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
@@ -46,6 +47,7 @@ BalancaQuantityField::BalancaQuantityField(QWidget *parent) : QWidget(parent) {
     m_edit->installEventFilter(this);
     ScannerEnterGuard::registerField(m_edit);
     layout->addWidget(m_edit);
+    aplicarCampoOperacao(m_edit, m_label);
     connect(m_edit, &QLineEdit::textChanged, this, [this] {
         if (m_link) {
             m_link->registrarEdicaoManualQuantidade();

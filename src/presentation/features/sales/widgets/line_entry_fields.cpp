@@ -7,6 +7,7 @@
 #include "presentation/features/sales/state/sales_number_format.h"
 #include "presentation/features/sales/widgets/balanca_quantity_field.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
+#include "presentation/features/sales/widgets/sales_operation_field_style.h"
 #include "presentation/features/sales/widgets/sales_material_hooks.h"
 #include "presentation/features/sales/widgets/selected_material_image_card.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
@@ -23,9 +24,12 @@ namespace qv {
 
 namespace {
 
-void lineEntryShowError(QLabel *label, const std::optional<QString> &error) {
+// The message under a field, and the field's underline in the error colour
+// while it has one.
+void lineEntryShowError(QLabel *label, QWidget *field, const std::optional<QString> &error) {
     label->setText(error.value_or(QString()));
     label->setVisible(error.has_value());
+    marcarErroCampoOperacao(field, error.has_value());
 }
 
 void nameIfGiven(QWidget *widget, const QString &name) {
@@ -95,7 +99,9 @@ void LineEntryFields::buildFields() {
     m_material->setSubtitleFunction([this](const MaterialItem &material) {
         return m_hooks.subtitle ? m_hooks.subtitle(material) : QString();
     });
-    m_grid->addWidget(plainTextLabel(QStringLiteral("Material"), this), 0, 0);
+    QLabel *materialLabel = plainTextLabel(QStringLiteral("Material"), this);
+    aplicarCampoOperacao(m_material->lineEdit(), materialLabel);
+    m_grid->addWidget(materialLabel, 0, 0);
     m_grid->addWidget(m_material, 1, 0);
     m_materialError = hiddenErrorLabel(this, m_config.names.materialError);
     m_grid->addWidget(m_materialError, 2, 0);
@@ -108,7 +114,9 @@ void LineEntryFields::buildFields() {
     } else {
         m_quantityEdit = new QLineEdit(this);
         m_quantityEdit->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        m_grid->addWidget(plainTextLabel(m_config.quantityLabel, this), 0, 1);
+        QLabel *quantityLabel = plainTextLabel(m_config.quantityLabel, this);
+        aplicarCampoOperacao(m_quantityEdit, quantityLabel);
+        m_grid->addWidget(quantityLabel, 0, 1);
         m_grid->addWidget(m_quantityEdit, 1, 1);
     }
     nameIfGiven(m_quantityEdit, m_config.names.quantity);
@@ -123,6 +131,7 @@ void LineEntryFields::buildFields() {
     }
     m_priceError = hiddenErrorLabel(this, m_config.names.priceError);
     m_priceLabel = plainTextLabel(m_config.priceLabel, this);
+    aplicarCampoOperacao(m_price, m_priceLabel);
     m_grid->addWidget(m_priceLabel, 0, 2);
     m_grid->addWidget(m_price, 1, 2);
     m_grid->addWidget(m_priceError, 2, 2);
@@ -396,15 +405,19 @@ void LineEntryFields::emptyFields() {
 
 bool LineEntryFields::validate() {
     const Errors errors = m_hooks.validator ? m_hooks.validator() : Errors{};
-    lineEntryShowError(m_materialError, errors.material);
-    lineEntryShowError(m_quantityError, errors.quantity);
-    lineEntryShowError(m_priceError, errors.price);
+    lineEntryShowError(m_materialError, m_material->lineEdit(), errors.material);
+    lineEntryShowError(m_quantityError, m_quantityEdit, errors.quantity);
+    lineEntryShowError(m_priceError, m_price, errors.price);
     return !errors.material && !errors.quantity && !errors.price;
 }
 
 void LineEntryFields::hideErrors() {
     for (QLabel *error : {m_materialError, m_quantityError, m_priceError}) {
         error->setVisible(false);
+    }
+    for (QWidget *field : {static_cast<QWidget *>(m_material->lineEdit()), static_cast<QWidget *>(m_quantityEdit),
+                           static_cast<QWidget *>(m_price)}) {
+        marcarErroCampoOperacao(field, false);
     }
 }
 

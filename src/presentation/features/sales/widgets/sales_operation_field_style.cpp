@@ -2,6 +2,9 @@
 
 #include "core_ui/theme/app_colors.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -33,5 +36,25 @@ OperacaoCampoDecoracao decoracaoCampoOperacao(const QWidget *, const QString &la
 }
 
 QColor estiloTextoCampoOperacao(const QWidget *) { return AppColors::current().onSurface; }
+
+void aplicarCampoOperacao(QLineEdit *editor, QLabel *label) {
+    const OperacaoCampoDecoracao look = decoracaoCampoOperacao(editor, label ? label->text() : QString());
+    if (editor) {
+        editor->setStyleSheet(look.editorStyleSheet);
+    }
+    if (label) {
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(look.labelColor.name(QColor::HexArgb)));
+    }
+}
+
+void marcarErroCampoOperacao(QWidget *editor, bool error) {
+    if (!editor || editor->property("error").toBool() == error) {
+        return;
+    }
+    editor->setProperty("error", error);
+    editor->style()->unpolish(editor);
+    editor->style()->polish(editor);
+    editor->update();
+}
 
 }  // namespace qv

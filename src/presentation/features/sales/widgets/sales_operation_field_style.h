@@ -4,6 +4,8 @@
 #include <QMargins>
 #include <QString>
 
+class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace qv {
@@ -28,5 +30,10 @@ OperacaoCampoDecoracao decoracaoCampoOperacao(const QWidget *context, const QStr
 
 // The field text colour: the theme's main text colour.
 QColor estiloTextoCampoOperacao(const QWidget *context);
+
+// Gives an editor (and its label, when there is one) the decoration above.
+void aplicarCampoOperacao(QLineEdit *editor, QLabel *label);
+// Marks the editor's underline as in error or not (its "error" property).
+void marcarErroCampoOperacao(QWidget *editor, bool error);
 
 }  // namespace qv

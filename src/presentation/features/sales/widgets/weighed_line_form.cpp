@@ -4,6 +4,7 @@
 #include "presentation/features/sales/state/sales_number_format.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/features/sales/widgets/sales_material_hooks.h"
+#include "presentation/features/sales/widgets/sales_operation_field_style.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -19,7 +20,7 @@ void WeighedLineForm::embed(LineEntryFields *fields) {
     m_fields = fields;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(fields);
+    layout->addWidget(painelCamposOperacao(fields));
 }
 
 void WeighedLineForm::finalize() {

@@ -73,8 +73,15 @@ QCoro::Task<> SuppliesRetiradasTab::editarRetirada(QJsonObject retirada) {
         co_return;
     }
     auto editing = showSuppliesRetiradaEditDialog(this, *edicao, itens, variacoes, funcionarios);
-    const bool saved = co_await std::move(editing);
-    if (!self || !saved) {
+    const std::optional<bool> saved = co_await std::move(editing);
+    if (!self) {
+        co_return;
+    }
+    if (!saved) {
+        QuarvFeedback::showErrorSnack(this, RetiradasTexts::falhaAtualizar, kAvisoAcoesRetirada);
+        co_return;
+    }
+    if (!*saved) {
         co_return;
     }
     QuarvFeedback::showSuccessSnack(this, RetiradasTexts::atualizada, kAvisoAcoesRetirada);

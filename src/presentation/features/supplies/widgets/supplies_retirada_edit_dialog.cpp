@@ -7,7 +7,9 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/supplies/controller/supplies_controller.h"
 #include "presentation/features/supplies/state/supplies_providers.h"
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/dialog/quarv_form_saving_actions.h"
 #include "presentation/widgets/dialog/show_form_dialog.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 
@@ -205,7 +207,7 @@ QCoro::Task<> SuppliesRetiradaEditForm::save() {
     }
 }
 
-QCoro::Task<bool> showSuppliesRetiradaEditDialog(QWidget *context, EdicaoRetirada edicao, QList<QJsonObject> itens,
+QCoro::Task<std::optional<bool>> showSuppliesRetiradaEditDialog(QWidget *context, EdicaoRetirada edicao, QList<QJsonObject> itens,
                                                  QList<QJsonObject> variacoes, QList<QJsonObject> funcionarios) {
     auto *form = new SuppliesRetiradaEditForm(std::move(edicao), std::move(itens), std::move(variacoes),
                                               std::move(funcionarios));
@@ -222,10 +224,21 @@ QCoro::Task<bool> showSuppliesRetiradaEditDialog(QWidget *context, EdicaoRetirad
                                            }
                                        },
                                    .showClose = true};
-    const std::optional<bool> answer =
-        co_await showFormDialog<bool>(context, form, &SuppliesRetiradaEditForm::save, std::move(config),
-                                      QStringLiteral("Salvar"), {.barrierDismissible = false});
-    co_return answer.value_or(false);
+    // "Cancelar", the close button, Escape and the back key answer false;
+    // only a dialog taken away by the program comes back without an answer.
+    config.content = form;
+    config.actions = quarvFormSavingActions(form, &SuppliesRetiradaEditForm::save, {}, QVariant(false));
+    auto showing = showQuarvDialogRoute(context, new QuarvFormDialog(std::move(config)), {.barrierDismissible = false});
+    if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(form)) {
+        route->setLeaveRequestFilter(form, [held] {
+            if (held && !held->saving()) {
+                closeQuarvDialog(held, QVariant(false));
+            }
+            return false;
+        });
+    }
+    const std::optional<QVariant> answer = co_await std::move(showing);
+    co_return quarvValueAs<bool>(answer);
 }
 
 }  // namespace qv

@@ -70,8 +70,9 @@ private:
 QString usuarioLoginRetirada();
 
 // Shows the edit form over `context` (a tap outside does not close it).
-// True when it was saved; false when it was cancelled or closed.
-QCoro::Task<bool> showSuppliesRetiradaEditDialog(QWidget *context, EdicaoRetirada edicao, QList<QJsonObject> itens,
+// True when it was saved; false when it was cancelled ("Cancelar", the close
+// button or Escape); none when the dialog went away without an answer.
+QCoro::Task<std::optional<bool>> showSuppliesRetiradaEditDialog(QWidget *context, EdicaoRetirada edicao, QList<QJsonObject> itens,
                                                  QList<QJsonObject> variacoes, QList<QJsonObject> funcionarios);
 
 }  // namespace qv

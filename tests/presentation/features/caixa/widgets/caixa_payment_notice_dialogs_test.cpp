@@ -89,4 +89,21 @@ TEST_F(CaixaPaymentNoticeDialogsTest, TheAlreadyPaidNoticeTellsWhoAndToWhom) {
     runTask(std::move(unknown));
 }
 
+// Names come from the service: markup in them is shown as its characters.
+TEST_F(CaixaPaymentNoticeDialogsTest, TheAlreadyPaidNoticeShowsNamesHoldingMarkupAsTyped) {
+    using T = CaixaAlreadyPaidTexts;
+    auto showing = showCaixaAlreadyPaidDialog(
+        &host, std::nullopt,
+        QJsonObject{{"confirmedBy", "<b>Ana</b>"}, {"beneficiario", "<i>Joana</i> &amp; filhos"}, {"number", "321"}});
+    QuarvDialogRoute *route = waitForRoute(T::kTitle);
+    ASSERT_TRUE(route);
+    for (const QString &name : {u"<b>Ana</b>"_s, u"<i>Joana</i> &amp; filhos"_s}) {
+        QLabel *label = findLabel(route, name);
+        ASSERT_TRUE(label) << name.toStdString();
+        EXPECT_EQ(shownText(label), name);
+    }
+    click(findButton(route, u"Entendi"_s));
+    runTask(std::move(showing));
+}
+
 }  // namespace

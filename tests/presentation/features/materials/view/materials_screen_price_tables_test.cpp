@@ -17,6 +17,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -121,6 +122,31 @@ protected:
     QMap<QString, int> priceStatus;
     std::unique_ptr<MaterialsScreen> screen;
 };
+
+// The selector offers "Padrão" first, then the named tables in the order the
+// service wrote them, not by name.
+TEST_F(MaterialsPriceTablesTest, TheNamedTablesAreOfferedInTheServicesOrder) {
+    const QByteArray rows = R"([{"materialId":"1","purchasePrice":9}])";
+    const QByteArray answer = R"({"tables":[{"id":7,"nome":"Varejo"},{"id":5,"nome":"Atacado"},{"id":8,"nome":"Balcão"}],)"
+                              R"("materialTables":{"Varejo":)" + rows + R"(,"Padrão":)" + rows + R"(,"Atacado":)" + rows +
+                              R"(,"Balcão":)" + rows + "}}";
+    service.on("GET", "/api/price-tables", FakeReply::text(answer, 200, "application/json"));
+    screen = std::make_unique<MaterialsScreen>();
+    screen->resize(1400, 800);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    ASSERT_TRUE(waitUntil([&] { return screen->priceTableNames().size() == 4; }));
+    const QStringList expected{QString::fromUtf8("Padrão"), "Varejo", "Atacado", QString::fromUtf8("Balcão")};
+    EXPECT_EQ(screen->priceTableNames(), expected);
+    QComboBox *selector = screen->priceTableSelector();
+    ASSERT_TRUE(selector);
+    QStringList offered;
+    for (int i = 0; i < selector->count(); ++i) {
+        offered << selector->itemText(i);
+    }
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(selector->currentText(), QString::fromUtf8("Padrão"));
+}
 
 TEST_F(MaterialsPriceTablesTest, ANamedTableEditSendsOneUpsertOfTheChangedPricesOnly) {
     openScreen();

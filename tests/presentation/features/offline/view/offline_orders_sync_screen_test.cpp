@@ -49,6 +49,10 @@ public:
             if (refusing.contains(uuid)) {
                 return FakeReply::json(QJsonObject{{"error", refusing.value(uuid)}}, 400);
             }
+            if (refusingWith.contains(uuid)) {
+                return FakeReply::json(QJsonObject{{"error", refusingWith.value(uuid).second}},
+                                       refusingWith.value(uuid).first);
+            }
             if (conflicting.contains(uuid)) {
                 return FakeReply::json(QJsonObject{{"error", "Pedido já existe"}}, 409);
             }
@@ -70,6 +74,7 @@ public:
     }
 
     QMap<QString, QString> refusing;
+    QMap<QString, std::pair<int, QString>> refusingWith;  // status and reason
     QSet<QString> conflicting;
     std::optional<qint64> requirePayee;
     int dropAnswers = 0;
@@ -284,6 +289,69 @@ TEST_F(OfflineOrdersSyncScreenTest, AConflictOffersRetryDismissAndCancelAndCance
     const QStringList lines = ordersResultLines(screen);
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].startsWith("Falha: ")) << lines[0].toStdString();
+}
+
+// The service's reason for refusing an order is what the person reads, in
+// the dialog and as the order's last error, also in the next run of the
+// program; a reason naming a kind of failure gets that kind's choices.
+TEST_F(OfflineOrdersSyncScreenTest, ARefusalsReasonIsShownAndKeptAsTheLastErrorAcrossARestart) {
+    struct Case {
+        int status;
+        QString reason;
+        QString title;
+        QString shown;
+        QStringList buttons;
+    };
+    const QStringList retryChoices{"Tentar novamente", "Enviar sem PIX/conta", "Não enviar este pedido",
+                                   "Cancelar envio"};
+    const QList<Case> cases = {
+        {422, "Estoque insuficiente para o material Cobre", "Falha ao enviar",
+         "Estoque insuficiente para o material Cobre", retryChoices},
+        {400, "Quantidade deve ser maior que zero", "Falha ao enviar", "Quantidade deve ser maior que zero",
+         retryChoices},
+        {500, "Documento ja cadastrado para outro beneficiario", "Documento já cadastrado",
+         "O documento (CPF/CNPJ) deste cadastro PIX/conta ja existe no sistema online.",
+         {"Usar cadastro online existente", "Corrigir dados", "Enviar sem PIX/conta", "Não enviar este pedido",
+          "Cancelar envio"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        OrdersSyncEndpoint orders(service);
+        const QString uuid = storeOfflineOrder().uuid;
+        orders.refusingWith.insert(uuid, {c.status, c.reason});
+        OfflineOrdersSyncScreen *screen = open();
+        clickThroughWindow(screen->sendAllButton());
+        QPointer<QuarvDialogRoute> dialog = waitForRoute(c.title);
+        ASSERT_TRUE(dialog);
+        const QString seen = visibleText(dialog);
+        EXPECT_TRUE(seen.contains(c.shown)) << seen.toStdString();
+        EXPECT_FALSE(seen.contains("Tente novamente em instantes")) << seen.toStdString();
+        for (const QString &label : c.buttons) {
+            EXPECT_TRUE(findButton(dialog, label)) << label.toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(answerOrdersRoute(c.title, "Cancelar envio"));
+        ASSERT_TRUE(waitUntil([screen] { return !screen->isBusy(); }, 15s));
+        ASSERT_EQ(screen->rows().size(), 1) << "the refused order stays on the list";
+        EXPECT_TRUE(screen->rowText(0).contains("Último erro: " + c.shown)) << screen->rowText(0).toStdString();
+        EXPECT_TRUE(orders.stored.isEmpty());
+
+        // The next run of the program reads the same file again.
+        window.reset();
+        pumpEvents(10ms);
+        const QString file = db().currentPath();
+        db().close();
+        EXPECT_EQ(sqliteCli(file, "SELECT status, last_error FROM offline_orders WHERE uuid = '" + uuid + "'"),
+                  "failed|" + c.shown);
+        restartState();
+        saveTestSession("tok-1", "1007", "key-9");
+        OfflineOrdersSyncScreen *again = open();
+        ASSERT_EQ(again->rows().size(), 1);
+        EXPECT_EQ(again->rows().at(0).lastError, std::optional<QString>(c.shown));
+        EXPECT_TRUE(again->rowText(0).contains("Último erro: " + c.shown)) << again->rowText(0).toStdString();
+        window.reset();
+        pumpEvents(10ms);
+        db().updateOrderStatus(std::nullopt, OfflineOrderSyncStatus::dismissed, uuid);
+    }
 }
 
 // A run that the session refuses (the consolidated view, or a store bound to

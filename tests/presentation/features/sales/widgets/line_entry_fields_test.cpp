@@ -3,6 +3,8 @@
 #include "async_helpers.h"
 #include "widget_helpers.h"
 
+#include "core_ui/theme/app_colors.h"
+#include "presentation/features/sales/widgets/balanca_quantity_field.h"
 #include "presentation/features/sales/widgets/line_entry_fields.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/features/sales/widgets/sales_material_hooks.h"
@@ -13,6 +15,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -169,6 +172,54 @@ TEST_F(LineEntryFieldsTest, TheValidatorsErrorsShowUnderTheirFields) {
     EXPECT_TRUE(fields->validate());
     EXPECT_FALSE(fields->materialError()->isVisible());
     EXPECT_FALSE(fields->priceError()->isVisible());
+}
+
+// The bottom edge of a field as drawn: the colour most of its last row holds.
+QColor underlineOf(QLineEdit *field) {
+    const QImage image = field->grab().toImage();
+    QMap<QRgb, int> seen;
+    for (int y = image.height() - 1; y < image.height(); ++y) {
+        for (int x = image.width() / 4; x < 3 * image.width() / 4; ++x) {
+            ++seen[image.pixel(x, y)];
+        }
+    }
+    QRgb most = 0;
+    int count = -1;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        if (it.value() > count) {
+            most = it.key();
+            count = it.value();
+        }
+    }
+    return QColor(most);
+}
+
+// The operation fields' look: no fill, an underline in the outline colour,
+// and the error colour while the field has an error.
+TEST_F(LineEntryFieldsTest, TheFieldsAreUnderlinedAndTurnToTheErrorColourWithTheirError) {
+    build();
+    const AppColors &colors = AppColors::current();
+    for (QLineEdit *field : {materialEdit(), fields->quantityEdit(), fields->priceField()}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_TRUE(coloursNear(underlineOf(field), colors.outline, 24)) << underlineOf(field).name().toStdString();
+    }
+    errors = {.material = u"Informe o material"_s, .quantity = std::nullopt, .price = u"Informe o valor"_s};
+    EXPECT_FALSE(fields->validate());
+    pumpEvents();
+    EXPECT_TRUE(coloursNear(underlineOf(materialEdit()), colors.error, 24)) << underlineOf(materialEdit()).name().toStdString();
+    EXPECT_TRUE(coloursNear(underlineOf(fields->priceField()), colors.error, 24));
+    EXPECT_TRUE(coloursNear(underlineOf(fields->quantityEdit()), colors.outline, 24)) << "no error, no red";
+    errors = {};
+    EXPECT_TRUE(fields->validate());
+    pumpEvents();
+    EXPECT_TRUE(coloursNear(underlineOf(materialEdit()), colors.outline, 24));
+
+    // The scale quantity field of the purchase form looks the same.
+    BalancaQuantityField scale(&host);
+    scale.resize(200, 60);
+    scale.show();
+    pumpEvents();
+    EXPECT_TRUE(coloursNear(underlineOf(scale.lineEdit()), colors.outline, 24)) << underlineOf(scale.lineEdit()).name().toStdString();
 }
 
 TEST_F(LineEntryFieldsTest, TheWindowsChoiceAndATypedTextReachTheFields) {

@@ -260,6 +260,47 @@ TEST_F(SuppliesRetiradasTabTest, AnEditSendsTheEightKeysInOrderWithTheEditorsLog
     EXPECT_FALSE(route && route->isVisible());
 }
 
+// "Cancelar", the close button and Escape all cancel quietly; a form taken
+// away without any answer says the withdrawal was not updated.
+TEST_F(SuppliesRetiradasTabTest, AnEditClosedWithoutAnAnswerSaysItFailedWhileCancellingSaysNothing) {
+    showTab();
+    waitLoaded();
+    const QString title = u"Editar retirada"_s;
+    struct Case {
+        const char *name;
+        std::function<void(QuarvDialogRoute *)> close;
+        bool failure;
+    };
+    const QList<Case> cases = {
+        {"Cancelar", [](QuarvDialogRoute *route) { clickThroughWindow(findButton(route, u"Cancelar"_s)); }, false},
+        {"close button",
+         [](QuarvDialogRoute *route) {
+             clickThroughWindow(route->findChild<QAbstractButton *>(u"quarvFormClose"_s));
+         },
+         false},
+        {"Escape", [](QuarvDialogRoute *route) { pressKeyThroughWindow(route, Qt::Key_Escape); }, false},
+        {"no answer", [](QuarvDialogRoute *route) { route->closeWith(std::nullopt); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QuarvFeedback::showInfoSnack(tab, u"·"_s);
+        detailsThen(0, u"Editar"_s);
+        QPointer<QuarvDialogRoute> route = waitForRoute(title);
+        ASSERT_TRUE(route);
+        c.close(route);
+        ASSERT_TRUE(waitUntil([&] { return !route || !route->isVisible(); }));
+        pumpEvents(std::chrono::milliseconds(50));
+        if (c.failure) {
+            EXPECT_TRUE(waitForSnack(u"Falha ao atualizar retirada"_s));
+        } else {
+            ASSERT_TRUE(lastFeedback());
+            EXPECT_EQ(lastFeedback()->message, u"·"_s) << lastFeedback()->message.toStdString();
+        }
+        EXPECT_EQ(service.count(u"PUT"_s, kMovimentos + u"/8"_s), 0);
+        EXPECT_EQ(movimentoReads(), 1) << "nothing is read again";
+    }
+}
+
 TEST_F(SuppliesRetiradasTabTest, ARefusedCodePromptKeepsTheFormWithTheBalanceHint) {
     prompt->answer = false;
     showTab();

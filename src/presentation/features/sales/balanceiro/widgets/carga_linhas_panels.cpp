@@ -10,6 +10,7 @@
 #include "presentation/features/sales/balanceiro/view/entrada_saida_carga_tab.h"
 #include "presentation/features/sales/balanceiro/widgets/carga_fotos_linha.h"
 #include "presentation/features/sales/balanceiro/widgets/embalagem_carga_dialog.h"
+#include "presentation/features/sales/widgets/sales_operation_field_style.h"
 #include "presentation/widgets/date_picker/finalize_date_time_picker.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/flow_layout.h"
@@ -241,7 +242,8 @@ QWidget *CargaPainelEsquerdo::buildCamposItem() {
 
     auto *materialColuna = new QVBoxLayout();
     materialColuna->setAlignment(Qt::AlignTop);
-    materialColuna->addWidget(rotuloCampo(LinhasTexts::material, m_entrada));
+    QLabel *materialRotulo = rotuloCampo(LinhasTexts::material, m_entrada);
+    materialColuna->addWidget(materialRotulo);
     m_material = new QLineEdit(m_entrada);
     m_material->setObjectName(QStringLiteral("cargaMaterial"));
     m_material->setAccessibleName(LinhasTexts::material);
@@ -250,12 +252,14 @@ QWidget *CargaPainelEsquerdo::buildCamposItem() {
     m_material->addAction(QuarvIcon(QuarvGlyph::search).toQIcon(18, AppColors::current().onSurfaceVariant),
                           QLineEdit::LeadingPosition);
     m_material->installEventFilter(this);
+    aplicarCampoOperacao(m_material, materialRotulo);
     materialColuna->addWidget(m_material);
     campos->addLayout(materialColuna, 2);
 
     auto *quantidadeColuna = new QVBoxLayout();
     quantidadeColuna->setAlignment(Qt::AlignTop);
-    quantidadeColuna->addWidget(rotuloCampo(LinhasTexts::quantidade, m_entrada));
+    QLabel *quantidadeRotulo = rotuloCampo(LinhasTexts::quantidade, m_entrada);
+    quantidadeColuna->addWidget(quantidadeRotulo);
     m_quantidade = new QLineEdit(m_entrada);
     m_quantidade->setObjectName(QStringLiteral("cargaQuantidade"));
     m_quantidade->setAccessibleName(LinhasTexts::quantidade);
@@ -263,6 +267,7 @@ QWidget *CargaPainelEsquerdo::buildCamposItem() {
     m_quantidade->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_quantidade->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), m_quantidade));
+    aplicarCampoOperacao(m_quantidade, quantidadeRotulo);
     quantidadeColuna->addWidget(m_quantidade);
     auto *ajuda = new QLabel(LinhasTexts::quantidadeAjuda, m_entrada);
     ajuda->setObjectName(QStringLiteral("cargaQuantidadeAjuda"));

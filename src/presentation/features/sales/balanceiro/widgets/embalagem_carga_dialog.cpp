@@ -69,6 +69,7 @@ EmbalagemCargaForm::EmbalagemCargaForm(QString assunto, QList<QJsonObject> itens
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     auto *subject = new QLabel(assunto, this);
+    subject->setTextFormat(Qt::PlainText);
     subject->setWordWrap(true);
     column->addWidget(subject);
     column->addWidget(new QLabel(EmbTexts::embalagem, this));

@@ -225,6 +225,7 @@ QWidget *CacambasMapaPinoDialog::buildBody() {
         }
 
         m_messageLabel = new QLabel;
+        m_messageLabel->setTextFormat(Qt::PlainText);
         m_messageLabel->setObjectName(u"mapaPinoMensagem"_s);
         m_messageLabel->setWordWrap(true);
         m_messageLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

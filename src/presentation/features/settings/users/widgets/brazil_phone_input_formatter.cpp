@@ -1,5 +1,7 @@
 #include "presentation/features/settings/users/widgets/brazil_phone_input_formatter.h"
 
+#include "presentation/widgets/text_input_formatting.h"
+
 #include <QLineEdit>
 
 namespace qv {
@@ -22,29 +24,11 @@ QString digitsOf(const QString &text) {
 
 }  // namespace
 
-BrazilPhoneInputFormatter::BrazilPhoneInputFormatter(QLineEdit *field) : QObject(field), m_field(field) {
-    connect(field, &QLineEdit::textChanged, this, [this] { reformat(); });
-}
-
-BrazilPhoneInputFormatter *BrazilPhoneInputFormatter::attach(QLineEdit *field) {
-    auto *formatter = new BrazilPhoneInputFormatter(field);
+TextInputFormatting *BrazilPhoneInputFormatter::attach(QLineEdit *field) {
     field->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    formatter->reformat();
-    return formatter;
-}
-
-void BrazilPhoneInputFormatter::reformat() {
-    if (m_applying) {
-        return;
-    }
-    const Value next = formatEditUpdate({}, {m_field->text(), m_field->cursorPosition()});
-    if (next.text == m_field->text()) {
-        return;
-    }
-    m_applying = true;
-    m_field->setText(next.text);
-    m_field->setCursorPosition(next.cursor);
-    m_applying = false;
+    return TextInputFormatting::attach(field, [](const TextEditingValue &, const TextEditingValue &typed) {
+        return TextEditingValue::collapsedAtEnd(formatEditUpdate({}, {typed.text, typed.selectionExtent}).text);
+    });
 }
 
 BrazilPhoneInputFormatter::Value BrazilPhoneInputFormatter::formatEditUpdate(const Value &, const Value &newValue) {

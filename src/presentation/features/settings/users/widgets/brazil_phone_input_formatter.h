@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -9,9 +8,10 @@ class QLineEdit;
 
 namespace qv {
 
+class TextInputFormatting;
+
 // Formats a Brazilian phone number while it is typed: "(DD) NNNNN-NNNN".
-class BrazilPhoneInputFormatter : public QObject {
-    Q_OBJECT
+class BrazilPhoneInputFormatter {
 public:
     struct Value {
         QString text;
@@ -20,8 +20,10 @@ public:
         bool operator==(const Value &other) const = default;
     };
 
-    // Keeps the field masked from now on (the formatter becomes its child).
-    static BrazilPhoneInputFormatter *attach(QLineEdit *field);
+    // Keeps the field masked from now on, through the shared text formatting
+    // (it becomes the field's child): an erase that takes only a separator
+    // takes the digit before it too, so the field can be emptied.
+    static TextInputFormatting *attach(QLineEdit *field);
 
     // The new text reduced to its digits and masked, the caret at its end; the
     // old value is not used.
@@ -33,13 +35,6 @@ public:
     static QString formatPhone(const std::optional<QString> &phone);
     // "(" two digits ") " up to five digits "-" up to four, from the first 11 digits.
     static QString applyBrazilPhoneMask(const QString &digits);
-
-private:
-    explicit BrazilPhoneInputFormatter(QLineEdit *field);
-    void reformat();
-
-    QLineEdit *m_field;
-    bool m_applying = false;
 };
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
+#include "core_ui/theme/app_colors.h"
 #include "presentation/features/sales/balanceiro/state/carga_linha_rules.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_section.h"
 #include "presentation/features/sales/balanceiro/widgets/carga_fotos_linha.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListWidget>
@@ -249,6 +251,20 @@ TEST_F(EntradaSaidaCargaTabLinhasTest, LinesAddedByKeyboardCarryTheirWeightOrNon
     EXPECT_EQ(direito()->celulaOperacao()->valor(), u"GC-12"_s);
     EXPECT_TRUE(esquerdo()->materialField()->text().isEmpty());
     EXPECT_TRUE(esquerdo()->quantidadeField()->text().isEmpty());
+}
+
+// The item fields take the operation fields' look: an underline in the
+// theme's outline colour, no box around them.
+TEST_F(EntradaSaidaCargaTabLinhasTest, TheItemFieldsAreUnderlinedAsTheOperationFields) {
+    abrir();
+    for (QLineEdit *field : {esquerdo()->materialField(), esquerdo()->quantidadeField()}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        const QImage image = field->grab().toImage();
+        const QColor bottom = image.pixelColor(image.width() / 2, image.height() - 1);
+        const QColor top = image.pixelColor(image.width() / 2, 0);
+        EXPECT_TRUE(coloursNear(bottom, AppColors::current().outline, 24)) << bottom.name().toStdString();
+        EXPECT_FALSE(coloursNear(top, AppColors::current().outline, 24)) << "no border on top";
+    }
 }
 
 TEST_F(EntradaSaidaCargaTabLinhasTest, WhatCannotMakeALineIsToldAndNothingIsSent) {

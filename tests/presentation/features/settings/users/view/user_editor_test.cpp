@@ -245,6 +245,32 @@ TEST_F(UserEditorTest, CreationValidatesThenSendsOnceAndCloses) {
     EXPECT_EQ(service.count(QStringLiteral("GET"), QStringLiteral("/user_management/users")), 2);
 }
 
+// Backspace after ") " or "-" takes the digit before it, so a typed phone can
+// be erased to nothing with the keyboard alone.
+TEST_F(UserEditorTest, BackspaceEmptiesTheTypedPhoneOfANewUser) {
+    std::optional<QCoro::Task<std::optional<QVariant>>> task;
+    UserFormDialog *dialog = openCreation(task);
+    QLineEdit *phone = dialog->phoneField()->lineEdit();
+    clickThroughWindow(phone);
+    ASSERT_TRUE(waitUntil([phone] { return phone->hasFocus(); }));
+    QWidget *top = phone->window();
+    typeThroughWindow(top, QStringLiteral("11987654321"));
+    ASSERT_EQ(phone->text(), QStringLiteral("(11) 98765-4321"));
+    QStringList seen;
+    for (int press = 0; press < 20 && !phone->text().isEmpty(); ++press) {
+        pressKeyThroughWindow(top, Qt::Key_Backspace);
+        seen << phone->text();
+    }
+    EXPECT_EQ(phone->text(), QString()) << seen.join(QStringLiteral(" | ")).toStdString();
+    // Every press took one digit away: eleven presses for eleven digits.
+    EXPECT_EQ(seen.size(), 11) << seen.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(seen.value(3), QStringLiteral("(11) 98765")) << "the hyphen goes with the digit after it";
+    EXPECT_EQ(seen.value(8), QStringLiteral("(11) "));
+    EXPECT_EQ(seen.value(9), QStringLiteral("(1")) << "\") \" goes with the digit before it";
+    click(findButton(dialog, QStringLiteral("Cancelar")));
+    EXPECT_EQ(runTask(std::move(*task)), std::nullopt);
+}
+
 TEST_F(UserEditorTest, RefusedCreationKeepsTheDialogAsTyped) {
     service.on(QStringLiteral("POST"), QStringLiteral("/user_management/users"),
                FakeReply::json(QJsonObject{{"error", "Usuário já cadastrado"}}, 409));
