@@ -90,6 +90,16 @@ const QString kPurchaseText = u"🧾 Pedido: 77\n"
                               u"💰 Total: "_s +
                               formatCouponCurrency(1315.5) + u"\n"_s;
 
+// A picture of the order in the folder; its path, or nothing when it could not be written.
+QString writePhoto(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        return {};
+    }
+    return path;
+}
+
 QCoro::Task<> runShare(std::shared_ptr<DialogCouponWhatsAppShare> share, QWidget *context, CouponData data,
                        QStringList attachments, std::optional<QString> forced, std::shared_ptr<bool> done) {
     auto sharing = share->share(context, std::move(data), std::move(attachments), std::move(forced));
@@ -249,12 +259,9 @@ TEST_F(CouponWhatsAppShareTest, SharingWithoutAttachmentsCopiesAndOpensTheLink) 
 TEST_F(CouponWhatsAppShareTest, SharingWithAttachmentsHandsTheTextAndFilesOnInsteadOfTheLink) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString photo = folder.filePath(u"pesagem_1.png"_s);
-    QFile file(photo);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(16, 'x');
-    file.write(png);
-    file.close();
+    const QString photo = writePhoto(folder, u"pesagem_1.png"_s, png);
+    ASSERT_FALSE(photo.isEmpty());
 
     std::shared_ptr<bool> done = start(purchase(), u"text"_s, {photo});
     ASSERT_NO_FATAL_FAILURE(answerText(u"Compartilhar"_s));
@@ -306,12 +313,9 @@ TEST_F(CouponShareOnTheDesktopTest, AShareWithAPictureLeavesItUnderItsNameOpensT
     AddressRecorder &addresses = *this->addresses;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString photo = folder.filePath(u"pesagem_1.png"_s);
-    QFile file(photo);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(16, 'x');
-    file.write(png);
-    file.close();
+    const QString photo = writePhoto(folder, u"pesagem_1.png"_s, png);
+    ASSERT_FALSE(photo.isEmpty());
 
     std::shared_ptr<bool> done = start(purchase(), u"text"_s, {photo});
     ASSERT_NO_FATAL_FAILURE(answerText(u"Compartilhar"_s));

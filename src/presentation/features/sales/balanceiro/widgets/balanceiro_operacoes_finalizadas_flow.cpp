@@ -185,9 +185,10 @@ QCoro::Task<> imprimirListaPesagensOperacaoPorCodigo(BalanceiroSection &sectionR
 
 namespace {
 
-// A request whose answer was lost may still have been carried out: the lists
-// are read again, so a card the service finished or reopened moves.
-QCoro::Task<> relerListasAposFalha(BalanceiroSection &sectionRef) {
+// Both lists read again: after a finish, and after a request whose answer was
+// lost (it may still have been carried out, so a card the service finished or
+// reopened moves).
+QCoro::Task<> relerAsListas(BalanceiroSection &sectionRef) {
     QPointer<BalanceiroSection> section(&sectionRef);
     auto relendoTrancadas = carregarOperacoesTrancadas(*section);
     co_await std::move(relendoTrancadas);
@@ -240,13 +241,8 @@ QCoro::Task<> finalizarPesagemTrancadaDaLista(BalanceiroSection &sectionRef, QJs
             throw UserFacingException(Texts::kFalhaFinalizarResposta);
         }
         section->setBusy(false);
-        auto reloadingLocked = carregarOperacoesTrancadas(*section);
-        co_await std::move(reloadingLocked);
-        if (!section) {
-            co_return;
-        }
-        auto reloadingFinished = carregarOperacoesFinalizadas(*section);
-        co_await std::move(reloadingFinished);
+        auto reloading = relerAsListas(*section);
+        co_await std::move(reloading);
         if (!section) {
             co_return;
         }
@@ -256,7 +252,7 @@ QCoro::Task<> finalizarPesagemTrancadaDaLista(BalanceiroSection &sectionRef, QJs
     }
     if (failure && section) {
         section->setBusy(false);
-        auto relendo = relerListasAposFalha(*section);
+        auto relendo = relerAsListas(*section);
         co_await std::move(relendo);
         if (section) {
             section->showMessage(screenErrorText(failure, Texts::kFalhaFinalizar));
@@ -326,7 +322,7 @@ QCoro::Task<> solicitarReabrirPesagem(BalanceiroSection &sectionRef, QJsonObject
         const bool pediuAoServico = section->isBusy();
         section->setBusy(false);
         if (pediuAoServico) {
-            auto relendo = relerListasAposFalha(*section);
+            auto relendo = relerAsListas(*section);
             co_await std::move(relendo);
         }
         if (section) {

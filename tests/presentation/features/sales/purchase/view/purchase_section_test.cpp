@@ -48,6 +48,25 @@ protected:
         return section;
     }
 
+    // The scale operator's weighing AB12C: one line of copper and its platform
+    // photo, for supplier "metal sul".
+    void serveWeighingAB12C() {
+        const QJsonObject operacao{
+            {"codigo", "AB12C"},
+            {"cliente_nome", "metal sul"},
+            {"itens",
+             QJsonArray{QJsonObject{{"id", 5}, {"material_id", 1}, {"material_nome", "Cobre"}, {"peso", "12,5"}}}},
+            // The weighing's platform photo, kept with the operation.
+            {"imagens", QJsonArray{QJsonObject{{"tipo", " Balanca "}, {"balanceiro_item_id", 5},
+                                               {"content_url", "/api/balanceiro/imagem/77"}}}},
+        };
+        service.on("GET", "/api/balanceiro/operacao/AB12C", FakeReply::json(operacao));
+        service.on("GET", "/api/balanceiro/imagem/77", FakeReply::text("platform-bytes", 200, "image/jpeg"));
+        // The supplier the operation brings starts its payee lookup: answered
+        // (none registered), so no failure message can follow the import's.
+        service.on("GET", "/api/clients", FakeReply::json(QJsonArray{}));
+    }
+
     // Answers the shared confirmation with its confirm button.
     static void confirm(const QString &message, const QString &button) {
         QuarvDialogRoute *route = waitForRoute(message);
@@ -219,19 +238,7 @@ TEST_F(PurchaseSectionTest, EnterInTheSupplierPickerTakesTheRowShownForWhatWasTy
 }
 
 TEST_F(PurchaseSectionTest, ALinkedCodeIsImportedAndStoredInUpperCase) {
-    const QJsonObject operacao{
-        {"codigo", "AB12C"},
-        {"cliente_nome", "metal sul"},
-        {"itens", QJsonArray{QJsonObject{{"id", 5}, {"material_id", 1}, {"material_nome", "Cobre"}, {"peso", "12,5"}}}},
-        // The weighing's platform photo, kept with the operation.
-        {"imagens", QJsonArray{QJsonObject{{"tipo", " Balanca "}, {"balanceiro_item_id", 5},
-                                           {"content_url", "/api/balanceiro/imagem/77"}}}},
-    };
-    service.on("GET", "/api/balanceiro/operacao/AB12C", FakeReply::json(operacao));
-    service.on("GET", "/api/balanceiro/imagem/77", FakeReply::text("platform-bytes", 200, "image/jpeg"));
-    // The supplier the operation brings starts its payee lookup: answered (none
-    // registered), so no failure message can follow the import's and hide it.
-    service.on("GET", "/api/clients", FakeReply::json(QJsonArray{}));
+    serveWeighingAB12C();
     PurchaseSection *section = makeSection();
 
     spawn(section->showBalanceiroCodeDialog());
@@ -272,16 +279,7 @@ TEST_F(PurchaseSectionTest, ALinkedCodeIsImportedAndStoredInUpperCase) {
 }
 
 TEST_F(PurchaseSectionTest, TheLinkedCodeTypedAgainImportsNothingAndSaysItIsLinked) {
-    const QJsonObject operacao{
-        {"codigo", "AB12C"},
-        {"cliente_nome", "metal sul"},
-        {"itens", QJsonArray{QJsonObject{{"id", 5}, {"material_id", 1}, {"material_nome", "Cobre"}, {"peso", "12,5"}}}},
-        {"imagens", QJsonArray{QJsonObject{{"tipo", " Balanca "}, {"balanceiro_item_id", 5},
-                                           {"content_url", "/api/balanceiro/imagem/77"}}}},
-    };
-    service.on("GET", "/api/balanceiro/operacao/AB12C", FakeReply::json(operacao));
-    service.on("GET", "/api/balanceiro/imagem/77", FakeReply::text("platform-bytes", 200, "image/jpeg"));
-    service.on("GET", "/api/clients", FakeReply::json(QJsonArray{}));
+    serveWeighingAB12C();
     PurchaseSection *section = makeSection();
 
     spawn(section->showBalanceiroCodeDialog());
