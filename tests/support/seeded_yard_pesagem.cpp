@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 
 #include <cmath>
 #include <memory>
@@ -45,6 +46,9 @@ struct Weighing {
 QString agora() { return QDateTime::currentDateTime().toString(Qt::ISODate); }
 
 double kg(double value) { return std::round(value * 100.0) / 100.0; }
+
+// A weight as the yard reads it in the events ("18.450,00 kg").
+QString kgText(double value) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, 'f', 2) + QStringLiteral(" kg"); }
 
 QJsonObject answerOf(const Ticket &t) {
     return QJsonObject{{"ticket", t.fields},         {"pesagens", t.pesagens}, {"descargas", t.descargas},
@@ -102,7 +106,7 @@ FakeReply weigh(Weighing &w, Ticket &t, const QJsonObject &body) {
     t.pesoAnterior = anterior;
     t.ultimaDiferenca = entrada ? 0.0 : kg(anterior - peso);
     setStatus(t, entrada ? QStringLiteral("DESCARREGANDO") : QStringLiteral("CONFIRMAR_DESCARGA"));
-    event(t, QStringLiteral("PESAGEM"), QStringLiteral("Pesagem de %1 kg").arg(peso, 0, 'f', 2));
+    event(t, QStringLiteral("PESAGEM"), QStringLiteral("Pesagem de ") + kgText(peso));
     return FakeReply::json(answerOf(t), 201);
 }
 
@@ -132,7 +136,7 @@ FakeReply unload(Weighing &w, Ticket &t, const QJsonObject &body) {
     }
     t.descargas.append(descarga);
     setStatus(t, QStringLiteral("AGUARDANDO_RETORNO"));
-    event(t, QStringLiteral("DESCARGA"), QStringLiteral("Descarga de %1 kg").arg(liquido, 0, 'f', 2));
+    event(t, QStringLiteral("DESCARGA"), QStringLiteral("Descarga de ") + kgText(liquido));
     return FakeReply::json(answerOf(t));
 }
 
