@@ -104,6 +104,7 @@ TEST_F(SeededYardSalesPesagemTest, ASaleIsStoredOncePerKeyAndShowsInTheOrdersWit
     }
     EXPECT_NEAR(itemsTotal, 877.70, 1e-9);
     EXPECT_EQ(detail->items.at(0).value("material").toString(), "Cobre misto");
+    EXPECT_DOUBLE_EQ(detail->items.at(0).value("unitPrice").toDouble(), 46.2);
 }
 
 TEST_F(SeededYardSalesPesagemTest, ATruckIsWeighedInAndOutItsUnloadConfirmedAndItsTicketFinished) {

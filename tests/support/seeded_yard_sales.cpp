@@ -72,6 +72,7 @@ FakeReply SeededYardSales::take(const RecordedRequest &request) {
                                       {"material_id", line.value("material_id")},
                                       {"material", line.value("material").toString()},
                                       {"quantity", line.value("quantity").toDouble()},
+                                      {"unitPrice", line.value("unitPrice").toDouble()},
                                       {"valor", line.value("unitPrice").toDouble()},
                                       {"total", lineTotal / 100.0}});
         inserted.append(QJsonObject{{"id", itemId}, {"ordem_item", position}, {"material_id", line.value("material_id")}});
