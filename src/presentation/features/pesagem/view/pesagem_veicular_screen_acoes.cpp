@@ -6,9 +6,15 @@
 //
 // A capture sends only the stable weight of the scale's latest poll, and is
 // kept (PesagemCapturaPendente) until the service has answered: a lost answer
-// is settled by reading the ticket again, else the operator is asked to send
-// the same weighing again or to drop it, also after a restart; meanwhile no
-// other weighing, unload, finish or cancellation of that ticket starts.
+// or a server error is settled by reading the ticket again, else the operator
+// reads "O sistema não respondeu. Tente capturar de novo." and the next
+// capture sends the same weighing under the same key; any other action, and a
+// weighing found kept after a restart, asks first whether to send it again or
+// to drop it; meanwhile no other weighing, unload, finish or cancellation of
+// that ticket starts. Only a 4xx answer is the service's refusal.
+//
+// One press, one action (PesagemToqueUnico): the tail of a double click on an
+// action, or on a button that an answer moved, is dropped.
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 
 #include "core/async/guarded.h"
