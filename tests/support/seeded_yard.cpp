@@ -4,6 +4,8 @@
 #include "seeded_yard_time_clocks.h"
 #include "seeded_yard_velmora_remoto.h"
 #include "seeded_yard_cacambas.h"
+#include "seeded_yard_pesagem.h"
+#include "seeded_yard_sales.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -233,17 +235,21 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
                                            {"unidade_atual", QJsonObject{{"tenant_id", 12}, {"codigo_cliente", "1012"}}}}));
     service.on("GET", QStringLiteral("/api/ping"), FakeReply::json(QJsonObject{{"status", "ok"}}));
 
-    // Orders: one page of every type; a page of one side holds the client
-    // history's orders too.
-    service.on("GET", QStringLiteral("/api/orders"), [](const RecordedRequest &r) {
+    // Orders: one page of every type, the sales taken first; a page of one
+    // side holds the client history's orders too.
+    const auto sales = seedYardSales(service);
+    service.on("GET", QStringLiteral("/api/orders"), [sales](const RecordedRequest &r) {
         const QString status = r.query.queryItemValue(QStringLiteral("status"));
-        if (status == QLatin1String("purchase") || status == QLatin1String("sale")) {
-            const QJsonArray rows = sideRows(status, r.query.queryItemValue(QStringLiteral("offset")).toInt());
-            return FakeReply::json(QJsonObject{{"data", rows}, {"meta", QJsonObject{{"has_more", false}}},
-                                               {"total", rows.size()}});
+        const int offset = r.query.queryItemValue(QStringLiteral("offset")).toInt();
+        QJsonArray rows = offset > 0 || status == QLatin1String("purchase") ? QJsonArray{} : sales->rows();
+        const QJsonArray seeded = status == QLatin1String("purchase") || status == QLatin1String("sale")
+                                      ? sideRows(status, offset)
+                                      : (offset > 0 ? QJsonArray{} : orderRows());
+        for (const QJsonValue &row : seeded) {
+            rows.append(row);
         }
         return FakeReply::json(
-            QJsonObject{{"data", orderRows()}, {"meta", QJsonObject{{"has_more", false}}}, {"total", 4}});
+            QJsonObject{{"data", rows}, {"meta", QJsonObject{{"has_more", false}}}, {"total", rows.size()}});
     });
     // The items of the client history's orders, in a batch and one order at a time.
     service.on("POST", QStringLiteral("/api/orders/items-batch"), [](const RecordedRequest &r) {
@@ -258,10 +264,20 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
         return FakeReply::json(answer);
     });
     // (A prefix route: the routes of single orders given later win over it.)
-    service.on("GET", QStringLiteral("/api/orders/*"), [](const RecordedRequest &r) {
+    service.on("GET", QStringLiteral("/api/orders/*"), [sales](const RecordedRequest &r) {
         const QString number = r.path.section(u'/', 3, 3);
+        const std::optional<QJsonArray> sold = sales->items(number);
+        if (sold && r.path.section(u'/', 4) == QLatin1String("payment")) {
+            return FakeReply::json(QJsonObject{{"statusPagamento", "pendente"}});
+        }
+        if (sold && r.path.section(u'/', 4).isEmpty()) {
+            return FakeReply::json(*sales->order(number));
+        }
         if (r.path.section(u'/', 4) != QLatin1String("details")) {
             return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+        }
+        if (sold) {
+            return FakeReply::json(*sold);
         }
         for (const HistoryOrder &order : clientHistory()) {
             if (QString::number(order.number) == number) {
@@ -291,7 +307,9 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
                FakeReply::json(QJsonObject{{"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}}}));
     service.on("GET", QStringLiteral("/api/price-tables/assignments"),
                FakeReply::json(QJsonObject{{"assignments", QJsonObject{}}}));
-    service.on("GET", QStringLiteral("/api/orders/next-number"), FakeReply::json(QJsonObject{{"nextNumber", 5307}}));
+    service.on("GET", QStringLiteral("/api/orders/next-number"), [sales](const RecordedRequest &) {
+        return FakeReply::json(QJsonObject{{"nextNumber", sales->nextNumber()}});
+    });
     // The registry: the list, each person's record, the next free code, saves
     // and removals (a later route wins, so the record's prefix comes first).
     const auto registry = std::make_shared<QJsonArray>(people());
@@ -388,12 +406,9 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
     service.on("GET", QStringLiteral("/api/balanceiro/operacoes"), FakeReply::json(QJsonObject{{"operacoes", QJsonArray{}}}));
     service.on("GET", QStringLiteral("/api/balanceiro/saidas-carga"), FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
 
-    // Truck weighing: an open ticket with no weighing yet.
-    service.on("GET", QStringLiteral("/api/pesagem/tickets/aberto"),
-               FakeReply::json(QJsonObject{{"ticket", QJsonObject{{"id", 7}, {"codigo_ticket", "TK-7"}, {"status", "aberto"},
-                                                                  {"placa_veiculo", "ABC1D23"}}},
-                                           {"pesagens", QJsonArray{}},
-                                           {"ultima_diferenca", 0}}));
+    // Truck weighing: an open ticket with no weighing yet, and every write of
+    // the weighing screen kept.
+    seedYardPesagem(service);
 }
 
 }  // namespace qv::test

@@ -905,6 +905,24 @@ void seedYardStock(FakeService &service) {
                [stock](const RecordedRequest &r) { return balanceWrite(*stock, r); });
     service.on("POST", QStringLiteral("/api/materials/transfer"),
                [stock](const RecordedRequest &r) { return transfer(*stock, r); });
+    // One material's price, as a sale or a purchase line asks it: the
+    // material's own price under every table.
+    service.on("GET", QStringLiteral("/api/price-tables/resolve"), [stock](const RecordedRequest &r) {
+        const QString id = r.query.queryItemValue(QStringLiteral("material_id")).trimmed();
+        for (const Material &m : stock->materials) {
+            if (QString::number(m.id) == id || m.code == id) {
+                const bool sale = r.query.queryItemValue(QStringLiteral("price_type")) == QLatin1String("sale");
+                return FakeReply::json(QJsonObject{{"material_id", m.id},
+                                                   {"table", r.query.queryItemValue(QStringLiteral("table"))},
+                                                   {"price", sale ? m.salePrice : m.price},
+                                                   {"purchasePrice", m.price},
+                                                   {"salePrice", m.salePrice},
+                                                   {"basePrice", m.price},
+                                                   {"baseSalePrice", m.salePrice}});
+            }
+        }
+        return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+    });
 
     service.on("GET", QStringLiteral("/api/inventory/*"), [stock](const RecordedRequest &r) {
         Session *s = r.path.section(u'/', 4).isEmpty() ? sessionOf(*stock, r) : nullptr;

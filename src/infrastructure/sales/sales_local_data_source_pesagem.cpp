@@ -144,9 +144,10 @@ HttpRequest capturaRequest(const Sales::PesagemCaptura &captura) {
     return request;
 }
 
-// Statuses that say the request timed out or never reached the service behind
-// a gateway: no answer of the service itself.
-bool statusMeansNoAnswer(int status) { return status == 408 || status == 502 || status == 503 || status == 504; }
+// Only the service's own refusal of the weighing (a 4xx status other than a
+// timeout) says that nothing was stored; a server error, a gateway's or no
+// answer at all leaves it unknown.
+bool statusMeansRefusal(int status) { return status >= 400 && status < 500 && status != 408; }
 
 QCoro::Task<Sales::PesagemCapturaDesfecho> sendCaptura(HttpClient client, HttpRequest request) {
     using Tipo = Sales::PesagemCapturaDesfecho::Tipo;
@@ -163,7 +164,7 @@ QCoro::Task<Sales::PesagemCapturaDesfecho> sendCaptura(HttpClient client, HttpRe
     logQuietFailure("capturarPesagemTicket", outcome);
     const int status = outcome.response ? outcome.response->statusCode : failureStatusOf(outcome.error);
     desfecho.status = status;
-    const bool refused = status >= 300 && !statusMeansNoAnswer(status);
+    const bool refused = statusMeansRefusal(status);
     desfecho.tipo = refused ? Tipo::Recusada : Tipo::SemResposta;
     co_return desfecho;
 }

@@ -36,12 +36,12 @@ struct SalesLocalDataSource::PesagemCaptura {
 };
 
 // What came of a capture. `Aceita`: the service answered with the ticket, now
-// holding the weighing. `Recusada`: the service answered with an error status
+// holding the weighing. `Recusada`: the service refused it with a 4xx status
 // (a weight not lower than the one before, a closed ticket): nothing was
 // stored. `SemResposta`: no answer tells either way (the connection failed or
-// timed out, a gateway timed out or was unavailable, or a success answer held
-// no ticket): the weighing may or may not have been stored, and only reading
-// the ticket again tells.
+// timed out, a server error, a gateway timed out or was unavailable, or a
+// success answer held no ticket): the weighing may or may not have been
+// stored, and only reading the ticket again tells.
 struct SalesLocalDataSource::PesagemCapturaDesfecho {
     enum class Tipo { Aceita, Recusada, SemResposta };
     Tipo tipo = Tipo::SemResposta;

@@ -63,4 +63,29 @@ std::optional<qint64> ultimaPesagemId(const PesagemTicketOperacional &ticket) {
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
+bool PesagemToqueUnico::aceita(Acao acao, qint64 agoraMs) const {
+    const Botao &b = m_botoes[static_cast<int>(acao)];
+    const auto recente = [agoraMs](const std::optional<qint64> &instante) {
+        return instante && agoraMs >= *instante && agoraMs - *instante < kIntervaloMs;
+    };
+    return !recente(b.terminouEm) && !recente(b.mudouEm);
+}
+
+void PesagemToqueUnico::terminou(Acao acao, qint64 agoraMs) { m_botoes[static_cast<int>(acao)].terminouEm = agoraMs; }
+
+void PesagemToqueUnico::posicionar(Acao acao, std::optional<int> lugar, qint64 agoraMs) {
+    if (!lugar) {
+        return;  // disabled or hidden for a while (busy) and back where it stood: no move
+    }
+    Botao &b = m_botoes[static_cast<int>(acao)];
+    const auto ocupante = m_ocupantes.constFind(*lugar);
+    const bool mudou = b.lugar && *b.lugar != *lugar;
+    const bool tomou = ocupante != m_ocupantes.constEnd() && *ocupante != acao;
+    if (mudou || tomou) {
+        b.mudouEm = agoraMs;
+    }
+    b.lugar = lugar;
+    m_ocupantes.insert(*lugar, acao);
+}
+
 }  // namespace qv

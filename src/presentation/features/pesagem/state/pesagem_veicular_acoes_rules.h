@@ -5,6 +5,7 @@
 // allows and computes every weight and value.
 #include "domain/entities/pesagem_ticket_operacional.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -51,6 +52,9 @@ struct PesagemAcoesTexts {
     static inline const QString aguardeEstabilizar = QStringLiteral("Aguarde o peso estabilizar.");
     static inline const QString capturaFalhou =
         QStringLiteral("Falha ao capturar peso. O peso atual deve ser menor que o anterior.");
+    // A weighing that got no answer, or a server error: kept, sent again under
+    // its key at the next press.
+    static inline const QString capturaSemResposta = QStringLiteral("O sistema não respondeu. Tente capturar de novo.");
     static inline const QString capturaFeita = QStringLiteral("Peso capturado — diferenca ");
     static inline const QString descargaFalhou = QStringLiteral("Falha ao confirmar descarga.");
     static inline const QString descargaFeita = QStringLiteral("Descarga registrada.");
@@ -103,6 +107,35 @@ std::optional<QString> precoSugeridoDescarga(const QString &precoDigitado, doubl
 // The `id` of the ticket's latest weighing as a whole number (or read from its
 // text); none without a weighing or when it does not read.
 std::optional<qint64> ultimaPesagemId(const PesagemTicketOperacional &ticket);
+
+// One press, one action. A press of an action within 500 ms after the same
+// action ended (its answer in) is the tail of a double click and is ignored;
+// so is a press of a button within 500 ms after an answer made it appear or
+// moved it to where another one stood. Times are the program clock's
+// monotonic milliseconds.
+class PesagemToqueUnico {
+public:
+    static constexpr qint64 kIntervaloMs = 500;
+    enum class Acao { capturar, confirmarDescarga, finalizar, cancelar, novo, contagem };
+
+    bool aceita(Acao acao, qint64 agoraMs) const;
+    // The action's request has been answered (or failed).
+    void terminou(Acao acao, qint64 agoraMs);
+    // The button's place in the column (a number per row and side) while it
+    // takes presses; none while hidden or disabled. A button that takes
+    // presses in another place than it last did, or where another button last
+    // did, takes none for 500 ms.
+    void posicionar(Acao acao, std::optional<int> lugar, qint64 agoraMs);
+
+private:
+    struct Botao {
+        std::optional<qint64> terminouEm;
+        std::optional<qint64> mudouEm;
+        std::optional<int> lugar;  // the last place it took presses in
+    };
+    Botao m_botoes[static_cast<int>(Acao::contagem)];
+    QHash<int, Acao> m_ocupantes;  // the button that last took presses in each place
+};
 
 // A ticket that an action may act on: on screen with an id of at least 1.
 inline bool ticketAtivo(const PesagemTicketOperacional *ticket) { return ticket && ticket->ticketId() >= 1; }

@@ -623,8 +623,17 @@ void PesagemVeicularScreen::iniciarLeitorBalanca(const BalancaConfig &scale) {
     spawn(pollLeituraBalanca());
 }
 
+void PesagemVeicularScreen::exigirNovaLeitura() {
+    m_estavel.reiniciar();
+    m_pesoEstavelPoll.reset();
+    // Until the scale settles again a capture is told to wait for it.
+    m_emMovimento = m_state.online && m_ultimaLeituraPositiva;
+}
+
 void PesagemVeicularScreen::registrarLeitura(double peso, std::optional<bool> estavel) {
     ++m_leiturasNoPoll;
+    // Every weight frame read, an empty platform's too, keeps the scale online.
+    m_state.ultimaLeitura = Clock::current().now();
     m_estavel.registrarLeitura(estavel, peso);
     if (!(peso > 0)) {
         // An empty platform: nothing may be weighed until the scale reads again.
@@ -637,7 +646,6 @@ void PesagemVeicularScreen::registrarLeitura(double peso, std::optional<bool> es
         m_pesoEstavelPoll.reset();
     }
     const double arredondado = pesagemArredondarLeitura(peso);
-    m_state.ultimaLeitura = Clock::current().now();
     if (!pesagemLeituraMudaPeso(m_state.pesoAoVivo, arredondado)) {
         return;
     }
@@ -659,11 +667,8 @@ QCoro::Task<> PesagemVeicularScreen::pollLeituraBalanca() {
             self->registrarLeitura(peso, estavel);
         }
     };
-    BalancaLiveReader::StatusCallback onStatus = [self](bool conectada, const std::optional<QString> &) {
-        if (self && conectada) {
-            self->m_state.ultimaLeitura = Clock::current().now();
-        }
-    };
+    // A port that opens is no reading: only weight frames keep the scale online.
+    BalancaLiveReader::StatusCallback onStatus = [](bool, const std::optional<QString> &) {};
     const auto ler = [scale, onPeso, onStatus, self]() {
         // The read ends with the screen, not a few seconds after it; a screen
         // gone before its turn at the scale reads nothing.

@@ -17,8 +17,9 @@
 //
 // Failures: a failed load shows the empty state, a failed header write says
 // "Falha ao atualizar cabecalho do ticket." and keeps what was typed, a failed
-// reload changes nothing; a silent scale turns the marks orange after 8 s and
-// keeps the last weight shown. Every asynchronous step stops when the screen
+// reload changes nothing; a scale that has sent no weight frame for 8 s (an
+// open port alone is no reading) turns the marks orange, "Balanca offline",
+// and its last weight is no longer shown as live. Every asynchronous step stops when the screen
 // is gone.
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/pesagem/state/pesagem_veicular_state.h"
@@ -180,6 +181,9 @@ public:
     // One reading of the scale as a poll receives it: feeds the stable-weight
     // tracker and, when above 0 and 0.02 kg away, becomes the live weight.
     void registrarLeitura(double peso, std::optional<bool> estavel);
+    // After a stored weighing: its stable weight is spent, and the next
+    // capture waits for the scale to read a stable weight again.
+    void exigirNovaLeitura();
     // Readings received by the poll now running (or the last one).
     int leiturasNoPoll() const { return m_leiturasNoPoll; }
     QCoro::Task<> abrirCadastroBalanca();

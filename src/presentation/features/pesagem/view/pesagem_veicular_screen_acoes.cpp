@@ -6,13 +6,20 @@
 //
 // A capture sends only the stable weight of the scale's latest poll, and is
 // kept (PesagemCapturaPendente) until the service has answered: a lost answer
-// is settled by reading the ticket again, else the operator is asked to send
-// the same weighing again or to drop it, also after a restart; meanwhile no
-// other weighing, unload, finish or cancellation of that ticket starts.
+// or a server error is settled by reading the ticket again, else the operator
+// reads "O sistema não respondeu. Tente capturar de novo." and the next
+// capture sends the same weighing under the same key; any other action, and a
+// weighing found kept after a restart, asks first whether to send it again or
+// to drop it; meanwhile no other weighing, unload, finish or cancellation of
+// that ticket starts. Only a 4xx answer is the service's refusal.
+//
+// One press, one action (PesagemToqueUnico): the tail of a double click on an
+// action, or on a button that an answer moved, is dropped.
 #include "presentation/features/pesagem/view/pesagem_veicular_screen.h"
 
 #include "core/async/guarded.h"
 #include "core/async/spawn.h"
+#include "core/clock/clock.h"
 #include "core/logging/logger.h"
 #include "core/storage/key_value_preferences.h"
 #include "core/utils/user_facing_error.h"
@@ -47,6 +54,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using AcoesTx = PesagemAcoesTexts;
+using Toque = PesagemToqueUnico::Acao;
+
+qint64 acoesAgoraMs() { return Clock::current().monotonicMs(); }
 
 constexpr int kAcoesAlturaBotao = 56;
 constexpr int kAcoesLarguraLadoALado = 420;  // narrower columns stack their pairs
@@ -118,6 +128,11 @@ struct PesagemVeicularScreen::AcoesWidgets {
     QPushButton *material = nullptr;
     QBoxLayout *parNumeros = nullptr;  // "Valor / kg" and "Desconto (kg)"
     PesagemAcoesColuna *painel = nullptr;
+    // One press, one action: the tail of a double click is dropped.
+    PesagemToqueUnico toque;
+    // The ticket whose kept weighing went unanswered on this screen: the next
+    // "Capturar peso" sends it again under its key (0: none).
+    qint64 capturaParaRepetir = 0;
 };
 
 PesagemVeicularScreen::AcoesWidgets &PesagemVeicularScreen::acoes() {
@@ -166,11 +181,23 @@ QWidget *PesagemVeicularScreen::criarBotoesOperacionais() {
     coluna->aoRedimensionar = [this]() { ajustarLarguraAcoes(); };
 
     connect(a.capturar, &QPushButton::clicked, this, [this]() { capturarPeso(); });
-    connect(a.confirmar, &QPushButton::clicked, this, [this]() { spawn(confirmarDescarga()); });
-    connect(a.finalizar, &QPushButton::clicked, this, [this]() { spawn(finalizarTicket()); });
-    connect(a.cancelar, &QPushButton::clicked, this, [this]() { spawn(cancelarOperacao()); });
+    connect(a.confirmar, &QPushButton::clicked, this, [this]() {
+        if (acoes().toque.aceita(Toque::confirmarDescarga, acoesAgoraMs())) {
+            spawn(confirmarDescarga());
+        }
+    });
+    connect(a.finalizar, &QPushButton::clicked, this, [this]() {
+        if (acoes().toque.aceita(Toque::finalizar, acoesAgoraMs())) {
+            spawn(finalizarTicket());
+        }
+    });
+    connect(a.cancelar, &QPushButton::clicked, this, [this]() {
+        if (acoes().toque.aceita(Toque::cancelar, acoesAgoraMs())) {
+            spawn(cancelarOperacao());
+        }
+    });
     connect(a.novo, &QPushButton::clicked, this, [this]() {
-        if (!m_state.busy) {
+        if (!m_state.busy && acoes().toque.aceita(Toque::novo, acoesAgoraMs())) {
             spawn(novoTicket());
         }
     });
@@ -250,6 +277,19 @@ void PesagemVeicularScreen::atualizarAcoes() {
         a.finalizar->setEnabled(comTicket && !encerrado && !aguardando && !busy);
         a.cancelar->setEnabled(comTicket && !encerrado);
         a.novo->setEnabled(!busy);
+        // The places the buttons take presses in (two per row, for the pair
+        // side by side): one that moves, the unload button shown or gone,
+        // would catch the tail of a double click.
+        const int abaixoDoConfirmar = a.confirmar->isVisibleTo(a.botoes) ? 2 : 0;
+        const qint64 agora = acoesAgoraMs();
+        const auto lugar = [](QPushButton *b, int place) {
+            return b->isVisibleTo(b->parentWidget()) && b->isEnabled() ? std::optional<int>(place) : std::nullopt;
+        };
+        a.toque.posicionar(Toque::capturar, lugar(a.capturar, 0), agora);
+        a.toque.posicionar(Toque::confirmarDescarga, lugar(a.confirmar, 2), agora);
+        a.toque.posicionar(Toque::finalizar, lugar(a.finalizar, 2 + abaixoDoConfirmar), agora);
+        a.toque.posicionar(Toque::cancelar, lugar(a.cancelar, 4 + abaixoDoConfirmar), agora);
+        a.toque.posicionar(Toque::novo, lugar(a.novo, 5 + abaixoDoConfirmar), agora);
     }
     if (a.diferenca) {
         const double diferenca = m_state.ticket ? m_state.ticket->ultimaDiferenca : 0;
@@ -391,7 +431,7 @@ bool PesagemVeicularScreen::temCapturaPendente() const {
 }
 
 void PesagemVeicularScreen::capturarPeso() {
-    if (m_state.busy) {
+    if (m_state.busy || !acoes().toque.aceita(Toque::capturar, acoesAgoraMs())) {
         return;
     }
     spawn(executarCaptura());
@@ -402,7 +442,14 @@ QCoro::Task<> PesagemVeicularScreen::executarCaptura() {
         co_return;
     }
     if (temCapturaPendente()) {
-        auto asking = perguntarCapturaPendente(m_state.ticket->ticketId());
+        const qint64 ticketId = m_state.ticket->ticketId();
+        if (acoes().capturaParaRepetir == ticketId) {
+            // Told "Tente capturar de novo": the kept weighing goes again, same key.
+            auto sending = enviarCaptura(ticketId);
+            co_await std::move(sending);
+            co_return;
+        }
+        auto asking = perguntarCapturaPendente(ticketId);
         co_await std::move(asking);
         co_return;
     }
@@ -420,7 +467,11 @@ QCoro::Task<> PesagemVeicularScreen::executarCaptura() {
     }
     auto syncing = sincronizarCabecalho();
     const std::optional<bool> synced = co_await guarded(this, std::move(syncing));
-    if (!synced || !*synced || !m_state.temTicket()) {
+    if (!synced) {
+        co_return;
+    }
+    if (!*synced || !m_state.temTicket()) {
+        acoes().toque.terminou(Toque::capturar, acoesAgoraMs());
         co_return;
     }
     // The weight at the moment of sending: the scale may have moved meanwhile.
@@ -451,6 +502,18 @@ QCoro::Task<> PesagemVeicularScreen::enviarCaptura(qint64 ticketId) {
         co_return;
     }
     setBusy(false);
+    acoes().toque.terminou(Toque::capturar, acoesAgoraMs());
+    if (resultado->tipo == ResultadoCapturaPendente::Tipo::NaoConfirmada) {
+        // A server error or no answer, and the ticket read back does not hold
+        // it: kept, and the operator's next capture sends it again.
+        acoes().capturaParaRepetir = ticketId;
+        if (resultado->ticket && m_state.temTicket() && m_state.ticket->ticketId() == ticketId) {
+            aplicarTicket(*resultado->ticket);
+        }
+        showMessage(AcoesTx::capturaSemResposta);
+        co_return;
+    }
+    acoes().capturaParaRepetir = 0;
     auto settling = concluirCaptura(ticketId, resultado->tipo == ResultadoCapturaPendente::Tipo::Confirmada,
                                     resultado->tipo == ResultadoCapturaPendente::Tipo::Recusada, resultado->ticket);
     co_await std::move(settling);
@@ -475,6 +538,10 @@ QCoro::Task<> PesagemVeicularScreen::retomarCapturaPendente(qint64 ticketId) {
 
 QCoro::Task<> PesagemVeicularScreen::concluirCaptura(qint64 ticketId, bool confirmada, bool recusada,
                                                     std::optional<PesagemTicketOperacional> ticket) {
+    if (confirmada) {
+        // The stored weight is spent: the next capture waits for a new stable reading.
+        exigirNovaLeitura();
+    }
     if (confirmada && ticket) {
         aplicarTicket(*ticket);
         showMessage(AcoesTx::capturaFeita + pesagemFormatarKg(ticket->ultimaDiferenca));
@@ -590,7 +657,11 @@ QCoro::Task<> PesagemVeicularScreen::confirmarDescarga() {
     auto sending = dataSource.confirmarDescargaPesagemTicket(std::move(descarga));
     auto changing = enviarAlteracaoDoTicket(std::move(sending), AcoesTx::descargaFalhou);
     const std::optional<std::optional<PesagemTicketOperacional>> answer = co_await guarded(this, std::move(changing));
-    if (!answer || !*answer) {
+    if (!answer) {
+        co_return;
+    }
+    acoes().toque.terminou(Toque::confirmarDescarga, acoesAgoraMs());
+    if (!*answer) {
         co_return;
     }
     for (QLineEdit *field : {m_campos.classificacao, m_campos.observacoes, m_campos.valorKg, m_campos.desconto}) {
@@ -631,7 +702,11 @@ QCoro::Task<> PesagemVeicularScreen::finalizarTicket() {
     auto sending = dataSource.finalizarPesagemTicket(*operador, m_state.ticket->ticketId());
     auto changing = enviarAlteracaoDoTicket(std::move(sending), AcoesTx::finalizarFalhou);
     const std::optional<std::optional<PesagemTicketOperacional>> answer = co_await guarded(this, std::move(changing));
-    if (!answer || !*answer) {
+    if (!answer) {
+        co_return;
+    }
+    acoes().toque.terminou(Toque::finalizar, acoesAgoraMs());
+    if (!*answer) {
         co_return;
     }
     aplicarTicket(**answer);

@@ -4,6 +4,7 @@
 #include "endpoint_test_fixture.h"
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
+#include "seeded_yard.h"
 #include "services/balanca/balanca_test_pty.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
@@ -13,6 +14,7 @@
 #include "presentation/widgets/selection/selection_dialog.h"
 #include "core/storage/key_value_preferences.h"
 #include "presentation/features/pesagem/controller/pesagem_captura_pendente.h"
+#include "presentation/features/pesagem/state/pesagem_veicular_acoes_rules.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -224,6 +226,7 @@ TEST_F(PesagemVeicularAcoesTest, TheUnloadSendsThePriceAndDiscountAsTypedAndName
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.valor) + " / " + c.desconto);
+        clock.advance(PesagemToqueUnico::kIntervaloMs * 1ms + 100ms);  // a press of its own
         const int antes = service.count("POST", "/api/pesagem/tickets/7/descarga");
         screen->campos().classificacao->setText(" Misto ");
         screen->campos().valorKg->setText(c.valor);
@@ -274,13 +277,17 @@ TEST_F(PesagemVeicularAcoesTest, AnUnconfirmedWeighingIsSentAgainUnchangedAlsoAf
     ASSERT_NO_FATAL_FAILURE(abrirTela());
     ASSERT_TRUE(pesoNaBalanca("ST,GS,+015230.00kg\r\n"));
     f1();
-    ASSERT_TRUE(waitForRoute("Pesagem de 15.230 kg não confirmada pelo servidor."));
+    ASSERT_TRUE(waitForSnack("O sistema não respondeu. Tente capturar de novo."));
     EXPECT_EQ(service.count("GET", kTicketPath), 1);
     const QByteArray chave = service.lastRequest("POST", kPesagemPath).header("Idempotency-Key");
 
-    // Closed without a choice: nothing else starts on the ticket, it asks again.
+    // Any other action on the ticket asks about the kept weighing first;
+    // closed without a choice, nothing starts and it asks again.
+    clicar("Finalizar ticket");
+    ASSERT_TRUE(waitForRoute("Pesagem de 15.230 kg não confirmada pelo servidor."));
     pressEscape(activeDialog());
     ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
+    clock.advance(600ms);
     clicar("Finalizar ticket");
     ASSERT_TRUE(waitForRoute("Pesagem de 15.230 kg não confirmada pelo servidor."));
     EXPECT_EQ(service.count("POST", kPesagemPath), 1);
@@ -323,12 +330,112 @@ TEST_F(PesagemVeicularAcoesTest, ARefusalOrADiscardKeepsNoWeighing) {
 
     service.on("POST", kPesagemPath, semResposta());
     service.on("GET", kTicketPath, FakeReply::json(cabecalho));
+    clock.advance(600ms);
     f1();
-    ASSERT_TRUE(waitForRoute("Pesagem de 15.230 kg não confirmada pelo servidor."));
+    ASSERT_TRUE(waitForSnack("O sistema não respondeu. Tente capturar de novo."));
     ASSERT_EQ(pendentes().todas().size(), 1);
+    clicar("Finalizar ticket");
+    ASSERT_TRUE(waitForRoute("Pesagem de 15.230 kg não confirmada pelo servidor."));
     click(findButtonAnywhere("Descartar"));
     ASSERT_TRUE(waitUntil([this] { return pendentes().todas().isEmpty(); }));
     EXPECT_EQ(service.count("POST", kPesagemPath), 2);
+}
+
+TEST_F(PesagemVeicularAcoesTest, ADoubleClickOnCaptureSendsOneWeighingAndTheNextWaitsForANewStableReading) {
+    service.on("POST", kPesagemPath,
+               FakeReply::json(ticketJson("AGUARDANDO_RETORNO", {pesagemJson(3, 18000), pesagemJson(4, 15230)}, 2770)));
+    ASSERT_NO_FATAL_FAILURE(abrirTela());
+    ASSERT_TRUE(pesoNaBalanca("ST,GS,+015230.00kg\r\n"));
+
+    // The first click's answer is in before the second click, 90 ms later.
+    clicar(PesagemAcoesTexts::capturarPeso);
+    ASSERT_TRUE(waitForSnack("Peso capturado — diferenca 2.770 kg"));
+    ASSERT_TRUE(waitUntil([&] { return !screen->isBusy(); }));
+    clock.advance(90ms);
+    clicar(PesagemAcoesTexts::capturarPeso);
+    pumpEvents(200ms);
+    EXPECT_EQ(service.count("PUT", kTicketPath), 1);
+    EXPECT_EQ(service.count("POST", kPesagemPath), 1);
+
+    // Later on, the weight already stored is not taken again: the scale must
+    // settle anew first.
+    clock.advance(600ms);
+    f1();
+    ASSERT_TRUE(waitUntil([] {
+        const auto aviso = lastFeedback();
+        return aviso && (aviso->message == PesagemAcoesTexts::aguardeEstabilizar ||
+                         aviso->message == PesagemAcoesTexts::pesoIndisponivel);
+    }));
+    pumpEvents(100ms);
+    EXPECT_EQ(service.count("PUT", kTicketPath), 1);
+    EXPECT_EQ(service.count("POST", kPesagemPath), 1);
+    ASSERT_TRUE(pesoNaBalanca("ST,GS,+015230.00kg\r\n"));
+    clock.advance(600ms);
+    f1();
+    ASSERT_TRUE(waitUntil([&] { return service.count("POST", kPesagemPath) == 2 && !screen->isBusy(); }));
+    const QList<RecordedRequest> capturas = service.requestsTo("POST", kPesagemPath);
+    EXPECT_NE(capturas.at(1).header("Idempotency-Key"), capturas.at(0).header("Idempotency-Key"));
+}
+
+TEST_F(PesagemVeicularAcoesTest, AServerErrorOnACaptureIsToldAsOneAndTheNextPressSendsTheSameKey) {
+    service.on("POST", kPesagemPath, FakeReply::json(QJsonObject{{"message", "Internal Server Error"}}, 500));
+    service.on("GET", kTicketPath, FakeReply::json(cabecalho));
+    ASSERT_NO_FATAL_FAILURE(abrirTela());
+    ASSERT_TRUE(pesoNaBalanca("ST,GS,+015230.00kg\r\n"));
+    f1();
+    ASSERT_TRUE(waitForSnack("O sistema não respondeu. Tente capturar de novo."));
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+    ASSERT_EQ(pendentes().todas().size(), 1);
+    const QByteArray chave = service.lastRequest("POST", kPesagemPath).header("Idempotency-Key");
+    ASSERT_FALSE(chave.isEmpty());
+
+    // The service is back; the scale reads another weight meanwhile.
+    service.on("POST", kPesagemPath,
+               FakeReply::json(ticketJson("AGUARDANDO_RETORNO", {pesagemJson(3, 18000), pesagemJson(4, 15230)}, 2770)));
+    pesoNaBalanca("ST,GS,+014000.00kg\r\n");
+    clock.advance(600ms);
+    clicar(PesagemAcoesTexts::capturarPeso);
+    ASSERT_TRUE(waitForSnack("Peso capturado — diferenca 2.770 kg"));
+    const QList<RecordedRequest> capturas = service.requestsTo("POST", kPesagemPath);
+    ASSERT_EQ(capturas.size(), 2);
+    EXPECT_EQ(capturas.at(1).header("Idempotency-Key"), chave);
+    EXPECT_DOUBLE_EQ(capturas.at(1).json()["peso_atual"].toDouble(), 15230);
+    EXPECT_TRUE(pendentes().todas().isEmpty());
+}
+
+TEST_F(PesagemVeicularAcoesTest, TheTailOfADoubleClickOnTheUnloadDoesNotFallOnTheButtonThatTakesItsPlace) {
+    aberto = ticketJson("CONFIRMAR_DESCARGA", {pesagemJson(3, 18000), pesagemJson(5, 16800)}, 1200);
+    service.on("POST", "/api/pesagem/tickets/7/descarga",
+               FakeReply::json(ticketJson("AGUARDANDO_RETORNO", {pesagemJson(3, 18000), pesagemJson(5, 16800)}, 1200)));
+    ASSERT_NO_FATAL_FAILURE(abrirTela());
+    QPushButton *confirmar = botao(PesagemAcoesTexts::confirmarDescarga);
+    ASSERT_TRUE(confirmar);
+    scrollIntoView(confirmar);
+    QWidget *top = screen->window();
+    const QPoint onde = confirmar->mapTo(top, confirmar->rect().center());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, onde);
+    ASSERT_TRUE(waitForSnack("Descarga registrada."));
+    // The unload button and its panel are gone: the finish button moves up
+    // into the unload button's row.
+    QPushButton *finalizar = botao(PesagemAcoesTexts::finalizarTicket);
+    ASSERT_TRUE(waitUntil([&] { return finalizar->isEnabled() && !confirmar->isVisible(); }));
+    EXPECT_EQ(finalizar->y(), confirmar->y());
+
+    // The second half of the double click, 90 ms on, lands on it.
+    clock.advance(90ms);
+    scrollIntoView(finalizar);
+    clickThroughWindow(finalizar);
+    pumpEvents(200ms);
+    EXPECT_TRUE(visibleRoutes().isEmpty()) << "no finish question from the tail of the double click";
+    EXPECT_EQ(service.count("POST", "/api/pesagem/tickets/7/descarga"), 1);
+
+    // A press of its own, later, asks.
+    clock.advance(600ms);
+    clicar(PesagemAcoesTexts::finalizarTicket);
+    QuarvDialogRoute *route = waitForRoute("Encerrar esta operacao de pesagem?");
+    ASSERT_TRUE(route);
+    click(findButton(route, "Nao"));
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
 }
 
 TEST_F(PesagemVeicularAcoesTest, TheMaterialPickFillsABlankPriceAndAWholeIdIsSent) {
@@ -499,4 +606,45 @@ TEST_F(PesagemVeicularAcoesTest, ATicketWhoseCreationAnswerIsLostIsNotCreatedASe
     ASSERT_TRUE(waitUntil([&] { return screen->temTicket(); }));
     EXPECT_EQ(screen->ticket()->codigoTicket(), "TK-7");
     EXPECT_EQ(service.count("POST", "/api/pesagem/tickets"), 2);
+}
+
+TEST_F(PesagemVeicularAcoesTest, ATruckIsWeighedInAndOutAgainstTheSeededYard) {
+    // The stand-in service's own routes, over the fixture's.
+    SeededYard::seed(service);
+    ASSERT_NO_FATAL_FAILURE(abrirTela());
+    ASSERT_TRUE(screen->temTicket());
+    EXPECT_EQ(screen->ticket()->codigoTicket(), "TK-7");
+
+    // In: the loaded truck.
+    ASSERT_TRUE(pesoNaBalanca("ST,GS,+018450.00kg\r\n"));
+    f1();
+    ASSERT_TRUE(waitUntil([&] { return screen->ticket()->pesagens.size() == 1 && !screen->isBusy(); }));
+    EXPECT_EQ(screen->ticket()->status(), "DESCARREGANDO");
+
+    // Out: unloaded, lighter; the difference is the unload's weight.
+    ASSERT_TRUE(pesoNaBalanca("ST,GS,+012300.00kg\r\n"));
+    clock.advance(600ms);
+    f1();
+    ASSERT_TRUE(waitForSnack("Peso capturado — diferenca 6.150 kg"));
+    EXPECT_EQ(screen->ticket()->status(), "CONFIRMAR_DESCARGA");
+    EXPECT_TRUE(findLabel(screen.get(), "Peso descarregado (diferenca): 6.150 kg"));
+
+    screen->campos().valorKg->setText("0,85");
+    screen->campos().desconto->setText("150");
+    // (The unload button came where the finish one stood: it waits 500 ms.)
+    clock.advance(600ms);
+    clicar(PesagemAcoesTexts::confirmarDescarga);
+    ASSERT_TRUE(waitForSnack("Descarga registrada."));
+    ASSERT_EQ(screen->ticket()->descargas.size(), 1);
+    EXPECT_DOUBLE_EQ(screen->ticket()->descargas.at(0).value("peso_liquido").toDouble(), 6000);
+    EXPECT_DOUBLE_EQ(screen->ticket()->descargas.at(0).value("valor_total").toDouble(), 5100);
+
+    clock.advance(600ms);
+    clicar(PesagemAcoesTexts::finalizarTicket);
+    QuarvDialogRoute *route = waitForRoute("Encerrar esta operacao de pesagem?");
+    ASSERT_TRUE(route);
+    click(findButton(route, "Sim"));
+    ASSERT_TRUE(waitForSnack("Ticket finalizado."));
+    EXPECT_EQ(screen->ticket()->status(), "FINALIZADO");
+    EXPECT_EQ(service.count("POST", kPesagemPath), 2);
 }

@@ -327,6 +327,52 @@ TEST_F(PesagemVeicularScreenTest, TheLiveWeightRedrawsOnlyForTwoHundredthsAndTur
     EXPECT_FALSE(screen->pesoEstavelParaCaptura());
 }
 
+TEST_F(PesagemVeicularScreenTest, AScaleWhosePortOpensButSendsNoWeightGoesOfflineWithinNineSeconds) {
+    ASSERT_TRUE(m_pty.ok());
+    aberto = ticketAnswer(12);
+    ASSERT_NO_FATAL_FAILURE(open(true));
+    struct Case {
+        const char *name;
+        QByteArray bytes;  // sent in the first poll after the last weight frame
+    };
+    const QList<Case> cases = {
+        {"nothing at all", QByteArray()},
+        {"garbage", QByteArray("@@#!?\r\n\x02\x7f%%\r\n")},
+        {"half a frame", QByteArray("ST,GS,+0152")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (m_elapsed.count() > 0) {
+            nextTick();
+        }
+        ASSERT_NO_FATAL_FAILURE(pollFor("ST,GS,+12300.00kg\r\n", 3));
+        ASSERT_EQ(screen->textoOnline(), PesagemVeicularTexts::balancaOnline);
+        const auto lastFrame = m_elapsed;
+        bool offline = false;
+        bool first = true;
+        while (!offline && m_elapsed < lastFrame + 10s) {
+            nextTick();
+            ASSERT_TRUE(waitUntil(
+                [this] { return screen->state().pollEmCurso && BalancaComSessao::portaReservada(m_pty.link()); }));
+            QSignalSpy ended(screen.get(), &PesagemVeicularScreen::pollTerminado);
+            if (first && !c.bytes.isEmpty()) {
+                m_pty.escrever(c.bytes);
+            }
+            first = false;
+            m_clock.advance(PesagemVeicularScreen::kDuracaoLeitura);
+            m_elapsed += PesagemVeicularScreen::kDuracaoLeitura;
+            ASSERT_TRUE(waitUntil([&] { return ended.count() == 1; }));
+            EXPECT_EQ(screen->leiturasNoPoll(), 0);
+            offline = !screen->state().online;
+        }
+        ASSERT_TRUE(offline) << "still online 10 s after the last weight frame";
+        EXPECT_LE(m_elapsed - lastFrame, 9s);
+        EXPECT_EQ(screen->textoOnline(), PesagemVeicularTexts::balancaOffline);
+        EXPECT_EQ(screen->heroPanel()->pesoCor(), PesagemHeroPanel::kLaranja) << "the last weight is not shown as live";
+        EXPECT_FALSE(screen->pesoEstavelParaCaptura());
+    }
+}
+
 TEST_F(PesagemVeicularScreenTest, AMotionFrameBlocksTheCaptureUntilTheWeightSettles) {
     ASSERT_TRUE(m_pty.ok());
     aberto = ticketAnswer(12);
