@@ -8,6 +8,7 @@
 #include "screen_checks.h"
 #include "seeded_yard_coletas.h"
 #include "service_test_fixture.h"
+#include "tour_fixture.h"
 #include "widget_helpers.h"
 
 #include "core/state/app_scope.h"
@@ -17,18 +18,13 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -36,19 +32,12 @@ using namespace std::chrono_literals;
 namespace qv {
 namespace {
 
-QString pastaDasFotos() {
-    const QByteArray set = qgetenv("QV_TOUR_PICTURES");
-    return set.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../tour"_s)
-                         : QString::fromLocal8Bit(set);
-}
-
 class ScreenTourColetaTest : public test::ServiceTestFixture {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         test::saveTestSession(u"T"_s, u"1005"_s);
         yard = test::seedYardColetas(service);
-        QDir().mkpath(pastaDasFotos());
     }
 
     void TearDown() override {
@@ -59,15 +48,7 @@ protected:
     // A picture of the screen, and the faults a person would see in each window.
     void parada(const QString &nome, const QList<QWidget *> &janelas) {
         test::pumpEvents(60ms);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QDir(pastaDasFotos()).filePath(u"coleta-"_s + nome + u".png"_s));
-        for (QWidget *janela : janelas) {
-            QList<test::ScreenFault> faults = test::layoutFaults(janela);
-            faults += test::contrastFaults(janela);
-            for (const test::ScreenFault &fault : faults) {
-                ADD_FAILURE() << nome.toStdString() << ": " << fault.describe().toStdString();
-            }
-        }
+        test::lookAtStop({.stem = u"coleta-"_s + nome, .windows = janelas});
     }
 
     std::shared_ptr<test::YardColetas> yard;

@@ -16,12 +16,11 @@
 #include "seeded_yard.h"
 #include "seeded_yard_employees.h"
 #include "seeded_yard_fiscal.h"
+#include "tour_fixture.h"
 #include "widget_helpers.h"
 
-#include "app/point_bootstrap.h"
 #include "core/async/spawn.h"
 #include "core/config/environment.h"
-#include "core/config/service_endpoints.h"
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
 #include "core_ui/window/desktop_window_config.h"
@@ -45,12 +44,10 @@
 #include "presentation/widgets/order_comprovante_picker.h"
 #include "presentation/widgets/screen_title_bar.h"
 #include "services/notifications/background_scanner_channel.h"
-#include "utils/startup/windows_single_instance_guard.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -64,7 +61,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,27 +75,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString day105PicturesFolder() {
-    const QByteArray set = qgetenv("QV_TOUR_PICTURES");
-    return set.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tour"))
-                         : QString::fromLocal8Bit(set);
-}
-
-quint16 day105FreePort(const QHostAddress &address) {
-    QTcpServer probe;
-    EXPECT_TRUE(probe.listen(address, 0));
-    return probe.serverPort();
-}
-
-template <typename T>
-T *day105Shown() {
-    for (QWidget *w : QApplication::allWidgets()) {
-        if (auto *t = qobject_cast<T *>(w); t && t->isVisible()) {
-            return t;
-        }
-    }
-    return nullptr;
-}
+// The HR summary's negative balance is drawn in a red too light for its
+// card: a fault of that panel, reported here, not failed.
+const QList<KnownFault> kDay105KnownFaults{
+    {"", "contrast", "pontoResumoValor", "the HR summary's red balance"},
+};
 
 // The system's clock moved to another day: the wall time starts at `start`
 // and runs on with the real one; waits and timers are the system clock's.
@@ -140,31 +120,26 @@ QJsonArray day105DecemberPunches() {
     return out;
 }
 
-class ScreenTourDay105 : public ::testing::Test {
+class ScreenTourDay105 : public ProgramTour {
 protected:
+    ScreenTourDay105()
+        : ProgramTour({.prefix = QStringLiteral("day105-"), .numbered = false, .known = kDay105KnownFaults}) {}
+
     void SetUp() override {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-            GTEST_SKIP() << "the tour runs on an X server with a window manager: "
-                            "tests/tools/run_with_display.sh qv_tests_tour (its ctest entry does so)";
+        ProgramTour::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        QDir().mkpath(day105PicturesFolder());
-        internet.on("GET", QStringLiteral("/generate_204"), FakeReply::empty(204));
-        internet.on("GET", QStringLiteral("/"), FakeReply::text("ok", 200, "text/html"));
-        internet.start();
-        qputenv("QV_INTERNET_PROBE_URL", (internet.baseUrl() + QStringLiteral("/generate_204")).toUtf8());
-        qputenv("QV_INTERNET_SITE_URL", (internet.baseUrl() + QStringLiteral("/")).toUtf8());
         previousFolder = QDir::currentPath();
         ASSERT_TRUE(startedFrom.isValid());
         ASSERT_TRUE(QDir::setCurrent(startedFrom.path()));
     }
 
     void TearDown() override {
-        delete mainDesktopWindow();
-        pumpEvents(10ms);
+        ProgramTour::TearDown();
         if (shifted) {
             Clock::setCurrent(nullptr);
         }
-        setApiBaseUrlOverride(QString());
         Environment::setNfeModuleOverride(std::nullopt);
         if (!previousFolder.isEmpty()) {
             QDir::setCurrent(previousFolder);
@@ -172,119 +147,20 @@ protected:
     }
 
     void seedTheYard() {
-        SeededYard::seed(service, ownRefusingIp());
-        employees = seedYardEmployees(service);
-        seedYardFiscal(service);
-        service.setFallback([](const RecordedRequest &) {
-            return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+        serveTheYard([this] {
+            employees = seedYardEmployees(service);
+            seedYardFiscal(service);
+            service.setFallback([](const RecordedRequest &) {
+                return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+            });
         });
-        service.start();
-        setApiBaseUrlOverride(service.baseUrl());
-    }
-
-    DesktopWindow *startProgram() {
-        guard = std::make_unique<SingleInstanceGuard>(address, day105FreePort(address));
-        EXPECT_EQ(runTask(bootstrapPoint(guard.get()), 30000ms), BootstrapOutcome::started);
-        DesktopWindow *window = mainDesktopWindow();
-        EXPECT_TRUE(window);
-        if (window) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        }
-        return window;
-    }
-
-    bool logInByKeys(QWidget *window) {
-        QLineEdit *user = nullptr;
-        if (!waitUntil(
-                [&] {
-                    user = window->findChild<QLineEdit *>(QStringLiteral("loginUserField"));
-                    return user && user->isVisible() && user->hasFocus();
-                },
-                30000ms)) {
-            return false;
-        }
-        settle();
-        typeThroughWindow(window, SeededYard::kLogin);
-        pressKeyThroughWindow(window, Qt::Key_Return);
-        pumpEvents(150ms);
-        typeThroughWindow(window, SeededYard::kPassword);
-        pressKeyThroughWindow(window, Qt::Key_Return);
-        return waitUntil([&] { return service.count("POST", QStringLiteral("/acesso_remoto_login")) >= 1; },
-                         15000ms) &&
-               waitUntil([&] { return day105Shown<DesktopDrawerMenuButton>() != nullptr; }, 20000ms);
-    }
-
-    void settle() {
-        int seen = -1;
-        int quiet = 0;
-        waitUntil(
-            [&] {
-                const int now = static_cast<int>(service.requests().size());
-                quiet = now == seen ? quiet + 1 : 0;
-                seen = now;
-                pumpEvents(25ms);
-                return quiet >= 8;
-            },
-            10000ms);
-    }
-
-    QList<QPointer<QWidget>> windowsNow() const {
-        QList<QPointer<QWidget>> out;
-        for (QWidget *w : visibleWindows()) {
-            out.append(w);
-        }
-        return out;
-    }
-
-    void stop(const QString &name, const QList<QPointer<QWidget>> &before, const QList<QWidget *> &opened = {},
-              QWidget *front = nullptr) {
-        pumpEvents(30ms);
-        const QString stem = QStringLiteral("day105-%1").arg(name);
-        std::printf("[tour] %s\n", qPrintable(stem));
-        QList<ScreenFault> faults = strayWindows(before, opened);
-        QList<QWidget *> looked{mainDesktopWindow()};
-        for (QWidget *w : opened) {
-            if (w && w->isVisible() && !looked.contains(w)) {
-                looked.append(w);
-            }
-        }
-        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        screen.save(QDir(day105PicturesFolder()).filePath(stem + QStringLiteral(".png")));
-        for (QWidget *window : looked) {
-            if (window && window->isVisible()) {
-                faults += layoutFaults(window);
-                faults += contrastFaults(window);
-            }
-        }
-        if (front) {
-            faults += behindFaults(front, screen.toImage());
-        }
-        for (const ScreenFault &fault : faults) {
-            // The HR summary's negative balance is drawn in a red too light
-            // for its card: a fault of that panel, reported here, not failed.
-            if (fault.kind == QStringLiteral("contrast") && fault.objectName == QStringLiteral("pontoResumoValor")) {
-                std::printf("[tour] %s: known: %s\n", qPrintable(stem), qPrintable(fault.describe()));
-                continue;
-            }
-            ADD_FAILURE() << "at the stop " << stem.toStdString() << ": " << fault.describe().toStdString();
-        }
-        std::fflush(stdout);
-    }
-
-    template <typename T>
-    T *openScreen(const QString &path) {
-        appRouterProvider(AppScope::root()).go(path);
-        T *screen = nullptr;
-        waitUntil([&] { return (screen = day105Shown<T>()) != nullptr; }, 15000ms);
-        settle();
-        return screen;
     }
 
     // The file picker opened now, its folder checked and left by "Cancelar".
     void stopAtPicker(const QString &name, const QList<QPointer<QWidget>> &before, QList<QWidget *> opened,
                       const QString &folder) {
         QFileDialog *picker = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (picker = day105Shown<QFileDialog>()) != nullptr; }, 10000ms))
+        ASSERT_TRUE(waitUntil([&] { return (picker = shownAnywhere<QFileDialog>()) != nullptr; }, 10000ms))
             << name.toStdString() << " opened no file picker";
         EXPECT_TRUE(QTest::qWaitForWindowExposed(picker));
         settle();
@@ -326,10 +202,6 @@ protected:
         return picked;
     }
 
-    FakeService service;
-    FakeService internet;
-    QHostAddress address = ownLoopbackAddress();
-    std::unique_ptr<SingleInstanceGuard> guard;
     QTemporaryDir startedFrom;
     QString previousFolder;
     std::shared_ptr<YardEmployees> employees;
@@ -358,7 +230,7 @@ TEST_F(ScreenTourDay105, TheFiscalDetailTheCashDeskSettingsAndThePickers) {
         clickThroughWindow(documentsTile);
         FiscalDocumentosScreen *documents = nullptr;
         ASSERT_TRUE(waitUntil([&] {
-            documents = day105Shown<FiscalDocumentosScreen>();
+            documents = shownAnywhere<FiscalDocumentosScreen>();
             return documents && !documents->isLoading() && documents->model()->rowCount() > 0;
         }, 15000ms));
         settle();
@@ -370,7 +242,7 @@ TEST_F(ScreenTourDay105, TheFiscalDetailTheCashDeskSettingsAndThePickers) {
                           rows->viewport()->mapTo(rows->window(), rows->visualRect(first).center()));
         FiscalDocumentoDetailScreen *detail = nullptr;
         ASSERT_TRUE(waitUntil([&] {
-            detail = day105Shown<FiscalDocumentoDetailScreen>();
+            detail = shownAnywhere<FiscalDocumentoDetailScreen>();
             return detail && !detail->isLoading();
         }, 15000ms));
         settle();
@@ -402,7 +274,7 @@ TEST_F(ScreenTourDay105, TheFiscalDetailTheCashDeskSettingsAndThePickers) {
         clickThroughWindow(card);
         CaixaSettingsScreen *caixa = nullptr;
         ASSERT_TRUE(waitUntil([&] {
-            caixa = day105Shown<CaixaSettingsScreen>();
+            caixa = shownAnywhere<CaixaSettingsScreen>();
             return caixa && !caixa->isLoading();
         }, 15000ms));
         settle();
@@ -489,7 +361,7 @@ TEST_F(ScreenTourDay105, TheHrMonthAndThePaymentSuggestionAgreeInTheMiddleOfTheM
     QTest::mouseClick(bar->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       bar->mapTo(bar->window(), bar->tabRect(ponto).center()));
     ControlePontoTab *tab = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (tab = day105Shown<ControlePontoTab>()) != nullptr; }, 15000ms));
+    ASSERT_TRUE(waitUntil([&] { return (tab = shownAnywhere<ControlePontoTab>()) != nullptr; }, 15000ms));
     settle();
     auto *mes = tab->findChild<QPushButton *>(QStringLiteral("controlePontoPeriodo_mes"));
     ASSERT_TRUE(mes);
@@ -541,7 +413,7 @@ TEST_F(ScreenTourDay105, TheHrMonthAndThePaymentSuggestionAgreeInTheMiddleOfTheM
     clickThroughWindow(relatorio);
     PdfPreviewScreen *preview = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        preview = day105Shown<PdfPreviewScreen>();
+        preview = shownAnywhere<PdfPreviewScreen>();
         return preview && !preview->currentPdf().isEmpty();
     }, 20000ms)) << "no report preview";
     settle();

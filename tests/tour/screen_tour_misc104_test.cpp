@@ -11,6 +11,7 @@
 #include "screen_checks.h"
 #include "service_test_fixture.h"
 #include "signed_in_user.h"
+#include "tour_fixture.h"
 #include "widget_helpers.h"
 
 #include "core/http/api_failure.h"
@@ -25,13 +26,10 @@
 #include "presentation/widgets/form_text_field.h"
 #include "utils/access/permission_service.h"
 
-#include <QDir>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,21 +42,13 @@ using namespace std::chrono_literals;
 
 namespace misc104_tour {
 
-QString picturesFolder() {
-    const QByteArray set = qgetenv("QV_TOUR_PICTURES");
-    return set.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tour"))
-                         : QString::fromLocal8Bit(set);
-}
-
 class ServiceTextDialogsTour : public ServiceTestFixture {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-            GTEST_SKIP() << "the tour runs on an X server with a window manager: "
-                            "tests/tools/run_with_display.sh qv_tests_tour (its ctest entry does so)";
+        if (!onTourDisplay()) {
+            GTEST_SKIP() << kTourDisplayNeeded;
         }
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        QDir().mkpath(picturesFolder());
         saveTestSession(QStringLiteral("tok-t"), QStringLiteral("1005"));
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"status", "ok"}}); });
         window = std::make_unique<QWidget>();
@@ -83,14 +73,7 @@ protected:
         const QList<QuarvDialogRoute *> routes = visibleRoutes();
         ASSERT_FALSE(routes.isEmpty()) << name.toStdString();
         QuarvDialogRoute *front = routes.last();
-        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        screen.save(QDir(picturesFolder()).filePath(QStringLiteral("misc104-") + name + QStringLiteral(".png")));
-        QList<ScreenFault> faults = layoutFaults(front);
-        faults += contrastFaults(front);
-        faults += behindFaults(front, screen.toImage());
-        for (const ScreenFault &fault : faults) {
-            ADD_FAILURE() << "at the stop " << name.toStdString() << ": " << fault.describe().toStdString();
-        }
+        lookAtStop({.stem = QStringLiteral("misc104-") + name, .windows = {front}, .front = front});
         std::printf("[tour] misc104-%s\n", qPrintable(name));
         std::fflush(stdout);
     }

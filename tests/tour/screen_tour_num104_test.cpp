@@ -6,6 +6,7 @@
 #include "quarv_dialog_test_helpers.h"
 #include "routed_window.h"
 #include "service_test_fixture.h"
+#include "tour_fixture.h"
 #include "widget_helpers.h"
 
 #include "core/async/spawn.h"
@@ -18,11 +19,8 @@
 #include "utils/access/permission_service.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,20 +35,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString num104Pictures() {
-    const QByteArray set = qgetenv("QV_TOUR_PICTURES");
-    return set.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath() + u"/../tour"_s)
-                         : QString::fromLocal8Bit(set);
-}
-
 class ServiceTextNumbersTour : public ServiceTestFixture {
 protected:
     void SetUp() override {
-        if (QGuiApplication::platformName() != u"xcb"_s) {
-            GTEST_SKIP() << "the tour runs on an X server: tests/tools/run_with_display.sh qv_tests_tour";
+        if (!onTourDisplay()) {
+            GTEST_SKIP() << kTourDisplayNeeded;
         }
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        QDir().mkpath(num104Pictures());
         saveTestSession(u"tok-1"_s, u"1012"_s);
         permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}, 404); });
@@ -67,9 +58,8 @@ protected:
     // The whole screen as a person sees it, under the tour's pictures.
     static void picture(const QString &name) {
         pumpEvents(120ms);
-        const QString path = QDir(num104Pictures()).filePath(u"num104-"_s + name + u".png"_s);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(path);
-        std::printf("[tour] %s\n", qPrintable(path));
+        saveTourPicture(u"num104-"_s + name);
+        std::printf("[tour] num104-%s\n", qPrintable(name));
     }
 
     void showFull(QWidget *page) {
@@ -159,7 +149,7 @@ TEST_F(ServiceTextNumbersTour, TheReportOfAPartSentAsValor) {
     }));
     ASSERT_TRUE(waitUntil([&] { return !preview->currentPdf().isEmpty(); }, 15000ms));
     picture(u"recebimento-relatorio"_s);
-    const QString path = PdfTools::writeFile(num104Pictures(), u"num104-recebido.pdf"_s, preview->currentPdf());
+    const QString path = PdfTools::writeFile(tourPicturesFolder(), u"num104-recebido.pdf"_s, preview->currentPdf());
     const QStringList lines = PdfTools::lines(PdfTools::text(path).value_or(QString()));
     EXPECT_TRUE(lines.filter(u"Permuta"_s).value(0).contains(u"R$ 30,00"_s)) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.filter(u"Total neste relatorio: R$ 50,00"_s).size(), 1) << lines.join(u'\n').toStdString();

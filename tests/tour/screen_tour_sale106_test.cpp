@@ -10,10 +10,10 @@
 #include "quarv_dialog_test_helpers.h"
 #include "screen_checks.h"
 #include "seeded_yard.h"
+#include "tour_fixture.h"
 #include "widget_helpers.h"
 
 #include "app/point_bootstrap.h"
-#include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
 #include "core_ui/window/desktop_window_config.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
@@ -23,7 +23,6 @@
 #include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
-#include "utils/startup/windows_single_instance_guard.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -35,7 +34,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTabBar>
-#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,112 +46,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString salePicturesFolder() {
-    const QByteArray set = qgetenv("QV_TOUR_PICTURES");
-    return set.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tour"))
-                         : QString::fromLocal8Bit(set);
-}
-
-class SaleTour : public ::testing::Test {
+class SaleTour : public ProgramTour {
 protected:
+    SaleTour() : ProgramTour({.prefix = QStringLiteral("sale106-")}) {}
+
     void SetUp() override {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-            GTEST_SKIP() << "the tour runs on an X server with a window manager: "
-                            "tests/tools/run_with_display.sh qv_tests_tour (its ctest entry does so)";
+        ProgramTour::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        QDir().mkpath(salePicturesFolder());
-        internet.on("GET", QStringLiteral("/generate_204"), FakeReply::empty(204));
-        internet.on("GET", QStringLiteral("/"), FakeReply::text("ok", 200, "text/html"));
-        internet.start();
-        qputenv("QV_INTERNET_PROBE_URL", (internet.baseUrl() + QStringLiteral("/generate_204")).toUtf8());
-        qputenv("QV_INTERNET_SITE_URL", (internet.baseUrl() + QStringLiteral("/")).toUtf8());
-        SeededYard::seed(service, ownRefusingIp());
-        // The sale price of the client's table for the material chosen.
-        service.on("GET", QStringLiteral("/api/price-tables/resolve"),
-                   FakeReply::json(QJsonObject{{"salePrice", 76.09}}));
-        service.setFallback(
-            [](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404); });
-        service.start();
-        setApiBaseUrlOverride(service.baseUrl());
-    }
-
-    void TearDown() override {
-        delete mainDesktopWindow();
-        pumpEvents(10ms);
-        setApiBaseUrlOverride(QString());
-    }
-
-    DesktopWindow *startProgram() {
-        QTcpServer probe;
-        EXPECT_TRUE(probe.listen(address, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        guard = std::make_unique<SingleInstanceGuard>(address, port);
-        EXPECT_EQ(runTask(bootstrapPoint(guard.get()), 30000ms), BootstrapOutcome::started);
-        DesktopWindow *window = mainDesktopWindow();
-        EXPECT_TRUE(window);
-        if (window) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        }
-        return window;
-    }
-
-    // Until the program has sent nothing new for a while.
-    void settle() {
-        int seen = -1;
-        int quiet = 0;
-        waitUntil(
-            [&] {
-                const int now = static_cast<int>(service.requests().size());
-                quiet = now == seen ? quiet + 1 : 0;
-                seen = now;
-                pumpEvents(25ms);
-                return quiet >= 8;
-            },
-            10000ms);
-    }
-
-    // The checks of a stop on the whole window, and its picture.
-    void stop(const QString &name, const QList<QPointer<QWidget>> &before) {
-        pumpEvents(30ms);
-        ++stops;
-        const QString stem = QStringLiteral("sale106-%1-%2").arg(stops, 2, 10, QLatin1Char('0')).arg(name);
-        std::printf("[tour] %s\n", qPrintable(stem));
-        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        screen.save(QDir(salePicturesFolder()).filePath(stem + QStringLiteral(".png")));
-        QList<ScreenFault> faults = strayWindows(before);
-        faults += layoutFaults(mainDesktopWindow());
-        faults += contrastFaults(mainDesktopWindow());
-        for (const ScreenFault &fault : faults) {
-            ADD_FAILURE() << "at the stop " << stem.toStdString() << ": " << fault.describe().toStdString();
-        }
-        std::fflush(stdout);
-    }
-
-    QList<QPointer<QWidget>> windowsNow() const {
-        QList<QPointer<QWidget>> out;
-        for (QWidget *w : visibleWindows()) {
-            out.append(w);
-        }
-        return out;
-    }
-
-    bool logInByKeys(QWidget *window) {
-        QLineEdit *user = nullptr;
-        if (!waitUntil(
-                [&] {
-                    user = window->findChild<QLineEdit *>(QStringLiteral("loginUserField"));
-                    return user && user->isVisible() && user->hasFocus();
-                },
-                30000ms)) {
-            return false;
-        }
-        typeThroughWindow(window, SeededYard::kLogin);
-        pressKeyThroughWindow(window, Qt::Key_Return);
-        pumpEvents(150ms);
-        typeThroughWindow(window, SeededYard::kPassword);
-        pressKeyThroughWindow(window, Qt::Key_Return);
-        return waitUntil([&] { return shellScreen() != nullptr; }, 30000ms);
+        serveTheYard([this] {
+            // The sale price of the client's table for the material chosen.
+            service.on("GET", QStringLiteral("/api/price-tables/resolve"),
+                       FakeReply::json(QJsonObject{{"salePrice", 76.09}}));
+            service.setFallback(
+                [](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404); });
+        });
     }
 
     static SalesShellScreen *shellScreen() {
@@ -236,18 +144,13 @@ protected:
         clickThroughWindow(tile);
         return true;
     }
-
-    FakeService service;
-    FakeService internet;
-    QHostAddress address = ownLoopbackAddress();
-    std::unique_ptr<SingleInstanceGuard> guard;
-    int stops = 0;
 };
 
 TEST_F(SaleTour, BackInTheOperationsFromTheSaleTabAndASaleLineWithItsProfit) {
     DesktopWindow *window = startProgram();
     ASSERT_TRUE(window);
     ASSERT_TRUE(logInByKeys(window));
+    ASSERT_TRUE(waitUntil([] { return shellScreen() != nullptr; }, 30000ms));
     settle();
 
     // "Venda" on the bar.

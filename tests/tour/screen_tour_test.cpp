@@ -25,6 +25,7 @@
 #include "seeded_yard_recuperados.h"
 #include "seeded_yard_supplies.h"
 #include "time_scale.h"
+#include "tour_fixture.h"
 #include "widget_helpers.h"
 
 #include "app/point_bootstrap.h"
@@ -78,7 +79,6 @@
 #include "presentation/routing/full_page_route.h"
 #include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
-#include "utils/startup/windows_single_instance_guard.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -98,7 +98,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTabBar>
-#include <QTcpServer>
 #include <QPointer>
 #include <QTest>
 
@@ -113,75 +112,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A fault of today's tree that another change fixes: the stop (a prefix of its
-// file name, without its number), the kind, and a piece of the widget's text or object name.
-struct KnownFault {
-    const char *stop;
-    const char *kind;
-    const char *widget;
-    const char *finding;
-};
-
-// "*" as the widget: any widget of those stops, with the review's number of
-// the fault. Empty while every stop passes.
+// Faults of today's tree that another change fixes, with the review's number
+// of each. Empty while every stop passes.
 const QList<KnownFault> kKnownFaults{};
-
-bool isKnown(const QString &stop, const ScreenFault &fault, QString *finding) {
-    for (const KnownFault &known : kKnownFaults) {
-        const QString kind = QString::fromUtf8(known.kind);
-        if (kind.isEmpty() || kind != fault.kind || !stop.startsWith(QString::fromUtf8(known.stop))) {
-            continue;
-        }
-        const QString piece = QString::fromUtf8(known.widget);
-        if (piece == QStringLiteral("*") || fault.text.contains(piece) || fault.objectName.contains(piece) ||
-            fault.widget.contains(piece)) {
-            *finding = QString::fromUtf8(known.finding);
-            return true;
-        }
-    }
-    return false;
-}
-
-QString picturesFolder() {
-    const QByteArray set = qgetenv("QV_TOUR_PICTURES");
-    return set.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tour"))
-                         : QString::fromLocal8Bit(set);
-}
-
-quint16 freePort(const QHostAddress &address) {
-    QTcpServer probe;
-    EXPECT_TRUE(probe.listen(address, 0));
-    return probe.serverPort();
-}
-
-// A name of a stop fit for a file.
-QString fileStem(QString text) {
-    text = text.toLower();
-    QString out;
-    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
-        if (c.isLetterOrNumber() && c.unicode() < 128) {
-            out += c;
-        } else if (c.category() != QChar::Mark_NonSpacing && !out.endsWith(u'-')) {
-            out += u'-';
-        }
-    }
-    while (out.endsWith(u'-')) {
-        out.chop(1);
-    }
-    return out;
-}
-
-// Keys at a person's pace (120 ms apart, stamped by the window system as
-// they go): the program tells a reader's burst from typing by those stamps.
-void typeAtPersonsPace(QWidget *window, const QString &text) {
-    const QPointer<QWidget> target(window ? window->window() : nullptr);
-    for (const QChar c : text) {
-        if (!target || !target->windowHandle()) {
-            return;
-        }
-        QTest::keyClick(target->windowHandle(), c.toLatin1(), Qt::NoModifier, 120);
-    }
-}
 
 // Replaces a field's text as a person does: a click on it, all selected, the keys.
 void retype(QLineEdit *field, const QString &text) {
@@ -193,115 +126,14 @@ void retype(QLineEdit *field, const QString &text) {
     pumpEvents(150ms);
 }
 
-class ScreenTour : public ::testing::Test {
+class ScreenTour : public ProgramTour {
 protected:
-    void SetUp() override {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-            GTEST_SKIP() << "the tour runs on an X server with a window manager: "
-                            "tests/tools/run_with_display.sh qv_tests_tour (its ctest entry does so)";
-        }
-        QDir().mkpath(picturesFolder());
-        internet.on("GET", QStringLiteral("/generate_204"), FakeReply::empty(204));
-        internet.on("GET", QStringLiteral("/"), FakeReply::text("ok", 200, "text/html"));
-        internet.start();
-        qputenv("QV_INTERNET_PROBE_URL", (internet.baseUrl() + QStringLiteral("/generate_204")).toUtf8());
-        qputenv("QV_INTERNET_SITE_URL", (internet.baseUrl() + QStringLiteral("/")).toUtf8());
-    }
+    ScreenTour() : ProgramTour({.known = kKnownFaults}) {}
 
     void TearDown() override {
-        delete mainDesktopWindow();
-        pumpEvents(10ms);
-        setApiBaseUrlOverride(QString());
+        ProgramTour::TearDown();
         qunsetenv("QV_MAP_TILES_STANDARD_URL");
         qunsetenv("QV_MAP_TILES_SATELLITE_URL");
-    }
-
-    // Starts the program's window as main() does.
-    DesktopWindow *startProgram() {
-        guard = std::make_unique<SingleInstanceGuard>(address, freePort(address));
-        EXPECT_EQ(runTask(bootstrapPoint(guard.get()), 30000ms), BootstrapOutcome::started);
-        DesktopWindow *window = mainDesktopWindow();
-        EXPECT_TRUE(window);
-        if (window) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        }
-        return window;
-    }
-
-    // Waits until the program has sent nothing new for a while and every
-    // request it sent has had its answer's turn of the event loop.
-    void settle() {
-        int seen = -1;
-        int quiet = 0;
-        waitUntil(
-            [&] {
-                const int now = static_cast<int>(service.requests().size());
-                quiet = now == seen ? quiet + 1 : 0;
-                seen = now;
-                pumpEvents(25ms);
-                return quiet >= 8;
-            },
-            10000ms);
-    }
-
-    QList<QPointer<QWidget>> windowsNow() const {
-        QList<QPointer<QWidget>> out;
-        for (QWidget *w : visibleWindows()) {
-            out.append(w);
-        }
-        return out;
-    }
-
-    // One stop: the checks on the window and on what the step opened, and its picture.
-    // `front`: what a person should have in front when it is not the window the
-    // step opened last (a page pushed in the main window).
-    void stop(const QString &name, const QList<QPointer<QWidget>> &before, const QList<QWidget *> &opened = {},
-              QWidget *front = nullptr) {
-        pumpEvents(30ms);
-        ++stops;
-        const QString stem = QStringLiteral("%1-%2").arg(stops, 2, 10, QLatin1Char('0')).arg(fileStem(name));
-        std::printf("[tour] %s at %lld ms\n", qPrintable(stem), static_cast<long long>(clock.elapsed()));
-        QList<ScreenFault> faults = strayWindows(before, opened);
-        QList<QWidget *> looked{mainDesktopWindow()};
-        for (QWidget *w : opened) {
-            if (w && w->isVisible() && !looked.contains(w)) {
-                looked.append(w);
-            }
-        }
-        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        screen.save(QDir(picturesFolder()).filePath(stem + QStringLiteral(".png")));
-        for (QWidget *window : looked) {
-            if (!window || !window->isVisible()) {
-                continue;
-            }
-            faults += layoutFaults(window);
-            faults += contrastFaults(window);
-            // The least legible texts of the stop, for whoever tunes a colour.
-            QList<ContrastReading> readings = contrastReadings(window);
-            std::sort(readings.begin(), readings.end(),
-                      [](const ContrastReading &a, const ContrastReading &b) { return a.ratio < b.ratio; });
-            for (qsizetype i = 0; i < std::min<qsizetype>(3, readings.size()); ++i) {
-                std::printf("[tour] %s: reads %.2f:1 %s on %s\n", qPrintable(stem), readings.at(i).ratio,
-                            qPrintable(describeWidget(readings.at(i).widget)), qPrintable(readings.at(i).background.name()));
-            }
-        }
-        // What the step opened last is what a person has in front.
-        if (front) {
-            faults += behindFaults(front, screen.toImage());
-        } else if (looked.size() > 1) {
-            QWidget *top = topRoute();
-            faults += behindFaults(top && looked.contains(top) ? top : looked.last(), screen.toImage());
-        }
-        for (const ScreenFault &fault : faults) {
-            QString finding;
-            if (isKnown(fileStem(name), fault, &finding)) {
-                std::printf("[tour] %s: known (%s): %s\n", qPrintable(stem), qPrintable(finding),
-                            qPrintable(fault.describe()));
-            } else {
-                ADD_FAILURE() << "at the stop " << stem.toStdString() << ": " << fault.describe().toStdString();
-            }
-        }
-        std::fflush(stdout);
     }
 
     // The tabs of what shows now, each visited, with a stop of its own.
@@ -337,22 +169,19 @@ protected:
     // The seeded yard served, every route it does not know answered 404 and
     // named at the end for whoever extends it.
     void seedTheYard() {
-        // The yard's time clocks at the address of this program's block that
-        // refuses every connection: the HR and device screens probe them.
-        SeededYard::seed(service, ownRefusingIp());
-        const auto employees = seedYardEmployees(service);
-        seedYardEmployeeForecasts(service, {7, 9});
-        seedYardSupplies(service, employees);
-        seedYardFinance(service);
-        seedYardRecuperados(service);
-        seedYardColetas(service);
-        seedYardFiscal(service);
-        service.setFallback([this](const RecordedRequest &r) {
-            unknown.insert(r.method + u' ' + r.path);
-            return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+        serveTheYard([this] {
+            const auto employees = seedYardEmployees(service);
+            seedYardEmployeeForecasts(service, {7, 9});
+            seedYardSupplies(service, employees);
+            seedYardFinance(service);
+            seedYardRecuperados(service);
+            seedYardColetas(service);
+            seedYardFiscal(service);
+            service.setFallback([this](const RecordedRequest &r) {
+                unknown.insert(r.method + u' ' + r.path);
+                return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+            });
         });
-        service.start();
-        setApiBaseUrlOverride(service.baseUrl());
         // The map's tiles from this program's own address: a plain grey square each.
         QImage square(256, 256, QImage::Format_RGB32);
         square.fill(QColor(0xE5, 0xE7, 0xEB));
@@ -365,26 +194,6 @@ protected:
         const QByteArray tileTemplate = (tiles.baseUrl() + QStringLiteral("/{z}/{x}/{y}.png")).toUtf8();
         qputenv("QV_MAP_TILES_STANDARD_URL", tileTemplate);
         qputenv("QV_MAP_TILES_SATELLITE_URL", tileTemplate);
-    }
-
-    // The seeded login typed into the login screen; true once the shell shows.
-    bool logInByKeys(QWidget *window) {
-        QLineEdit *user = nullptr;
-        if (!waitUntil(
-                [&] {
-                    user = window->findChild<QLineEdit *>(QStringLiteral("loginUserField"));
-                    return user && user->isVisible() && user->hasFocus();
-                },
-                30000ms)) {
-            return false;
-        }
-        typeThroughWindow(window, SeededYard::kLogin);
-        pressKeyThroughWindow(window, Qt::Key_Return);
-        pumpEvents(150ms);
-        typeThroughWindow(window, SeededYard::kPassword);
-        pressKeyThroughWindow(window, Qt::Key_Return);
-        return waitUntil([&] { return service.count("POST", QStringLiteral("/acesso_remoto_login")) >= 1; }, 15000ms) &&
-               waitUntil([&] { return drawerButton() != nullptr; }, 20000ms);
     }
 
     // A visible button of the scope's window, inside the scope, showing the text.
@@ -429,17 +238,6 @@ protected:
         return out.join(u'\n').toStdString();
     }
 
-    // The visible widget of the type anywhere in the program, if any.
-    template <typename T>
-    static T *shownAnywhere() {
-        for (QWidget *w : QApplication::allWidgets()) {
-            if (auto *t = qobject_cast<T *>(w); t && t->isVisible()) {
-                return t;
-            }
-        }
-        return nullptr;
-    }
-
     // Waits for a dialog beyond the `open` ones; null when none came.
     static QuarvDialogRoute *newRoute(qsizetype open, std::chrono::milliseconds within = 15000ms) {
         QuarvDialogRoute *found = nullptr;
@@ -450,15 +248,6 @@ protected:
             },
             within);
         return found;
-    }
-
-    // The dialog a person has in front: the modal one opened last.
-    static QuarvDialogRoute *topRoute() {
-        if (auto *modal = qobject_cast<QuarvDialogRoute *>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
-            return modal;
-        }
-        const QList<QuarvDialogRoute *> routes = visibleRoutes();
-        return routes.isEmpty() ? nullptr : routes.last();
     }
 
     static QList<QWidget *> openRoutes() {
@@ -506,16 +295,6 @@ protected:
         }
     }
 
-    // Opens a screen by its path and waits for the widget of the type.
-    template <typename T>
-    T *openScreen(const QString &path) {
-        appRouterProvider(AppScope::root()).go(path);
-        T *screen = nullptr;
-        waitUntil([&] { return (screen = shownAnywhere<T>()) != nullptr; }, 15000ms);
-        settle();
-        return screen;
-    }
-
     QAbstractButton *drawerButton() {
         for (auto *button : mainDesktopWindow()->findChildren<DesktopDrawerMenuButton *>()) {
             if (button->isVisible()) {
@@ -544,18 +323,8 @@ protected:
         return waitUntil([&] { return !drawerTiles().isEmpty(); }, 5000ms);
     }
 
-    FakeService service;
-    FakeService internet;
     FakeService tiles;
-    QHostAddress address = ownLoopbackAddress();
-    std::unique_ptr<SingleInstanceGuard> guard;
-    int stops = 0;
     QSet<QString> unknown;
-    QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
 };
 
 TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {

@@ -1,0 +1,248 @@
+#include "tour_fixture.h"
+
+#include "seeded_yard.h"
+#include "widget_helpers.h"
+
+#include "app/point_bootstrap.h"
+#include "core/config/service_endpoints.h"
+#include "core_ui/window/desktop_window_config.h"
+#include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "utils/startup/windows_single_instance_guard.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTcpServer>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace std::chrono_literals;
+
+namespace qv::test {
+
+QString tourPicturesFolder() {
+    const QByteArray set = qgetenv("QV_TOUR_PICTURES");
+    return set.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tour"))
+                         : QString::fromLocal8Bit(set);
+}
+
+QPixmap saveTourPicture(const QString &stem) {
+    const QString folder = tourPicturesFolder();
+    QDir().mkpath(folder);
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    screen.save(QDir(folder).filePath(stem + QStringLiteral(".png")));
+    return screen;
+}
+
+QString tourFileStem(QString text) {
+    text = text.toLower();
+    QString out;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
+        if (c.isLetterOrNumber() && c.unicode() < 128) {
+            out += c;
+        } else if (c.category() != QChar::Mark_NonSpacing && !out.endsWith(u'-')) {
+            out += u'-';
+        }
+    }
+    while (out.endsWith(u'-')) {
+        out.chop(1);
+    }
+    return out;
+}
+
+bool onTourDisplay() {
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+std::optional<QString> knownFinding(const QList<KnownFault> &known, const QString &stop, const ScreenFault &fault) {
+    for (const KnownFault &entry : known) {
+        const QString kind = QString::fromUtf8(entry.kind);
+        if (kind.isEmpty() || kind != fault.kind || !stop.startsWith(QString::fromUtf8(entry.stop))) {
+            continue;
+        }
+        const QString piece = QString::fromUtf8(entry.widget);
+        if (piece == QStringLiteral("*") || fault.text.contains(piece) || fault.objectName.contains(piece) ||
+            fault.widget.contains(piece)) {
+            return QString::fromUtf8(entry.finding);
+        }
+    }
+    return std::nullopt;
+}
+
+void lookAtStop(const TourStop &stop, const QList<KnownFault> &known) {
+    QList<ScreenFault> faults = stop.faults;
+    const QPixmap screen = saveTourPicture(stop.stem);
+    for (QWidget *window : stop.windows) {
+        if (!window || !window->isVisible()) {
+            continue;
+        }
+        faults += layoutFaults(window);
+        faults += contrastFaults(window);
+        QList<ContrastReading> readings = contrastReadings(window);
+        std::sort(readings.begin(), readings.end(),
+                  [](const ContrastReading &a, const ContrastReading &b) { return a.ratio < b.ratio; });
+        for (qsizetype i = 0; i < std::min<qsizetype>(3, readings.size()); ++i) {
+            std::printf("[tour] %s: reads %.2f:1 %s on %s\n", qPrintable(stop.stem), readings.at(i).ratio,
+                        qPrintable(describeWidget(readings.at(i).widget)), qPrintable(readings.at(i).background.name()));
+        }
+    }
+    if (stop.front) {
+        faults += behindFaults(stop.front, screen.toImage());
+    }
+    const QString name = stop.name.isEmpty() ? stop.stem : stop.name;
+    for (const ScreenFault &fault : faults) {
+        if (const std::optional<QString> finding = knownFinding(known, name, fault)) {
+            std::printf("[tour] %s: known (%s): %s\n", qPrintable(stop.stem), qPrintable(*finding),
+                        qPrintable(fault.describe()));
+        } else {
+            ADD_FAILURE() << "at the stop " << stop.stem.toStdString() << ": " << fault.describe().toStdString();
+        }
+    }
+    std::fflush(stdout);
+}
+
+QList<QPointer<QWidget>> windowsNow() {
+    QList<QPointer<QWidget>> out;
+    for (QWidget *w : visibleWindows()) {
+        out.append(w);
+    }
+    return out;
+}
+
+QuarvDialogRoute *topRoute() {
+    if (auto *modal = qobject_cast<QuarvDialogRoute *>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
+        return modal;
+    }
+    const QList<QuarvDialogRoute *> routes = visibleRoutes();
+    return routes.isEmpty() ? nullptr : routes.last();
+}
+
+void typeAtPersonsPace(QWidget *window, const QString &text) {
+    const QPointer<QWidget> target(window ? window->window() : nullptr);
+    for (const QChar c : text) {
+        if (!target || !target->windowHandle()) {
+            return;
+        }
+        QTest::keyClick(target->windowHandle(), c.toLatin1(), Qt::NoModifier, 120);
+    }
+}
+
+ProgramTour::ProgramTour(StopStyle style) : m_style(std::move(style)) {
+    m_sinceStart.start();
+}
+
+ProgramTour::~ProgramTour() = default;
+
+void ProgramTour::SetUp() {
+    if (!onTourDisplay()) {
+        GTEST_SKIP() << kTourDisplayNeeded;
+    }
+    internet.on("GET", QStringLiteral("/generate_204"), FakeReply::empty(204));
+    internet.on("GET", QStringLiteral("/"), FakeReply::text("ok", 200, "text/html"));
+    internet.start();
+    qputenv("QV_INTERNET_PROBE_URL", (internet.baseUrl() + QStringLiteral("/generate_204")).toUtf8());
+    qputenv("QV_INTERNET_SITE_URL", (internet.baseUrl() + QStringLiteral("/")).toUtf8());
+}
+
+void ProgramTour::TearDown() {
+    delete mainDesktopWindow();
+    pumpEvents(10ms);
+    setApiBaseUrlOverride(QString());
+}
+
+void ProgramTour::serveTheYard(const std::function<void()> &besides) {
+    // The yard's time clocks at the address of this program's block that
+    // refuses every connection: the HR and device screens probe them.
+    SeededYard::seed(service, ownRefusingIp());
+    if (besides) {
+        besides();
+    }
+    service.start();
+    setApiBaseUrlOverride(service.baseUrl());
+}
+
+DesktopWindow *ProgramTour::startProgram() {
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        EXPECT_TRUE(probe.listen(address, 0));
+        port = probe.serverPort();
+    }
+    guard = std::make_unique<SingleInstanceGuard>(address, port);
+    EXPECT_EQ(runTask(bootstrapPoint(guard.get()), 30000ms), BootstrapOutcome::started);
+    DesktopWindow *window = mainDesktopWindow();
+    EXPECT_TRUE(window);
+    if (window) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    return window;
+}
+
+void ProgramTour::settle() {
+    int seen = -1;
+    int quiet = 0;
+    waitUntil(
+        [&] {
+            const int now = static_cast<int>(service.requests().size());
+            quiet = now == seen ? quiet + 1 : 0;
+            seen = now;
+            pumpEvents(25ms);
+            return quiet >= 8;
+        },
+        10000ms);
+}
+
+bool ProgramTour::logInByKeys(QWidget *window) {
+    QLineEdit *user = nullptr;
+    if (!waitUntil(
+            [&] {
+                user = window->findChild<QLineEdit *>(QStringLiteral("loginUserField"));
+                return user && user->isVisible() && user->hasFocus();
+            },
+            30000ms)) {
+        return false;
+    }
+    // Keys typed while the login screen still loads would be lost.
+    settle();
+    typeThroughWindow(window, SeededYard::kLogin);
+    pressKeyThroughWindow(window, Qt::Key_Return);
+    pumpEvents(150ms);
+    typeThroughWindow(window, SeededYard::kPassword);
+    pressKeyThroughWindow(window, Qt::Key_Return);
+    return waitUntil([&] { return service.count("POST", QStringLiteral("/acesso_remoto_login")) >= 1; }, 15000ms) &&
+           waitUntil([] { return shownAnywhere<DesktopDrawerMenuButton>() != nullptr; }, 20000ms);
+}
+
+void ProgramTour::stop(const QString &name, const QList<QPointer<QWidget>> &before, const QList<QWidget *> &opened,
+                       QWidget *front) {
+    pumpEvents(30ms);
+    ++stops;
+    TourStop look;
+    look.name = tourFileStem(name);
+    look.stem = m_style.prefix;
+    if (m_style.numbered) {
+        look.stem += QStringLiteral("%1-").arg(stops, 2, 10, QLatin1Char('0'));
+    }
+    look.stem += look.name;
+    std::printf("[tour] %s at %lld ms\n", qPrintable(look.stem), static_cast<long long>(m_sinceStart.elapsed()));
+    look.faults = strayWindows(before, opened);
+    look.windows = {mainDesktopWindow()};
+    for (QWidget *w : opened) {
+        if (w && w->isVisible() && !look.windows.contains(w)) {
+            look.windows.append(w);
+        }
+    }
+    // What the step opened last is what a person has in front.
+    if (front) {
+        look.front = front;
+    } else if (look.windows.size() > 1) {
+        QWidget *top = topRoute();
+        look.front = top && look.windows.contains(top) ? top : look.windows.last();
+    }
+    lookAtStop(look, m_style.known);
+}
+
+}  // namespace qv::test

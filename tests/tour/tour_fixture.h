@@ -1,0 +1,170 @@
+#pragma once
+
+// What the stops of the screen tour share: the folder of its pictures, the
+// checks of a stop and how their faults are reported (a fault already known is
+// reported, not failed), and a fixture that runs the program's window as
+// main() builds it against the seeded yard, logged in by keys.
+
+#include "async_helpers.h"
+#include "fake_service.h"
+#include "loopback_address.h"
+#include "quarv_dialog_test_helpers.h"
+#include "screen_checks.h"
+
+#include "core/state/app_scope.h"
+#include "presentation/routing/app_router.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QList>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qv {
+class DesktopWindow;
+class SingleInstanceGuard;
+}  // namespace qv
+
+namespace qv::test {
+
+// The tour's pictures: QV_TOUR_PICTURES when set, else <build>/tour.
+QString tourPicturesFolder();
+
+// The whole screen as a person sees it, saved among the pictures as <stem>.png.
+QPixmap saveTourPicture(const QString &stem);
+
+// A name of a stop fit for a file: lower case, plain letters and digits, the
+// rest a '-'.
+QString tourFileStem(QString text);
+
+// Whether this runs on an X server (a window manager's stacking and focus
+// are what the stops look at); the message to skip with when not.
+bool onTourDisplay();
+inline constexpr const char *kTourDisplayNeeded =
+    "the tour runs on an X server with a window manager: "
+    "tests/tools/run_with_display.sh qv_tests_tour (its ctest entry does so)";
+
+// A fault of today's tree that another change fixes: the stop (a prefix of
+// its name without its number, "" for every stop), the kind, and a piece of
+// the widget's text or object name ("*": any widget of those stops).
+struct KnownFault {
+    const char *stop;
+    const char *kind;
+    const char *widget;
+    const char *finding;
+};
+
+// The finding of the entry of `known` that the fault at the stop matches.
+std::optional<QString> knownFinding(const QList<KnownFault> &known, const QString &stop, const ScreenFault &fault);
+
+// What one stop looks at.
+struct TourStop {
+    QString stem;               // the picture's name, and the stop's in messages
+    QString name;               // what a known fault's stop is a prefix of (empty: the stem)
+    QList<QWidget *> windows;   // each checked for layout and legibility
+    QWidget *front = nullptr;   // what a person should have in front, if anything
+    QList<ScreenFault> faults;  // found by the caller (windows left open)
+};
+
+// The stop's picture, the layout and contrast checks of each of its visible
+// windows (their least legible texts printed, for whoever tunes a colour),
+// and its front on top; each fault fails the test unless `known` lists it.
+void lookAtStop(const TourStop &stop, const QList<KnownFault> &known = {});
+
+// The top-level windows a person sees now, as strayWindows takes them.
+QList<QPointer<QWidget>> windowsNow();
+
+// The dialog a person has in front: the modal one, else the one opened last.
+QuarvDialogRoute *topRoute();
+
+// Keys at a person's pace (120 ms apart, stamped by the window system as
+// they go): the program tells a reader's burst from typing by those stamps.
+void typeAtPersonsPace(QWidget *window, const QString &text);
+
+// The visible widget of the type anywhere in the program (of that object
+// name, when one is given), if any.
+template <typename T>
+T *shownAnywhere(const QString &objectName = {}) {
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (auto *t = qobject_cast<T *>(w);
+            t && t->isVisible() && (objectName.isEmpty() || t->objectName() == objectName)) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+// How a file's stops name their pictures and which faults they know.
+struct StopStyle {
+    QString prefix;         // before every picture's name ("pay104-")
+    bool numbered = true;   // a stop's number, in the order of the test, after the prefix
+    QList<KnownFault> known;
+};
+
+// The program's window as main() builds it, on this program's own loopback
+// address: `internet` answers the program's probes of the internet, `service`
+// is the yard's service once serveTheYard has started it.
+class ProgramTour : public ::testing::Test {
+protected:
+    explicit ProgramTour(StopStyle style = {});
+    ~ProgramTour() override;
+
+    // Skips away from an X server; the internet stand-in started.
+    void SetUp() override;
+    // The program's window deleted, the service's address forgotten.
+    void TearDown() override;
+
+    // The seeded yard served and the program pointed at it; `besides` adds
+    // to it (routes, a fallback) before the service starts.
+    void serveTheYard(const std::function<void()> &besides = {});
+
+    // Starts the program's window as main() does.
+    DesktopWindow *startProgram();
+
+    // Waits until the program has sent nothing new for a while and every
+    // request it sent has had its answer's turn of the event loop.
+    void settle();
+
+    // The seeded login typed into the login screen; true once the shell's
+    // menu shows.
+    bool logInByKeys(QWidget *window);
+
+    // One stop: no window open that the step did not open (`before`, with
+    // `opened`), the program's window and what the step opened checked, and
+    // its picture. `front`: what a person should have in front when it is
+    // not the window the step opened last (a page pushed in the main window).
+    void stop(const QString &name, const QList<QPointer<QWidget>> &before, const QList<QWidget *> &opened = {},
+              QWidget *front = nullptr);
+
+    // Opens a screen by its path and waits for the widget of the type.
+    template <typename T>
+    T *openScreen(const QString &path) {
+        appRouterProvider(AppScope::root()).go(path);
+        T *screen = nullptr;
+        waitUntil([&] { return (screen = shownAnywhere<T>()) != nullptr; }, std::chrono::milliseconds(15000));
+        settle();
+        return screen;
+    }
+
+    FakeService service;
+    FakeService internet;
+    QHostAddress address = ownLoopbackAddress();
+    std::unique_ptr<SingleInstanceGuard> guard;
+    int stops = 0;
+
+private:
+    StopStyle m_style;
+    QElapsedTimer m_sinceStart;
+};
+
+}  // namespace qv::test
