@@ -202,10 +202,10 @@ TEST_F(MaterialsPriceTablesTest, TextThatIsNoPriceOrAPurchaseAboveTheSaleSendsNo
     typeIntoRow(editor->rows(), rowNamed(editor->model(), "Bateria"), "3,01");
     clickThroughWindow(findButton(route, "Salvar"));
     pumpEvents();
+    ASSERT_TRUE(route && route->isVisible()) << "the editor stays open";
     EXPECT_EQ(editor->errorText(),
               QString::fromUtf8("Bateria: A compra desta tabela não pode ser maior que a venda do catálogo. Ajuste a "
                                 "venda no catálogo antes, ou reduza a compra."));
-    ASSERT_TRUE(route && route->isVisible()) << "the editor stays open";
     EXPECT_EQ(editor->model()->invalidRow(), rowNamed(editor->model(), "Bateria")) << "the row is framed";
     EXPECT_EQ(editor->model()->rows().at(rowNamed(editor->model(), "Cobre")).text, "11,5");
     EXPECT_EQ(editor->model()->rows().at(rowNamed(editor->model(), "Bateria")).text, "3,01");
