@@ -179,6 +179,8 @@ private:
     QHash<SalesView, int> m_generations;
     bool m_hubHeld = false;
     bool m_noticeShown = false;
+    // While a unit switch builds the views again.
+    bool m_keepTabOnRenew = false;
     bool m_syncScheduled = false;
     bool m_restrictedCorrectionScheduled = false;
     Qt::ApplicationState m_appState = Qt::ApplicationActive;
