@@ -1,0 +1,319 @@
+// Stops of the screen tour for the manager's place and the scale operator's
+// rights: the administration back on "Usuários" after a user's save, and the
+// scale operator's notice without camera profiles for a scale operator
+// without the settings (the notice alone, no way into "Balança"). The
+// program's window as main() builds it, on an X server of its own with a
+// window manager (tests/tools/run_with_display.sh), against the seeded yard;
+// at each stop the screen checks of the tour and a picture under <build>/tour.
+
+#include "async_helpers.h"
+#include "fake_service.h"
+#include "loopback_address.h"
+#include "quarv_dialog_test_helpers.h"
+#include "screen_checks.h"
+#include "seeded_yard.h"
+#include "widget_helpers.h"
+
+#include "app/point_bootstrap.h"
+#include "core/config/service_endpoints.h"
+#include "core/state/app_scope.h"
+#include "core_ui/window/desktop_window_config.h"
+#include "presentation/features/administracao/view/administracao_screen.h"
+#include "presentation/features/sales/balanceiro/view/balanceiro_marcacao_tab.h"
+#include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
+#include "presentation/features/settings/users/view/user_editor_page.h"
+#include "presentation/features/settings/users/widgets/user_edit_form.h"
+#include "presentation/routing/app_router.h"
+#include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "utils/preferences/balanceiro_printer_preferences.h"
+#include "utils/startup/windows_single_instance_guard.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTcpServer>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace qv;
+using namespace qv::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString placeTourPictures() {
+    const QByteArray set = qgetenv("QV_TOUR_PICTURES");
+    return set.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tour"))
+                         : QString::fromLocal8Bit(set);
+}
+
+quint16 placeTourFreePort(const QHostAddress &address) {
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(address, 0));
+    return probe.serverPort();
+}
+
+template <typename T>
+T *placeTourShown(const QString &objectName = {}) {
+    for (QWidget *w : QApplication::allWidgets()) {
+        auto *t = qobject_cast<T *>(w);
+        if (t && t->isVisible() && (objectName.isEmpty() || t->objectName() == objectName)) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+const QJsonArray kPlaceTourUsers{
+    QJsonObject{{"id", 42}, {"usuario", "marta"}, {"privilegio", "Master"}, {"nome", "Marta"}, {"sobrenome", "Lima"}},
+    QJsonObject{{"id", 4}, {"usuario", "motora"}, {"privilegio", "motorista"}, {"nome", "Carlos"},
+                {"sobrenome", "da Silva Souza"}, {"telefone", "11987654321"}, {"email", "carlos@ferro.com"}},
+};
+
+class PlaceScreenTour : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+            GTEST_SKIP() << "the tour runs on an X server with a window manager: "
+                            "tests/tools/run_with_display.sh qv_tests_tour (its ctest entry does so)";
+        }
+        QDir().mkpath(placeTourPictures());
+        internet.on("GET", QStringLiteral("/generate_204"), FakeReply::empty(204));
+        internet.on("GET", QStringLiteral("/"), FakeReply::text("ok", 200, "text/html"));
+        internet.start();
+        qputenv("QV_INTERNET_PROBE_URL", (internet.baseUrl() + QStringLiteral("/generate_204")).toUtf8());
+        qputenv("QV_INTERNET_SITE_URL", (internet.baseUrl() + QStringLiteral("/")).toUtf8());
+    }
+
+    void TearDown() override {
+        delete mainDesktopWindow();
+        pumpEvents(10ms);
+        runTask(BalanceiroPrinterPreferences::setUseDvr(false));
+        setApiBaseUrlOverride(QString());
+    }
+
+    void seedTheYard() {
+        SeededYard::seed(service, ownRefusingIp());
+        service.on("GET", QStringLiteral("/user_management/users"),
+                   FakeReply::json(QJsonObject{{"users", kPlaceTourUsers}}));
+        service.on("PUT", QStringLiteral("/user_management/users/4"), FakeReply::json(QJsonObject{{"status", "ok"}}));
+    }
+
+    // A scale operator whose rights hold no settings.
+    void signInAsScaleOperator() {
+        service.on("POST", QStringLiteral("/acesso_remoto_login"),
+                   FakeReply::json(QJsonObject{{"status", "ok"},
+                                               {"id", 43},
+                                               {"usuario", SeededYard::kLogin},
+                                               {"nome", "Beto"},
+                                               {"sobrenome", "Ramos"},
+                                               {"privilegio", "balanceiro"},
+                                               {"api_key", "chave"},
+                                               {"token", "sessao"},
+                                               {"permissoes", QJsonArray{"nav.operacoes", "nav.balanceiro"}},
+                                               {"unidade_atual", QJsonObject{{"tenant_id", 12},
+                                                                             {"codigo_cliente", "1012"}}}}));
+    }
+
+    DesktopWindow *startProgram() {
+        service.start();
+        setApiBaseUrlOverride(service.baseUrl());
+        guard = std::make_unique<SingleInstanceGuard>(address, placeTourFreePort(address));
+        EXPECT_EQ(runTask(bootstrapPoint(guard.get()), 30000ms), BootstrapOutcome::started);
+        DesktopWindow *window = mainDesktopWindow();
+        EXPECT_TRUE(window);
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+        return window;
+    }
+
+    bool logInByKeys(QWidget *window) {
+        QLineEdit *user = nullptr;
+        if (!waitUntil(
+                [&] {
+                    user = window->findChild<QLineEdit *>(QStringLiteral("loginUserField"));
+                    return user && user->isVisible() && user->hasFocus();
+                },
+                30000ms)) {
+            return false;
+        }
+        typeThroughWindow(window, SeededYard::kLogin);
+        pressKeyThroughWindow(window, Qt::Key_Return);
+        pumpEvents(150ms);
+        typeThroughWindow(window, SeededYard::kPassword);
+        pressKeyThroughWindow(window, Qt::Key_Return);
+        return waitUntil([&] { return service.count("POST", QStringLiteral("/acesso_remoto_login")) >= 1; }, 15000ms) &&
+               waitUntil(
+                   [&] {
+                       for (auto *button : window->findChildren<DesktopDrawerMenuButton *>()) {
+                           if (button->isVisible()) {
+                               return true;
+                           }
+                       }
+                       return false;
+                   },
+                   20000ms);
+    }
+
+    void settle() {
+        int seen = -1;
+        int quiet = 0;
+        waitUntil(
+            [&] {
+                const int now = static_cast<int>(service.requests().size());
+                quiet = now == seen ? quiet + 1 : 0;
+                seen = now;
+                pumpEvents(25ms);
+                return quiet >= 8;
+            },
+            10000ms);
+    }
+
+    void stop(const QString &name, const QList<QWidget *> &opened = {}) {
+        pumpEvents(30ms);
+        ++stops;
+        const QString stem = QStringLiteral("reg108-%1-%2").arg(stops, 2, 10, QLatin1Char('0')).arg(name);
+        std::printf("[tour] %s\n", qPrintable(stem));
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        screen.save(QDir(placeTourPictures()).filePath(stem + QStringLiteral(".png")));
+        QList<QWidget *> looked{mainDesktopWindow()};
+        for (QWidget *w : opened) {
+            if (w && w->isVisible() && !looked.contains(w)) {
+                looked.append(w);
+            }
+        }
+        QList<ScreenFault> faults;
+        for (QWidget *window : looked) {
+            if (window && window->isVisible()) {
+                faults += layoutFaults(window);
+                faults += contrastFaults(window);
+            }
+        }
+        if (looked.size() > 1) {
+            faults += behindFaults(looked.last(), screen.toImage());
+        }
+        for (const ScreenFault &fault : faults) {
+            ADD_FAILURE() << "at the stop " << stem.toStdString() << ": " << fault.describe().toStdString();
+        }
+        std::fflush(stdout);
+    }
+
+    // The confirmation of a write: the code the dialog shows, typed by keys.
+    void typeTheShownCode() {
+        QPointer<QuarvDialogRoute> ask;
+        const bool asked = waitUntil(
+            [&] {
+                for (QuarvDialogRoute *route : visibleRoutes()) {
+                    if (route->findChild<QLabel *>(QStringLiteral("quarvConfirmCode"))) {
+                        ask = route;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            5000ms);
+        if (!asked) {
+            return;
+        }
+        const QRegularExpressionMatch code = QRegularExpression(QStringLiteral("([0-9]{6})"))
+                                                 .match(ask->findChild<QLabel *>(QStringLiteral("quarvConfirmCode"))->text());
+        ASSERT_TRUE(code.hasMatch());
+        auto *field = ask->findChild<QLineEdit *>();
+        ASSERT_TRUE(field);
+        clickThroughWindow(field);
+        typeThroughWindow(ask, code.captured(1));
+        pressKeyThroughWindow(ask, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !ask || !ask->isVisible(); }, 5000ms));
+    }
+
+    FakeService service;
+    FakeService internet;
+    QHostAddress address = ownLoopbackAddress();
+    std::unique_ptr<SingleInstanceGuard> guard;
+    int stops = 0;
+};
+
+}  // namespace
+
+TEST_F(PlaceScreenTour, TheAdministrationStaysOnItsUsersTabAfterAUsersSave) {
+    seedTheYard();
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+
+    appRouterProvider(AppScope::root()).go(QStringLiteral("/sales/administracao"));
+    QPointer<AdministracaoScreen> admin;
+    ASSERT_TRUE(waitUntil([&] { return (admin = placeTourShown<AdministracaoScreen>()) != nullptr; }, 15000ms));
+    settle();
+    QTabBar *tabs = admin->tabBar();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, tabs->mapTo(window, tabs->tabRect(1).center()));
+    ASSERT_TRUE(waitUntil([&] { return tabs->currentIndex() == 1; }, 5000ms));
+    QWidget *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = admin->findChild<QWidget *>(QStringLiteral("userRow_motora"))) &&
+                                       row->isVisible(); },
+                          15000ms));
+    settle();
+    stop(QStringLiteral("administracao-usuarios"));
+
+    clickThroughWindow(row->findChild<QToolButton *>(QStringLiteral("userActions")));
+    QuarvDialogRoute *menu = waitForRoute(QStringLiteral("Editar dados"));
+    ASSERT_TRUE(menu);
+    clickThroughWindow(findButton(menu, QStringLiteral("Editar dados")));
+    UserEditorPage *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = placeTourShown<UserEditorPage>()) != nullptr; }, 10000ms));
+    settle();
+    stop(QStringLiteral("usuario-editar"));
+    clickThroughWindow(page->form()->saveButton());
+    ASSERT_NO_FATAL_FAILURE(typeTheShownCode());
+    ASSERT_TRUE(waitUntil([&] { return !placeTourShown<UserEditorPage>() && placeTourShown<AdministracaoScreen>(); },
+                          10000ms));
+    settle();
+    EXPECT_EQ(service.count("PUT", QStringLiteral("/user_management/users/4")), 1);
+    EXPECT_EQ(placeTourShown<AdministracaoScreen>(), admin.data()) << "the same administration";
+    EXPECT_EQ(placeTourShown<AdministracaoScreen>()->tabBar()->currentIndex(), 1)
+        << "the administration is still on \"Usuários\"";
+    stop(QStringLiteral("administracao-usuarios-apos-salvar"));
+}
+
+TEST_F(PlaceScreenTour, AScaleOperatorWithoutTheSettingsSeesTheCameraNoticeAlone) {
+    seedTheYard();
+    signInAsScaleOperator();
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+    // Camera pictures on, and no camera profile on this computer.
+    runTask(BalanceiroPrinterPreferences::setUseDvr(true));
+    appRouterProvider(AppScope::root()).go(QStringLiteral("/sales/balanceiro"));
+    BalanceiroMarcacaoTab *tab = nullptr;
+    const auto noticeShown = [&] {
+        return (tab = placeTourShown<BalanceiroMarcacaoTab>()) && tab->avisoCameras()->isVisible();
+    };
+    ASSERT_TRUE(waitUntil(noticeShown, 15000ms));
+    settle();
+    // The section may have been built again meanwhile (the session's data arriving).
+    ASSERT_TRUE(waitUntil(noticeShown, 15000ms));
+    EXPECT_TRUE(findLabel(tab, BalanceiroMarcacaoTab::kAvisoSemPerfilDvr));
+    for (auto *button : tab->findChildren<QPushButton *>()) {
+        EXPECT_FALSE(button->isVisible() && button->text() == BalanceiroMarcacaoTab::kAbrirConfiguracoes)
+            << "no way into the settings";
+    }
+    stop(QStringLiteral("balanceiro-aviso-sem-configuracoes"));
+    EXPECT_FALSE(placeTourShown<BalancaSettingsScreen>());
+}
