@@ -19,12 +19,15 @@
 #include "core/state/app_scope.h"
 #include "core_ui/window/desktop_window_config.h"
 #include "presentation/features/administracao/view/administracao_screen.h"
+#include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/features/clients/widgets/client_list_rows.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_marcacao_tab.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/settings/users/view/user_editor_page.h"
 #include "presentation/features/settings/users/widgets/user_edit_form.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "presentation/widgets/form_text_field.h"
 #include "utils/preferences/balanceiro_printer_preferences.h"
 #include "utils/startup/windows_single_instance_guard.h"
 
@@ -316,4 +319,70 @@ TEST_F(PlaceScreenTour, AScaleOperatorWithoutTheSettingsSeesTheCameraNoticeAlone
     }
     stop(QStringLiteral("balanceiro-aviso-sem-configuracoes"));
     EXPECT_FALSE(placeTourShown<BalancaSettingsScreen>());
+}
+
+// A nickname edit through "Alterar cadastro" of a client whose assignment (the
+// list's "Tabela: Especial") differs from its record's own table: the form
+// opens on the listed table, and saving re-prices nobody.
+TEST_F(PlaceScreenTour, AClientsNicknameEditKeepsTheTableTheListShows) {
+    seedTheYard();
+    service.on("GET", QStringLiteral("/api/price-tables/assignments"),
+               FakeReply::json(QJsonObject{{"assignments", QJsonObject{{"12", "Especial"}}}}));
+    service.on("GET", QStringLiteral("/api/clients/12"),
+               FakeReply::json(QJsonObject{{"id", 12}, {"nome", "Metais Paraná Ltda"}, {"codigo", "12"},
+                                           {"cpf_cnpj", "98.765.432/0001-10"}, {"tipo", "cliente"},
+                                           {"telefone", "41987654321"}, {"cliente_desde", "2021-03-15"},
+                                           {"tabela_precos", "Padrão"}}));
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+    appRouterProvider(AppScope::root()).go(QStringLiteral("/sales/clients"));
+    ClientsScreen *clients = nullptr;
+    int row = -1;
+    const auto listed = [&] {
+        clients = placeTourShown<ClientsScreen>();
+        if (!clients) {
+            return false;
+        }
+        for (int i = 0; i < clients->model()->rowCount(); ++i) {
+            if (clients->listView()->shownTexts(i).join(u'\n').contains(QStringLiteral("Metais Paraná Ltda"))) {
+                row = i;
+                return clients->listView()->shownTexts(i).join(u'\n').contains(QStringLiteral("Tabela: Especial"));
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(listed, 15000ms));
+    settle();
+    stop(QStringLiteral("clientes-tabela-especial"));
+
+    clients->listView()->setFocus();
+    clients->listView()->setCurrentIndex(clients->model()->index(row));
+    pressKeyThroughWindow(window, Qt::Key_Menu);
+    QuarvDialogRoute *menu = waitForRoute(QStringLiteral("Ações do cliente"));
+    ASSERT_TRUE(menu);
+    clickThroughWindow(findButton(menu, QStringLiteral("Alterar cadastro")));
+    QuarvDialogRoute *form = waitForRoute(QStringLiteral("Editar cadastro"));
+    ASSERT_TRUE(form);
+    settle();
+    auto *tabela = form->findChild<FormDropdownField *>(QStringLiteral("clientFormTabela"));
+    ASSERT_TRUE(tabela);
+    EXPECT_EQ(tabela->current(), QStringLiteral("Especial")) << "the table the list shows";
+    auto *apelido = form->findChild<FormTextField *>(QStringLiteral("clientFormApelido"));
+    ASSERT_TRUE(apelido);
+    clickThroughWindow(apelido->lineEdit());
+    pressKeyThroughWindow(form, Qt::Key_A, Qt::ControlModifier);
+    typeThroughWindow(form, QStringLiteral("Metais PR"));
+    stop(QStringLiteral("cliente-editar-apelido"), {form});
+    clickThroughWindow(findButton(form, QStringLiteral("Salvar")));
+    ASSERT_NO_FATAL_FAILURE(typeTheShownCode());
+    ASSERT_TRUE(waitUntil([&] { return service.count("POST", QStringLiteral("/api/clients/upsert")) >= 1; }, 10000ms));
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 10000ms));
+    settle();
+    EXPECT_EQ(service.lastRequest("POST", QStringLiteral("/api/clients/upsert")).json().toObject().value("apelido").toString(),
+              QStringLiteral("Metais PR"));
+    EXPECT_EQ(service.count("POST", QStringLiteral("/api/price-tables/assign")), 0) << "no client is re-priced";
+    ASSERT_TRUE(waitUntil(listed, 10000ms)) << "the list still reads \"Tabela: Especial\"";
+    stop(QStringLiteral("clientes-apos-salvar-apelido"));
 }
