@@ -21,6 +21,11 @@
 #include "presentation/features/administracao/view/administracao_screen.h"
 #include "presentation/features/clients/view/clients_screen.h"
 #include "presentation/features/clients/widgets/client_list_rows.h"
+#include "presentation/features/materials/utils/materials_list_model.h"
+#include "presentation/features/materials/utils/price_table_edit_model.h"
+#include "presentation/features/materials/view/materials_screen.h"
+#include "presentation/features/materials/widgets/price_table_editor_dialog.h"
+#include "presentation/features/materials/widgets/price_table_rows_view.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_marcacao_tab.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/settings/users/view/user_editor_page.h"
@@ -385,4 +390,62 @@ TEST_F(PlaceScreenTour, AClientsNicknameEditKeepsTheTableTheListShows) {
     EXPECT_EQ(service.count("POST", QStringLiteral("/api/price-tables/assign")), 0) << "no client is re-priced";
     ASSERT_TRUE(waitUntil(listed, 10000ms)) << "the list still reads \"Tabela: Especial\"";
     stop(QStringLiteral("clientes-apos-salvar-apelido"));
+}
+
+// "Editar tabela" of a named table with one price typed: the summary lists
+// that one material, none of the untouched ones as a drop to R$ 0,00.
+TEST_F(PlaceScreenTour, ANamedTableEditOfOnePriceListsOneMaterial) {
+    seedTheYard();
+    service.on("GET", QStringLiteral("/api/price-tables"),
+               FakeReply::json(QJsonObject{
+                   {"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}},
+                   {"materialTables",
+                    QJsonObject{{"Especial", QJsonArray{QJsonObject{{"materialId", "1"}, {"purchasePrice", 38}},
+                                                        QJsonObject{{"materialId", "2"}, {"purchasePrice", 6}},
+                                                        QJsonObject{{"materialId", "3"}, {"purchasePrice", 0.8}}}}}}}));
+    service.on("POST", QStringLiteral("/api/price-tables/upsert"),
+               FakeReply::json(QJsonObject{{"ok", true}, {"tableId", 2}}));
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+    appRouterProvider(AppScope::root()).go(QStringLiteral("/sales/materials"));
+    MaterialsScreen *materials = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            materials = placeTourShown<MaterialsScreen>();
+            return materials && materials->model()->rowCount() > 3 &&
+                   materials->priceTableNames().contains(QStringLiteral("Especial"));
+        },
+        15000ms));
+    settle();
+    materials->selectPriceTable(QStringLiteral("Especial"));
+    pumpEvents(50ms);
+    clickThroughWindow(materials->findChild<QPushButton *>(QStringLiteral("materialsEditTable")));
+    QuarvDialogRoute *route = waitForRoute(QStringLiteral("Preços Especial compra"));
+    ASSERT_TRUE(route);
+    auto *editor = route->findChild<PriceTableEditor *>();
+    ASSERT_TRUE(editor);
+    int ferro = -1;
+    for (int i = 0; i < editor->model()->rows().size(); ++i) {
+        if (editor->model()->rows().at(i).material.name == QStringLiteral("Ferro pesado")) {
+            ferro = i;
+        }
+    }
+    ASSERT_GE(ferro, 0);
+    editor->rows()->editRow(ferro);
+    ASSERT_TRUE(editor->rows()->openField());
+    editor->rows()->openField()->selectAll();
+    typeThroughWindow(route, QStringLiteral("0,9"));
+    stop(QStringLiteral("tabela-especial-editar"), {route});
+    clickThroughWindow(findButton(route, QStringLiteral("Salvar")));
+    QuarvDialogRoute *summary = waitForRoute(QStringLiteral("Tabela \"Especial\" atualizada"));
+    ASSERT_TRUE(summary);
+    settle();
+    EXPECT_EQ(summary->findChildren<QLabel *>(QStringLiteral("materialPriceChange")).size(), 1);
+    EXPECT_TRUE(findWidgetWithText(summary, QStringLiteral("Compra: R$ 0,80 → R$ 0,90")));
+    EXPECT_FALSE(findWidgetWithText(summary, QStringLiteral("R$ 0,00")));
+    stop(QStringLiteral("tabela-especial-resumo-um-material"), {summary});
+    clickThroughWindow(findButton(summary, QStringLiteral("OK")));
+    EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms));
 }
