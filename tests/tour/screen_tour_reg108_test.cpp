@@ -26,6 +26,8 @@
 #include "presentation/features/materials/view/materials_screen.h"
 #include "presentation/features/materials/widgets/price_table_editor_dialog.h"
 #include "presentation/features/materials/widgets/price_table_rows_view.h"
+#include "presentation/features/payments/widgets/pix_form_dialog.h"
+#include "presentation/features/payments/widgets/usuario_detail_sheet.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_marcacao_tab.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "presentation/features/settings/users/view/user_editor_page.h"
@@ -37,6 +39,7 @@
 #include "utils/startup/windows_single_instance_guard.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -48,6 +51,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTcpServer>
 #include <QTest>
@@ -447,5 +451,133 @@ TEST_F(PlaceScreenTour, ANamedTableEditOfOnePriceListsOneMaterial) {
     EXPECT_FALSE(findWidgetWithText(summary, QStringLiteral("R$ 0,00")));
     stop(QStringLiteral("tabela-especial-resumo-um-material"), {summary});
     clickThroughWindow(findButton(summary, QStringLiteral("OK")));
+    EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms));
+}
+
+// A payee's sheet: the CPF key added once is not offered again, and the same
+// phone key typed twice is refused in the key form with its own text.
+TEST_F(PlaceScreenTour, APayeesCpfKeyCannotBeAddedTwice) {
+    seedTheYard();
+    service.on("GET", QStringLiteral("/api/usuarios-pagamento/12"),
+               FakeReply::json(QJsonObject{{"data", QJsonObject{{"id", 12},
+                                                                 {"nome_completo", "Marta Lima"},
+                                                                 {"cpf_cnpj", "52998224725"},
+                                                                 {"telefone", "11987654321"},
+                                                                 {"pix", QJsonArray{}},
+                                                                 {"contas", QJsonArray{}}}}}));
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+    appRouterProvider(AppScope::root()).go(QStringLiteral("/sales/clients"));
+    ClientsScreen *clients = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (clients = placeTourShown<ClientsScreen>()) != nullptr; }, 15000ms));
+    settle();
+    QTabBar *tabs = nullptr;
+    for (auto *bar : clients->findChildren<QTabBar *>()) {
+        if (bar->isVisible() && bar->count() > 1 && bar->tabText(1) == QStringLiteral("Conta e PIX")) {
+            tabs = bar;
+        }
+    }
+    ASSERT_TRUE(tabs);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, tabs->mapTo(window, tabs->tabRect(1).center()));
+    QWidget *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = placeTourShown<QWidget>(QStringLiteral("paymentUserRow"))) != nullptr; },
+                          15000ms));
+    settle();
+    clickThroughWindow(row);
+    QuarvDialogRoute *sheetRoute = waitForRoute(UserDetailSheetTexts::kTitle);
+    ASSERT_TRUE(sheetRoute);
+    UserDetailSheet *sheet = sheetRoute->findChild<UserDetailSheet *>();
+    ASSERT_TRUE(sheet);
+    settle();
+    QPushButton *editPayments = nullptr;
+    for (auto *button : sheet->findChildren<QPushButton *>(QStringLiteral("fichaSecaoAcao"))) {
+        if (findLabel(button->parentWidget(), UserDetailSheetTexts::kChavesPix)) {
+            editPayments = button;
+        }
+    }
+    ASSERT_TRUE(editPayments);
+    if (auto *scroll = sheet->findChild<QScrollArea *>()) {
+        scroll->ensureWidgetVisible(editPayments);
+        pumpEvents(30ms);
+    }
+    clickThroughWindow(editPayments);
+    ASSERT_TRUE(waitUntil([&] { return sheet->secaoAtiva() == PixFichaSecao::pagamento; }, 5000ms))
+        << "the payment section is open for editing";
+    const auto openKeyForm = [&]() -> PixFormDialog * {
+        QPushButton *add = nullptr;
+        if (!waitUntil([&] { return (add = sheet->findChild<QPushButton *>(QStringLiteral("fichaAdicionarChave"))) &&
+                                    add->isVisible(); },
+                       5000ms)) {
+            ADD_FAILURE() << "no \"Adicionar chave PIX\" in the sheet";
+            return nullptr;
+        }
+        // Scrolled into sight as a person scrolls to it.
+        for (QWidget *up = add->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                scroll->ensureWidgetVisible(add);
+            }
+        }
+        pumpEvents(60ms);
+        clickThroughWindow(add);
+        // The sheet's own route shows the button's text too: the form's is the one holding the form.
+        PixFormDialog *form = nullptr;
+        waitUntil(
+            [&] {
+                for (QuarvDialogRoute *route : visibleRoutes()) {
+                    if (auto *found = route->findChild<PixFormDialog *>(); found && routeShows(route, PixFormTexts::kTituloAdicionar)) {
+                        form = found;
+                    }
+                }
+                return form != nullptr;
+            },
+            5000ms);
+        if (!form) {
+            ADD_FAILURE() << "the key form did not open";
+        } else {
+            waitUntil([&] { return !form->isLoading(); }, 5000ms);
+            settle();
+        }
+        return form;
+    };
+    const auto closes = [](PixFormDialog *form) {
+        QPointer<QWidget> route(form->window());
+        return waitUntil([&] { return !route || !route->isVisible(); }, 5000ms);
+    };
+
+    PixFormDialog *first = openKeyForm();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->tipoSelecionado(), QStringLiteral("cpf"));
+    stop(QStringLiteral("pix-adicionar-cpf"), {first->window()});
+    clickThroughWindow(first->primaryButton());
+    ASSERT_TRUE(closes(first));
+
+    PixFormDialog *second = openKeyForm();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->typeList()->findText(QStringLiteral("CPF")), -1) << "the CPF key is in the sheet already";
+    EXPECT_EQ(second->tipoSelecionado(), QStringLiteral("telefone"));
+    stop(QStringLiteral("pix-segunda-chave-sem-cpf"), {second->window()});
+    clickThroughWindow(second->primaryButton());
+    ASSERT_TRUE(closes(second));
+
+    PixFormDialog *third = openKeyForm();
+    ASSERT_TRUE(third);
+    clickThroughWindow(third->primaryButton());
+    ASSERT_TRUE(waitUntil([&] { return third->errorText().has_value(); }, 5000ms));
+    EXPECT_EQ(*third->errorText(), PixFormTexts::kDuplicada);
+    stop(QStringLiteral("pix-telefone-repetido-recusado"), {third->window()});
+    clickThroughWindow(third->cancelButton());
+    ASSERT_TRUE(closes(third));
+
+    int keys = 0;
+    for (const QJsonObject &key : sheet->pix()) {
+        keys += key.value(QStringLiteral("_new")).toBool() ? 1 : 0;
+    }
+    EXPECT_EQ(keys, 2) << "one CPF key and one phone key";
+    clickThroughWindow(sheetRoute->findChild<QPushButton *>(QStringLiteral("userDetailCancel")));
+    QuarvDialogRoute *question = waitForRoute(UserDetailSheetTexts::kSairSemSalvar);
+    ASSERT_TRUE(question);
+    clickThroughWindow(findButton(question, UserDetailSheetTexts::kSairSemSalvar));
     EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms));
 }
