@@ -293,6 +293,34 @@ void TabResetOnActivateMixin::activate() {
     resetTabsOnReenter();
 }
 
+TabResetOnActivateMixin *TabResetOnActivateMixin::foundIn(QWidget *root) {
+    if (!root) {
+        return nullptr;
+    }
+    if (auto *screen = dynamic_cast<TabResetOnActivateMixin *>(root)) {
+        return screen;
+    }
+    for (QWidget *child : root->findChildren<QWidget *>()) {
+        if (auto *screen = dynamic_cast<TabResetOnActivateMixin *>(child)) {
+            return screen;
+        }
+    }
+    return nullptr;
+}
+
+void TabResetOnActivateMixin::carryTab(QWidget *from, QWidget *to) {
+    TabResetOnActivateMixin *before = foundIn(from);
+    TabResetOnActivateMixin *after = foundIn(to);
+    if (!before || !after || !before->m_controller || !after->m_controller) {
+        return;
+    }
+    const int tab = before->m_controller->currentIndex();
+    if (tab > 0 && tab < after->m_controller->count() &&
+        before->m_controller->tabText(tab) == after->m_controller->tabText(tab)) {
+        after->m_controller->setCurrentIndex(tab);
+    }
+}
+
 void TabResetOnActivateMixin::holdReentry(bool held) {
     if (m_watcher) {
         m_watcher->setHeld(held);

@@ -170,6 +170,13 @@ public:
     // back from that page keeps the tab and its bodies.
     void holdReentry(bool held);
 
+    // The first tabbed screen in root or inside it (itself first), or null.
+    static TabResetOnActivateMixin *foundIn(QWidget *root);
+    // Puts the tabbed screen found in `to` on the tab the one in `from` shows:
+    // a screen built anew for the same place (another unit's data) keeps the
+    // person's tab.
+    static void carryTab(QWidget *from, QWidget *to);
+
 protected:
     // Called after a reset: the screen builds its tab body again with the new key.
     virtual void rebuildTabs() = 0;

@@ -49,6 +49,7 @@
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/features/velmora/view/velmora_remoto_assinaturas_screen.h"
 #include "presentation/routing/coletas_router.h"
+#include "presentation/routing/settings_page_access.h"
 #include "presentation/features/coletas/view/erp_coletas_screen.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/cupom_scan_to_caixa.h"
@@ -198,10 +199,11 @@ QWidget *balanceiroPage() {
         deps.abrirConfiguracaoCameras = [](QWidget *context) {
             spawn([](QPointer<QWidget> from) -> QCoro::Task<> {
                 if (from) {
-                    co_await Router::pushPageFrom(from.data(), makeBalancaSettingsPage());
+                    co_await pushSettingsPageFrom(from.data(), [] { return makeBalancaSettingsPage(); });
                 }
             }(context));
         };
+        deps.configuracoesPermitidas = &settingsAllowedForSession;
         return new BalanceiroMarcacaoTab(section, std::move(deps));
     };
     content.cargaTab = &criarEntradaSaidaCargaTab;

@@ -1,6 +1,7 @@
 #include "presentation/routing/router.h"
 
 #include "core/http/http_request.h"
+#include "core_ui/widgets/tab_reset_on_activate.h"
 #include "core/logging/logger.h"
 #include "presentation/routing/full_page_route.h"
 #include "core/async/spawn.h"
@@ -298,7 +299,12 @@ QCoro::Task<std::optional<QVariant>> Router::pushPageFrom(QWidget *context, QWid
         delete page;
         co_return std::nullopt;
     }
-    co_return co_await router->pushPage(page);
+    // The page covers the screen it was opened from until it is popped:
+    // coming back is no re-entry, so a tabbed section keeps its tab and pages.
+    const ReentryHold covering(context);
+    auto pushing = router->pushPage(page);
+    std::optional<QVariant> result = co_await std::move(pushing);
+    co_return result;
 }
 
 namespace {

@@ -89,7 +89,9 @@ public:
     // window counts); without a widget, the active window's. Null when none.
     static Router *of(QWidget *widget);
     // pushPage on the router of context; without one the page is deleted and
-    // the task completes with nothing.
+    // the task completes with nothing. While the page is up the re-entry of
+    // context and of every widget above it is held (ReentryHold): a tabbed
+    // section the page was opened from is still on its tab when it closes.
     static QCoro::Task<std::optional<QVariant>> pushPageFrom(QWidget *context, QWidget *page);
     // A full page over what the operator is looking at. From the router's own
     // window it is pushPageFrom. From a dialog over that window (context in

@@ -122,9 +122,11 @@ Opening openingValues(const std::optional<ContactSummary> &existing, const QMap<
     }
     opening.pagamentoNome = value("pagamento_nome");
 
-    QString tabela = value("tabela_precos").trimmed();
-    if (tabela.isEmpty() && existing) {
-        tabela = assignedTable.trimmed();
+    // The table the client buys at is its assignment, the one the list
+    // shows; the record's own field only stands in when none is assigned.
+    QString tabela = existing ? assignedTable.trimmed() : QString();
+    if (tabela.isEmpty()) {
+        tabela = value("tabela_precos").trimmed();
     }
     v.tabela = tableNames.contains(tabela) ? tabela : Texts::kPadrao;
     v.genero = value("genero");

@@ -701,7 +701,8 @@ ClientFormHost ClientsScreen::formHost() {
     host.priceTableNames = m_priceTableNames;
     const QPointer<ClientsScreen> self(this);
     host.resolveAssignedTable = [self](const ContactSummary &client) {
-        return self ? self->resolveAssignedTable(client) : tabelaPrecoPadrao();
+        return self && hasStoredAssignment(client, self->m_assignments) ? self->resolveAssignedTable(client)
+                                                                       : QString();
     };
     // Awaited by the form: the registration-only screen closes right after
     // the form, and the table must be on the service (or its failure told)

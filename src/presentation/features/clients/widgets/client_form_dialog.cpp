@@ -61,7 +61,7 @@ std::optional<qint64> clientFormPayeeOrNone(std::optional<qint64> id) {
 }
 
 QString clientFormAssignedTable(const ClientFormHost &form, const std::optional<ContactSummary> &existing) {
-    return existing && form.resolveAssignedTable ? form.resolveAssignedTable(*existing) : ClientFormTexts::kPadrao;
+    return existing && form.resolveAssignedTable ? form.resolveAssignedTable(*existing) : QString();
 }
 
 FormTextField *clientFormRefusedField(const QString &field, FormTextField *nome, FormTextField *codigo, FormTextField *data) {
@@ -594,7 +594,10 @@ QCoro::Task<bool> ClientFormView::commit() {
     savedClient.documento = clientFormTextOrNone(values.documento.trimmed());
     savedClient.pagamentoId = clientFormPayeeOrNone(values.pagamentoId);
     const std::function<QCoro::Task<void>(ContactSummary, QString)> saveAssignment = m_setup.host.saveAssignment;
-    if (saveAssignment) {
+    // An edit sends the assignment only when the person chose another table:
+    // saving a nickname never moves the client to another price table.
+    const bool tableChosen = !m_setup.existing || values.tabela != m_setup.opening.values.tabela;
+    if (saveAssignment && tableChosen) {
         try {
             auto assigning = saveAssignment(savedClient, values.tabela);
             co_await std::move(assigning);

@@ -24,7 +24,8 @@ struct ClientFormHost {
     // The gender choices, the empty text first ("Não informar").
     QStringList generoOptions{QString(), QStringLiteral("Masculino"), QStringLiteral("Feminino"),
                               QStringLiteral("Outro")};
-    // The table shown for a client ("Padrão" when it has none).
+    // The table assigned to a client, as the list shows it; the empty text
+    // when none is assigned.
     std::function<QString(const ContactSummary &)> resolveAssignedTable;
     // Saves the table of a client just saved (its id may be unknown for a
     // new client: the saver finds it by code) and tells a failure itself.

@@ -138,17 +138,12 @@ std::optional<MaterialItem> firstChangeAboveSale(const QList<MaterialItem> &mate
 QList<MaterialPriceChange> diffPurchasePriceMap(const QList<MaterialItem> &materials,
                                                 const QMap<QString, double> &next,
                                                 const QMap<QString, double> &previous) {
-    QStringList keys = previous.keys();
-    const QSet<QString> taken(keys.cbegin(), keys.cend());
-    for (auto it = next.cbegin(); it != next.cend(); ++it) {
-        if (!taken.contains(it.key())) {
-            keys.append(it.key());
-        }
-    }
+    // Only what `next` holds can have changed: a key it lacks keeps its price.
     QList<MaterialPriceChange> changes;
-    for (const QString &key : keys) {
+    for (auto it = next.cbegin(); it != next.cend(); ++it) {
+        const QString &key = it.key();
         const double before = previous.value(key, 0);
-        const double after = next.value(key, 0);
+        const double after = it.value();
         if (std::isnan(before) || std::isnan(after) || materialPricesDiffer(before, after)) {
             changes.append({priceTableLabelForKey(materials, key), PriceTableTexts::purchaseKind, before, after});
         }

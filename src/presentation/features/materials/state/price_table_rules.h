@@ -81,8 +81,9 @@ QList<QPair<QString, double>> priceTableChanges(const QList<MaterialItem> &mater
 std::optional<MaterialItem> firstChangeAboveSale(const QList<MaterialItem> &materials,
                                                  const QList<QPair<QString, double>> &changes);
 
-// The purchase-price changes between two versions of a table: the previous
-// keys first, then the new ones, sorted by label ignoring case.
+// The purchase-price changes of the prices in `next` (those sent) against
+// `previous` (0 for a key it lacks), sorted by label ignoring case; a key of
+// `previous` that `next` lacks is unchanged and not listed.
 QList<MaterialPriceChange> diffPurchasePriceMap(const QList<MaterialItem> &materials,
                                                 const QMap<QString, double> &next,
                                                 const QMap<QString, double> &previous);

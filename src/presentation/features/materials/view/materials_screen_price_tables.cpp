@@ -267,8 +267,9 @@ QCoro::Task<std::optional<QList<MaterialPriceChange>>> MaterialsScreen::storePri
         if (previous.isEmpty()) {
             co_return QList<MaterialPriceChange>{};
         }
+        // The summary tells what was sent; a price not sent is unchanged.
         QMap<QString, double> next;
-        for (const auto &[key, price] : prices) {
+        for (const auto &[key, price] : changes) {
             next.insert(key.trimmed(), price);
         }
         co_return diffPurchasePriceMap(m_model->materials(), next, previous);

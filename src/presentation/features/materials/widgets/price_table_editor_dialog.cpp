@@ -174,7 +174,17 @@ std::optional<PriceTableEditResult> PriceTableEditor::collect() {
             m_rows->editRow(i);
             return std::nullopt;
         }
-        result.prices.insert(row.key, typed.value.value_or(row.material.price));
+        const double price = typed.value.value_or(row.material.price);
+        // Refused here, as an unreadable price is, so that the dialog stays
+        // open with every price typed in it.
+        if (purchaseAboveSale(price, row.material.salePrice)) {
+            m_model->setInvalidRow(i);
+            m_error->setText(row.material.name + QStringLiteral(": ") + PriceTableTexts::aboveSale);
+            m_error->show();
+            m_rows->editRow(i);
+            return std::nullopt;
+        }
+        result.prices.insert(row.key, price);
     }
     m_model->setInvalidRow(-1);
     m_error->hide();

@@ -234,6 +234,13 @@ PixFormDialog::PixFormDialog(Args args, QWidget *parent) : QWidget(parent), m_ar
                                               this);
     m_primary = new QuarvDialogPrimaryButton({.label = PixTexts::kAdicionar, .onPressed = [this] { confirmar(); }}, this);
 
+    // The caller's unsaved keys hold from the start, before (or without) the
+    // payee's record: the form opens as it would for a key already saved.
+    definirChavesExistentes(QJsonObject{});
+    if (!m_args.editando && m_tiposDocumentoExistentes.contains(m_tipo)) {
+        m_tipo = kPixTipoTelefone;
+    }
+
     if (m_args.editando) {
         const QString atual = m_args.chaveAtual.value_or(QString()).trimmed();
         if (!atual.isEmpty()) {
@@ -324,15 +331,9 @@ QCoro::Task<bool> PixFormDialog::carregarChavesExistentes() {
         co_return false;
     }
     if (usuario) {
-        std::optional<QString> editada;
-        if (m_args.editando) {
-            editada = normalizarChavePixParaComparacao(m_args.chaveAtual.value_or(QString()),
-                                                       m_args.tipoChaveAtual.value_or(QString()));
-        }
         std::exception_ptr failure;
-        PixFormChavesDoCadastro chaves;
         try {
-            chaves = pixFormChavesDoCadastro(*usuario, editada);
+            definirChavesExistentes(*usuario);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -341,13 +342,30 @@ QCoro::Task<bool> PixFormDialog::carregarChavesExistentes() {
             render();
             std::rethrow_exception(failure);
         }
-        m_chavesExistentes = std::move(chaves.chaves);
-        m_tiposDocumentoExistentes = std::move(chaves.tiposDocumento);
     }
     // Redrawn by the caller, after the steps that follow the load: a redraw
     // now would already replace a document type the payee has.
     m_loading = false;
     co_return true;
+}
+
+void PixFormDialog::definirChavesExistentes(const QJsonObject &usuario) {
+    std::optional<QString> editada;
+    if (m_args.editando) {
+        editada = normalizarChavePixParaComparacao(m_args.chaveAtual.value_or(QString()),
+                                                   m_args.tipoChaveAtual.value_or(QString()));
+    }
+    PixFormChavesDoCadastro chaves = pixFormChavesDoCadastro(usuario, editada);
+    QJsonArray naoSalvas;
+    for (const QJsonObject &chave : std::as_const(m_args.chavesNaoSalvas)) {
+        naoSalvas.append(chave);
+    }
+    const PixFormChavesDoCadastro pendentes =
+        pixFormChavesDoCadastro(QJsonObject{{QStringLiteral("pix"), naoSalvas}}, editada);
+    chaves.chaves.unite(pendentes.chaves);
+    chaves.tiposDocumento.unite(pendentes.tiposDocumento);
+    m_chavesExistentes = std::move(chaves.chaves);
+    m_tiposDocumentoExistentes = std::move(chaves.tiposDocumento);
 }
 
 QCoro::Task<> PixFormDialog::abrirEditando() {

@@ -10,6 +10,7 @@
 #include "utils/pix/pix_chave_capturada.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -80,6 +81,10 @@ public:
         bool editando = false;
         std::optional<QString> chaveAtual;
         std::optional<QString> tipoChaveAtual;
+        // Keys the caller holds for this payee and has not saved yet (each
+        // {chave_pix, tipo_chave_pix}); they count as the payee's own, so the
+        // same key or a second document key is refused before any save.
+        QList<QJsonObject> chavesNaoSalvas;
     };
 
     // The key types in the order they are offered.
@@ -119,6 +124,8 @@ private:
     QCoro::Task<> abrirEditando();
     // False when the payee's keys could not be taken from its record.
     QCoro::Task<bool> carregarChavesExistentes();
+    // The keys of the record read (or none) joined with the caller's unsaved ones.
+    void definirChavesExistentes(const QJsonObject &usuario);
     void aplicarTipoInicialAposCarregar();
     void preencherChavePixDoCadastro();
     QCoro::Task<> capturarChaveViaQrCode();

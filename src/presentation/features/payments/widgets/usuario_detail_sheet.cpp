@@ -261,7 +261,27 @@ QCoro::Task<> UserDetailSheet::refreshUser(bool force) {
 
 // ---- working-copy edits -------------------------------------------------------
 
+QList<QJsonObject> UserDetailSheet::chavesDaFicha() const {
+    QList<QJsonObject> out;
+    for (const QJsonObject &e : m_pix) {
+        if (!fichaFlag(e, kFichaRemoved)) {
+            out.append(QJsonObject{{FichaRec::kChavePix, e.value(FichaRec::kChavePix)},
+                                   {FichaRec::kTipoChavePix, e.value(FichaRec::kTipoChavePix)}});
+        }
+    }
+    return out;
+}
+
 void UserDetailSheet::adicionarChave(const QString &chave, const QString &tipo) {
+    const QString comparavel = PixFormDialog::normalizarChavePixParaComparacao(chave, tipo);
+    const bool jaNaFicha = std::any_of(m_pix.cbegin(), m_pix.cend(), [&](const QJsonObject &e) {
+        return !fichaFlag(e, kFichaRemoved) &&
+               PixFormDialog::normalizarChavePixParaComparacao(FichaRec::text(e, FichaRec::kChavePix),
+                                                               FichaRec::text(e, FichaRec::kTipoChavePix)) == comparavel;
+    });
+    if (jaNaFicha) {
+        return;
+    }
     const bool temPrincipal = std::any_of(m_pix.cbegin(), m_pix.cend(), [](const QJsonObject &e) {
         return !fichaFlag(e, kFichaRemoved) && fichaFlag(e, FichaRec::kPrincipal);
     });

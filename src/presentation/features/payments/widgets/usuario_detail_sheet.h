@@ -187,6 +187,8 @@ public:
     // The working copies, with their markers.
     const QList<QJsonObject> &pix() const { return m_pix; }
     const QList<QJsonObject> &contas() const { return m_contas; }
+    // The keys the sheet holds now, removals left out, as the key form reads them.
+    QList<QJsonObject> chavesDaFicha() const;
     const QList<QJsonObject> &documentos() const { return m_documentos; }
     const QList<DocumentoPendente> &documentosPendentes() const { return m_documentosPendentes; }
     const QList<qint64> &documentosExcluir() const { return m_documentosExcluir; }
@@ -195,6 +197,8 @@ public:
 
     // Edits of the working copies (what the cards' controls do once the
     // user's choice is known).
+    // A key the sheet already holds (saved or not, and not removed) is not
+    // added a second time.
     void adicionarChave(const QString &chave, const QString &tipo);
     void alterarChave(qint64 id, const QString &chave, const QString &tipo);
     void removerChave(qint64 id);

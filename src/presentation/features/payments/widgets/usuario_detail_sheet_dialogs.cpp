@@ -49,7 +49,8 @@ QCoro::Task<> UserDetailSheet::addPix() {
                              .dataSource = m_options.dataSource,
                              .editando = false,
                              .chaveAtual = std::nullopt,
-                             .tipoChaveAtual = std::nullopt};
+                             .tipoChaveAtual = std::nullopt,
+                             .chavesNaoSalvas = chavesDaFicha()};
     auto showing = showPixFormDialog(this, std::move(args));
     const std::optional<QJsonObject> result = co_await std::move(showing);
     if (!result || !alive) {
@@ -91,7 +92,8 @@ QCoro::Task<> UserDetailSheet::editPix(QJsonObject entry) {
                              .dataSource = m_options.dataSource,
                              .editando = true,
                              .chaveAtual = FichaRec::text(entry, FichaRec::kChavePix),
-                             .tipoChaveAtual = tipo};
+                             .tipoChaveAtual = tipo,
+                             .chavesNaoSalvas = chavesDaFicha()};
     auto showing = showPixFormDialog(this, std::move(args));
     const std::optional<QJsonObject> result = co_await std::move(showing);
     if (!result || !alive) {

@@ -2,6 +2,7 @@
 
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
+#include "core_ui/widgets/tab_reset_on_activate.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
@@ -321,6 +322,9 @@ void SalesShellScreen::rebuild() {
     const QString switchKey = salesViewName(m_view) + u'_' + QString::number(generation);
     const bool switched = switchKey != m_switchKey;
     if (switched || pageKey != m_pageKey || !m_content) {
+        // A unit switch builds the shown view again for the new unit: it stays
+        // on the tab the person was on.
+        const QPointer<QWidget> before = m_keepTabOnRenew && shown == m_shownView ? m_content : nullptr;
         if (m_content) {
             // Out of the window at once: the old content may be the sender
             // of what caused this rebuild, so it goes later.
@@ -336,6 +340,7 @@ void SalesShellScreen::rebuild() {
         built->setParent(m_body);
         m_bodyLayout->addWidget(built, 1);
         built->show();
+        TabResetOnActivateMixin::carryTab(before, built);
         m_content = built;
         m_switchKey = switchKey;
         m_pageKey = pageKey;
@@ -400,7 +405,9 @@ void SalesShellScreen::afterUnitSwitch() {
     // next show it as it comes.
     m_noticeShown = false;
     spawn(start());
+    m_keepTabOnRenew = true;
     renewAllViews();
+    m_keepTabOnRenew = false;
     spawn(warmCompanyData());
 }
 

@@ -181,6 +181,8 @@ private:
     QHash<SalesView, int> m_generations;
     bool m_hubHeld = false;
     bool m_noticeShown = false;
+    // While a unit switch builds the views again.
+    bool m_keepTabOnRenew = false;
     bool m_syncScheduled = false;
     // Set while the window itself moves the tab to the shown submenu: the
     // move reaches whatever draws the tabs, but it is no choice of the user.

@@ -61,7 +61,7 @@ TEST(ClientFormRecord, MasksWriteTheirSeparatorsAsSoonAsTheDigitBeforeThemIsType
 TEST(ClientFormRecord, AnEditKeepsWhatTheFormDoesNotShowAndSavesThePhoneAsDigits) {
     const QMap<QString, QString> stored = wholeDetail();
     ASSERT_TRUE(client_form::isCompleteDetail(stored));
-    client_form::Opening opening = client_form::openingValues(anaRow(), stored, u"2026-01-15"_s, u"Ouro"_s,
+    client_form::Opening opening = client_form::openingValues(anaRow(), stored, u"2026-01-15"_s, {},
                                                               {u"Padrão"_s, u"Ouro"_s});
     ClientFormValues &v = opening.values;
     EXPECT_EQ(v.clienteDesde, u"2026-01-15"_s);
@@ -95,6 +95,32 @@ TEST(ClientFormRecord, AnEditKeepsWhatTheFormDoesNotShowAndSavesThePhoneAsDigits
     const auto created = client_form::record(fresh.values, {});
     EXPECT_EQ(created.value(u"email"_s), std::nullopt);
     EXPECT_EQ(created.value(u"pagamento_id"_s), u""_s);
+}
+
+TEST(ClientFormRecord, AnEditOpensOnTheAssignedTableBeforeTheRecordsOwn) {
+    struct Case {
+        const char *name;
+        QString recorded;  // the record's "tabela_precos"
+        QString assigned;  // the assignment the list shows; empty: none
+        QString opened;
+    };
+    const QList<Case> cases = {
+        {"the assignment wins over the record", u"Padrão"_s, u"Atacado"_s, u"Atacado"_s},
+        {"an assigned Padrão wins too", u"Atacado"_s, u"Padrão"_s, u"Padrão"_s},
+        {"without an assignment, the record", u"Atacado"_s, {}, u"Atacado"_s},
+        {"a table no longer offered", u"Sumida"_s, u"Extinta"_s, u"Padrão"_s},
+    };
+    const QStringList names{u"Padrão"_s, u"Atacado"_s};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMap<QString, QString> stored = wholeDetail();
+        stored.insert(u"tabela_precos"_s, c.recorded);
+        EXPECT_EQ(client_form::openingValues(anaRow(), stored, u"2026-01-15"_s, c.assigned, names).values.tabela,
+                  c.opened);
+    }
+    // A new record has no assignment to follow.
+    EXPECT_EQ(client_form::openingValues(std::nullopt, {}, u"2026-01-15"_s, u"Atacado"_s, names).values.tabela,
+              u"Padrão"_s);
 }
 
 TEST(ClientFormRecord, OnlyTheWholeRecordOfTheSameClientCountsAsStored) {

@@ -15,6 +15,7 @@
 #include "utils/preferences/auth_preferences.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -112,7 +113,7 @@ protected:
     ClientFormHost formHost() {
         ClientFormHost form;
         form.priceTableNames = {u"Padrão"_s, u"Ouro"_s};
-        form.resolveAssignedTable = [](const ContactSummary &) { return u"Padrão"_s; };
+        form.resolveAssignedTable = [this](const ContactSummary &) { return assignedTable; };
         form.saveAssignment = [this](ContactSummary saved, QString table) -> QCoro::Task<void> {
             assigned.append({std::move(saved), std::move(table)});
             co_return;
@@ -177,6 +178,7 @@ protected:
     QWidget host;
     std::shared_ptr<ScriptedWritePrompt> prompt = std::make_shared<ScriptedWritePrompt>(true);
     QList<Assigned> assigned;
+    QString assignedTable;  // the table the list shows for the client; empty: none assigned
     bool finished = false;
     bool opened = false;
     std::optional<QString> result;
@@ -290,10 +292,45 @@ TEST_F(ClientFormDialogTest, AnEditSendsBackWhatTheFormDoesNotShowWithTheMaskedD
     EXPECT_EQ(body.value("apelido").toString(), u"Aninha"_s);
     EXPECT_EQ(body.value("cliente_desde").toString(), u"2020-05-04"_s);
     EXPECT_EQ(body.value("pagamento_id").toString(), u"12"_s);
-    ASSERT_EQ(assigned.size(), 1);
-    EXPECT_EQ(assigned.first().client.id, u"17"_s);
-    EXPECT_EQ(assigned.first().table, u"Ouro"_s);
+    EXPECT_TRUE(assigned.isEmpty()) << "the table was not changed, so no assignment is sent";
     EXPECT_EQ(shownFeedback(), u"Cadastro atualizado."_s);
+}
+
+// The client buys at the table the list shows (its assignment), whatever the record's own
+// field says: the form opens on it, a nickname edit re-prices nobody, and only a table the
+// person chose is assigned.
+TEST_F(ClientFormDialogTest, TheFormOpensOnTheAssignedTableAndSendsItOnlyWhenChanged) {
+    assignedTable = u"Padrão"_s;  // the record says "Ouro"
+    QuarvDialogRoute *route = open(anaRow());
+    ASSERT_TRUE(route);
+    EXPECT_EQ(comboText(route, "clientFormTabela"), u"Padrão"_s) << "the table the list shows";
+    retype(route, field(route, "clientFormApelido"), u"Ana Sucatas"_s);
+    save(route);
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    EXPECT_EQ(service.lastRequest(u"POST"_s, kUpsert).json().toObject().value("apelido").toString(),
+              u"Ana Sucatas"_s);
+    EXPECT_TRUE(assigned.isEmpty()) << "a nickname edit never moves the client to another table";
+
+    route = open(anaRow());
+    ASSERT_TRUE(route);
+    auto *tabela = route->findChild<FormDropdownField *>(u"clientFormTabela"_s);
+    ASSERT_TRUE(tabela);
+    for (int pass = 0; pass < 2; ++pass) {
+        scrollIntoView(tabela);
+        pumpEvents();
+    }
+    QComboBox *combo = tabela->comboBox();
+    clickThroughWindow(combo);
+    ASSERT_TRUE(waitUntil([&] { return combo->view() && combo->view()->isVisible(); }));
+    ASSERT_EQ(combo->findText(u"Ouro"_s), combo->currentIndex() + 1) << "the next choice in the list";
+    pressKeyThroughWindow(combo->view()->window(), Qt::Key_Down);
+    pressKeyThroughWindow(combo->view()->window(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return comboText(route, "clientFormTabela") == u"Ouro"_s; }));
+    save(route);
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+    ASSERT_EQ(assigned.size(), 1) << "a table the person chose is assigned";
+    EXPECT_EQ(assigned.first().table, u"Ouro"_s);
+    EXPECT_EQ(assigned.first().client.id, u"17"_s);
 }
 
 TEST_F(ClientFormDialogTest, ARefusedConfirmationKeepsTheFormWithItsValuesAndTheCloseStillAsks) {

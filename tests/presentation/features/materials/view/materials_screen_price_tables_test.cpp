@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -221,15 +222,38 @@ TEST_F(MaterialsPriceTablesTest, TextThatIsNoPriceOrAPurchaseAboveTheSaleSendsNo
     EXPECT_EQ(editor->errorText(), QString::fromUtf8("Bateria: Preço de compra inválido."));
     EXPECT_TRUE(route && route->isVisible()) << "the typed prices stay";
 
-    // Above the catalogue sale price (3) by more than the tolerance.
+    // Above the catalogue sale price (3) by more than the tolerance: refused in
+    // the editor as the text was, every typed price kept.
+    typeIntoRow(editor->rows(), rowNamed(editor->model(), "Cobre"), "11,5");
     typeIntoRow(editor->rows(), rowNamed(editor->model(), "Bateria"), "3,01");
     clickThroughWindow(findButton(route, "Salvar"));
-    EXPECT_TRUE(waitForSnack(QString::fromUtf8(
-        "Bateria: A compra desta tabela não pode ser maior que a venda do catálogo. Ajuste a venda no catálogo "
-        "antes, ou reduza a compra.")));
+    pumpEvents();
+    ASSERT_TRUE(route && route->isVisible()) << "the editor stays open";
+    EXPECT_EQ(editor->errorText(),
+              QString::fromUtf8("Bateria: A compra desta tabela não pode ser maior que a venda do catálogo. Ajuste a "
+                                "venda no catálogo antes, ou reduza a compra."));
+    EXPECT_EQ(editor->model()->invalidRow(), rowNamed(editor->model(), "Bateria")) << "the row is framed";
+    EXPECT_EQ(editor->model()->rows().at(rowNamed(editor->model(), "Cobre")).text, "11,5");
+    EXPECT_EQ(editor->model()->rows().at(rowNamed(editor->model(), "Bateria")).text, "3,01");
     EXPECT_EQ(service.count("POST", "/api/price-tables/upsert"), 0);
     EXPECT_EQ(service.count("PUT", "/api/materials/03/price"), 0);
     EXPECT_DOUBLE_EQ(screen->purchasePriceFor(*screen->model()->materialAt(2)), 1) << "the state is untouched";
+}
+
+TEST_F(MaterialsPriceTablesTest, TheSummaryOfANamedTableListsOnlyThePricesSent) {
+    openScreen();
+    PriceTableEditor *editor = openEditor("Atacado");
+    ASSERT_TRUE(editor);
+    typeIntoRow(editor->rows(), rowNamed(editor->model(), "Bateria"), "2,5");
+    clickThroughWindow(findButton(editor->window(), "Salvar"));
+    QuarvDialogRoute *summary = waitForRoute(QString::fromUtf8("Tabela \"Atacado\" atualizada"));
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(findWidgetWithText(summary, QString::fromUtf8("Compra: R$ 1,00 → R$ 2,50")));
+    EXPECT_EQ(summary->findChildren<QLabel *>("materialPriceChange").size(), 1);
+    EXPECT_FALSE(findWidgetWithText(summary, "Cobre (01)")) << "an untouched price is unchanged";
+    EXPECT_FALSE(findWidgetWithText(summary, QString::fromUtf8("alumínio (02)")));
+    EXPECT_FALSE(findWidgetWithText(summary, QString::fromUtf8("Compra: R$ 9,00 → R$ 0,00")));
+    EXPECT_EQ(upsertItems(service.lastRequest("POST", "/api/price-tables/upsert")).size(), 1);
 }
 
 TEST_F(MaterialsPriceTablesTest, ADefaultTableWriteFailingPartWayShowsWhatWasWrittenAndCountsIt) {

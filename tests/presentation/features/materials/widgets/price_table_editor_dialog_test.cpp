@@ -52,7 +52,7 @@ protected:
 
     QWidget host;
     QList<MaterialItem> materials{
-        MaterialItem{.id = "b", .code = "02", .name = "Bronze", .unit = "KG", .price = 7, .salePrice = 9},
+        MaterialItem{.id = "b", .code = "02", .name = "Bronze", .unit = "KG", .price = 7, .salePrice = 2000},
         MaterialItem{.id = "a", .code = "", .name = "alumínio", .price = 5, .salePrice = 6},
     };
     EditorAnswer answer;

@@ -5,6 +5,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/payments/pix_chave_transferencia.h"
 #include "presentation/features/payments/widgets/payee_save_flow.h"
+#include "presentation/features/payments/widgets/pix_form_dialog.h"
 #include "presentation/features/payments/widgets/usuario_detail_sheet.h"
 #include "utils/access/permission_service.h"
 #include "presentation/widgets/text_controller.h"
@@ -12,7 +13,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QImage>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -557,4 +560,83 @@ TEST_F(UserDetailSheetTest, TheAccountButtonsDrawGlyphsOfTheIconFontNotEmoji) {
             EXPECT_TRUE(c < 0x1F000 && c != 0xFE0F) << text.toStdString();
         }
     }
+}
+
+// A key added in the open sheet counts as the payee's own in the next "Adicionar chave PIX":
+// the CPF is no longer offered, the same phone is refused with the form's text, and the save
+// sends each key once.
+TEST_F(UserDetailSheetTest, AKeyAddedInTheSheetIsNotOfferedOrAcceptedASecondTime) {
+    sheet->entrarSecao(PixFichaSecao::pagamento);
+    pumpEvents();
+    const auto openForm = [this]() -> PixFormDialog * {
+        auto *add = sheet->findChild<QPushButton *>(u"fichaAdicionarChave"_s);
+        if (!add) {
+            ADD_FAILURE() << "no \"Adicionar chave PIX\" in the sheet";
+            return nullptr;
+        }
+        clickThroughWindow(add);
+        QuarvDialogRoute *route = waitForRoute(PixFormTexts::kTituloAdicionar);
+        if (!route) {
+            ADD_FAILURE() << "the key form did not open";
+            return nullptr;
+        }
+        auto *form = route->findChild<PixFormDialog *>();
+        // The form reads the payee's saved keys, then settles its type.
+        if (!form || !waitUntil([&] { return service.count(u"GET"_s, kBase + u"/91"_s) >= 1 && !form->isLoading(); })) {
+            ADD_FAILURE() << "the key form did not load";
+            return nullptr;
+        }
+        pumpEvents();
+        service.clearLog();
+        return form;
+    };
+    const auto pressAdd = [](PixFormDialog *form) {
+        QPointer<QuarvDialogRoute> route = qobject_cast<QuarvDialogRoute *>(form->window());
+        clickThroughWindow(form->primaryButton());
+        return waitUntil([&] { return !route || !route->isVisible(); }, std::chrono::milliseconds(3000));
+    };
+
+    PixFormDialog *first = openForm();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->tipoSelecionado(), u"cpf"_s);
+    ASSERT_TRUE(pressAdd(first));
+    pumpEvents();
+
+    PixFormDialog *second = openForm();
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->tiposDisponiveis().contains(u"cpf"_s)) << "the sheet already holds the CPF key";
+    EXPECT_EQ(second->typeList()->findText(u"CPF"_s), -1);
+    EXPECT_EQ(second->tipoSelecionado(), u"telefone"_s);
+    EXPECT_EQ(second->keyField()->text(), u"(11) 98765-4321"_s);
+    ASSERT_TRUE(pressAdd(second)) << "the phone key is new";
+    pumpEvents();
+
+    PixFormDialog *third = openForm();
+    ASSERT_TRUE(third);
+    ASSERT_EQ(third->tipoSelecionado(), u"telefone"_s);
+    QPointer<QuarvDialogRoute> thirdRoute = qobject_cast<QuarvDialogRoute *>(third->window());
+    clickThroughWindow(third->primaryButton());
+    EXPECT_TRUE(stillOpen(thirdRoute)) << "the same phone again is refused in the form";
+    EXPECT_EQ(third->errorText().value_or(QString()), PixFormTexts::kDuplicada);
+    clickThroughWindow(third->cancelButton());
+    ASSERT_TRUE(waitUntil([&] { return !thirdRoute || !thirdRoute->isVisible(); }));
+
+    sheet->adicionarChave(u"529.982.247-25"_s, u"cpf"_s);
+    int novas = 0;
+    for (const QJsonObject &e : sheet->pix()) {
+        novas += e.value(u"_new"_s).toBool() ? 1 : 0;
+    }
+    EXPECT_EQ(novas, 2) << "a key the sheet holds is not appended again";
+
+    auto task = sheet->saveAll();
+    ASSERT_NO_FATAL_FAILURE(confirmSaved());
+    EXPECT_TRUE(runTask(std::move(task)));
+    QStringList sent;
+    for (const RecordedRequest &r : service.requests()) {
+        if (r.method == u"POST"_s && r.path == kBase + u"/91/pix"_s) {
+            sent.append(r.json().toObject().value(u"tipo_chave_pix"_s).toString());
+        }
+    }
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{u"cpf"_s, u"telefone"_s})) << "each key is sent once";
 }

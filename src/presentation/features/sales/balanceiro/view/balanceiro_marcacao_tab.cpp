@@ -180,6 +180,8 @@ QWidget *BalanceiroMarcacaoTab::buildForm() {
             }
         });
         avisoLayout->addWidget(abrir, 0, Qt::AlignVCenter);
+        m_abrirConfiguracoes = abrir;
+        abrir->setVisible(!m_deps.configuracoesPermitidas || m_deps.configuracoesPermitidas());
     }
     m_avisoCameras->setVisible(false);
     layout->addWidget(m_avisoCameras);
@@ -237,6 +239,11 @@ QCoro::Task<> BalanceiroMarcacaoTab::atualizarAvisoCameras() {
     co_await std::move(perfis);
     if (!self) {
         co_return;
+    }
+    // The way to the settings only for those the settings are allowed to.
+    if (self->m_abrirConfiguracoes) {
+        self->m_abrirConfiguracoes->setVisible(!self->m_deps.configuracoesPermitidas ||
+                                               self->m_deps.configuracoesPermitidas());
     }
     self->m_avisoCameras->setVisible(BalanceiroPrinterPreferences::useDvr() &&
                                      BalancaDvrPerfisPreferences::perfis().isEmpty());

@@ -71,6 +71,9 @@ public:
         // Opens the cameras' settings (the DVR profiles) over the window; unset:
         // the notice without cameras offers no way there.
         std::function<void(QWidget *context)> abrirConfiguracaoCameras;
+        // Whether the user may open the settings; unset: may. Without it the
+        // notice is shown alone.
+        std::function<bool()> configuracoesPermitidas;
     };
     static Dependencias dependenciasPadrao();
 
@@ -208,6 +211,7 @@ private:
     OperationRowButton *m_trancar = nullptr;
     QWidget *m_chip = nullptr;
     QWidget *m_avisoCameras = nullptr;
+    QWidget *m_abrirConfiguracoes = nullptr;
     MaterialLiveTypeahead *m_material = nullptr;
     QLineEdit *m_quantidade = nullptr;
     SummaryInfoPanel *m_summary = nullptr;

@@ -236,7 +236,10 @@ void UserManagementSettingsScreen::render() {
         return;
     }
     const UserManagementState &state = m_controller->state();
-    const bool mayCreate = accessControlProvider().canCreateUsers(loggedUser());
+    // Offered only to those the dialog opens for: the creation right alone
+    // would only meet the masters-only refusal.
+    const bool mayCreate = accessControlProvider().canCreateUsers(loggedUser()) &&
+                           accessControlProvider().isMaster(loggedUser());
     m_newButton->setVisible(mayCreate);
     m_floatingButton->setVisible(mayCreate);
     placeFloatingButton();

@@ -11,6 +11,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/receipts/view/pdf_preview_screen.h"
 #include "presentation/features/sales/balanceiro/state/balanceiro_carga_operacoes.h"
+#include "presentation/features/sales/balanceiro/view/balanceiro_section.h"
 #include "presentation/features/sales/balanceiro/widgets/balanceiro_carga_pdf_flow.h"
 #include "utils/access/permission_service.h"
 #include "utils/pdf/operacao_carga_pdf.h"
@@ -20,7 +21,10 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -190,4 +194,46 @@ TEST_F(CargaPdfFlowTest, GerarOpensTheA4DocumentWithTheSignatureSpace) {
     EXPECT_FALSE(text->contains(u"× 3.0"_s));
     preview->closeScreen();
     runTask(std::move(generating));
+}
+
+// Closing the preview comes back to the tab it was opened from: the section
+// takes the preview's close for no re-entry.
+TEST_F(CargaPdfFlowTest, ClosingThePreviewLeavesTheSectionOnItsFinishedOperationsTab) {
+    BalanceiroSection::Content content;
+    content.operacoesTab = [](BalanceiroSection &s) -> QWidget * {
+        return new QLabel(BalanceiroSection::kTabFinalizadas, &s);
+    };
+    service.on(u"POST"_s, u"/api/balanceiro/operacao/open"_s,
+               FakeReply::json(QJsonObject{{"codigo_operacao", "B7Q2"}, {"itens", QJsonArray{}}}, 201));
+    auto *balanceiro = new BalanceiroSection(nullptr, std::move(content), SalesLocalDataSource());
+    RoutedWindow routed(balanceiro);
+    routed.resize(1000, 800);
+    routed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&routed));
+    QTabBar *tabs = balanceiro->tabBar();
+    ASSERT_TRUE(waitUntil([&] { return tabs->isVisible(); })) << "the section opened";
+    pumpEvents();
+    const int finalizadas = 2;
+    ASSERT_EQ(tabs->tabText(finalizadas), BalanceiroSection::kTabFinalizadas);
+    QTest::mouseClick(routed.windowHandle(), Qt::LeftButton, {},
+                      tabs->mapTo(&routed, tabs->tabRect(finalizadas).center()));
+    ASSERT_TRUE(waitUntil([&] { return tabs->currentIndex() == finalizadas; }));
+    QPointer<QWidget> page = balanceiro->tabPage(finalizadas);
+    ASSERT_TRUE(page);
+
+    auto generating = gerarPdfOperacaoCarga(page, pdfOperacao());
+    QuarvDialogRoute *ask = waitForRoute(BalanceiroCargaPdfTexts::kAssinatura);
+    ASSERT_TRUE(ask);
+    click(findButton(ask, BalanceiroCargaPdfTexts::kGerar));
+    QPointer<PdfPreviewScreen> preview;
+    ASSERT_TRUE(waitUntil([&] { return (preview = routed.findChild<PdfPreviewScreen *>()) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return preview->isVisible() && !balanceiro->isVisible(); }));
+    auto *close = preview->findChild<QToolButton *>(u"pdfPreviewClose"_s);
+    ASSERT_TRUE(close);
+    clickThroughWindow(close);
+    runTask(std::move(generating));
+    ASSERT_TRUE(waitUntil([&] { return balanceiro->isVisible(); }));
+    pumpEvents();
+    EXPECT_EQ(tabs->currentIndex(), finalizadas) << "the section stays on \"Operações finalizadas\"";
+    EXPECT_EQ(balanceiro->tabPage(finalizadas), page.data()) << "with the same page";
 }

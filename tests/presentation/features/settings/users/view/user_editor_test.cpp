@@ -7,6 +7,7 @@
 
 #include "core/state/app_scope.h"
 #include "core/write_confirmation/write_confirmation_gate.h"
+#include "presentation/features/administracao/view/administracao_screen.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/routing/full_page_route.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -26,6 +27,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -402,4 +405,37 @@ TEST_F(UserEditorTest, EditDataFromTheListPushesTheEditor) {
     EXPECT_EQ(page->title(), QStringLiteral("Editar motora"));
     pressEscape(page);
     EXPECT_TRUE(waitUntil([this] { return !window->findChild<FullPageRoute *>(); }));
+}
+
+// The administration keeps its "Usuários" tab while a user's editor covers it:
+// saving closes the editor back onto the same tab and list.
+TEST_F(UserEditorTest, SavingAUserLeavesTheAdministrationOnItsUsersTab) {
+    auto *admin = new AdministracaoScreen;
+    window = std::make_unique<RoutedWindow>(admin);
+    window->resize(1000, 800);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    pumpEvents();
+    QTabBar *tabs = admin->tabBar();
+    ASSERT_EQ(tabs->tabText(1), QStringLiteral("Usuários"));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, tabs->mapTo(window.get(), tabs->tabRect(1).center()));
+    ASSERT_TRUE(waitUntil([&] { return tabs->currentIndex() == 1 && admin->body()->bodyAt(1); }));
+    QPointer<QWidget> usersTab = admin->body()->bodyAt(1);
+    QWidget *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = usersTab->findChild<QWidget *>(QStringLiteral("userRow_motora"))); }));
+    pumpEvents();
+    clickThroughWindow(row->findChild<QToolButton *>(QStringLiteral("userActions")));
+    QuarvDialogRoute *menu = waitForRoute(QStringLiteral("Editar dados"));
+    ASSERT_TRUE(menu);
+    clickThroughWindow(findButton(menu, QStringLiteral("Editar dados")));
+    UserEditorPage *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = window->findChild<UserEditorPage *>()) && page->isVisible(); }));
+    ASSERT_FALSE(admin->isVisible()) << "the editor covers the administration";
+    clickThroughWindow(page->form()->saveButton());
+    EXPECT_TRUE(waitForSnack(QStringLiteral("Usuário atualizado.")));
+    ASSERT_TRUE(waitUntil([this] { return !window->findChild<FullPageRoute *>(); }));
+    ASSERT_TRUE(waitUntil([&] { return admin->isVisible(); }));
+    pumpEvents();
+    EXPECT_EQ(tabs->currentIndex(), 1) << "still on \"Usuários\"";
+    EXPECT_EQ(admin->body()->bodyAt(1), usersTab.data()) << "with the same list";
 }

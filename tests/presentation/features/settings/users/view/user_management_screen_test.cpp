@@ -261,17 +261,25 @@ TEST_F(UserManagementScreenTest, AMenuWithoutEntriesAndTheCreateButtonsFollowThe
     pressEscape(menu);
     ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
 
-    // The right to create users without being master: the buttons show, the dialog does not.
+    // The right to create users without being master: the dialog would not
+    // open for it, so neither button is offered.
     signIn(QStringLiteral("Gerente"), {QStringLiteral("admin.usuarios.criar")});
     pumpEvents();
     auto *newButton = screen->findChild<QAbstractButton *>(QStringLiteral("userNewButton"));
+    EXPECT_FALSE(newButton->isVisible());
+    EXPECT_FALSE(screen->findChild<QWidget *>(QStringLiteral("userNewFloatingButton"))->isVisible());
+
+    // A master has them, and "Novo usuário" opens the dialog.
+    signIn(QStringLiteral("Master"), {}, true);
+    pumpEvents();
     ASSERT_TRUE(newButton->isVisible());
     EXPECT_TRUE(screen->findChild<QWidget *>(QStringLiteral("userNewFloatingButton"))->isVisible());
-    // The refusal and the dialog it replaces happen in the press itself.
-    click(newButton);
-    EXPECT_TRUE(lastFeedback() &&
-                lastFeedback()->message == QStringLiteral("Somente usuários Master podem criar ou editar."));
-    EXPECT_TRUE(visibleRoutes().isEmpty());
+    clickThroughWindow(newButton);
+    EXPECT_TRUE(waitUntil([] { return !visibleRoutes().isEmpty(); })) << "the new user's dialog";
+    for (QuarvDialogRoute *route : visibleRoutes()) {
+        route->closeWith(std::nullopt);
+    }
+    pumpEvents();
 }
 
 TEST_F(UserManagementScreenTest, AManagerCountedMasterStillCannotRemoveAMaster) {

@@ -1,0 +1,583 @@
+// Stops of the screen tour for the manager's place and the scale operator's
+// rights: the administration back on "Usuários" after a user's save, and the
+// scale operator's notice without camera profiles for a scale operator
+// without the settings (the notice alone, no way into "Balança"). The
+// program's window as main() builds it, on an X server of its own with a
+// window manager (tests/tools/run_with_display.sh), against the seeded yard;
+// at each stop the screen checks of the tour and a picture under <build>/tour.
+
+#include "async_helpers.h"
+#include "fake_service.h"
+#include "loopback_address.h"
+#include "quarv_dialog_test_helpers.h"
+#include "screen_checks.h"
+#include "seeded_yard.h"
+#include "widget_helpers.h"
+
+#include "app/point_bootstrap.h"
+#include "core/config/service_endpoints.h"
+#include "core/state/app_scope.h"
+#include "core_ui/window/desktop_window_config.h"
+#include "presentation/features/administracao/view/administracao_screen.h"
+#include "presentation/features/clients/view/clients_screen.h"
+#include "presentation/features/clients/widgets/client_list_rows.h"
+#include "presentation/features/materials/utils/materials_list_model.h"
+#include "presentation/features/materials/utils/price_table_edit_model.h"
+#include "presentation/features/materials/view/materials_screen.h"
+#include "presentation/features/materials/widgets/price_table_editor_dialog.h"
+#include "presentation/features/materials/widgets/price_table_rows_view.h"
+#include "presentation/features/payments/widgets/pix_form_dialog.h"
+#include "presentation/features/payments/widgets/usuario_detail_sheet.h"
+#include "presentation/features/sales/balanceiro/view/balanceiro_marcacao_tab.h"
+#include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
+#include "presentation/features/settings/users/view/user_editor_page.h"
+#include "presentation/features/settings/users/widgets/user_edit_form.h"
+#include "presentation/routing/app_router.h"
+#include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "presentation/widgets/form_text_field.h"
+#include "utils/preferences/balanceiro_printer_preferences.h"
+#include "utils/startup/windows_single_instance_guard.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTcpServer>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace qv;
+using namespace qv::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QString placeTourPictures() {
+    const QByteArray set = qgetenv("QV_TOUR_PICTURES");
+    return set.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tour"))
+                         : QString::fromLocal8Bit(set);
+}
+
+quint16 placeTourFreePort(const QHostAddress &address) {
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(address, 0));
+    return probe.serverPort();
+}
+
+template <typename T>
+T *placeTourShown(const QString &objectName = {}) {
+    for (QWidget *w : QApplication::allWidgets()) {
+        auto *t = qobject_cast<T *>(w);
+        if (t && t->isVisible() && (objectName.isEmpty() || t->objectName() == objectName)) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+const QJsonArray kPlaceTourUsers{
+    QJsonObject{{"id", 42}, {"usuario", "marta"}, {"privilegio", "Master"}, {"nome", "Marta"}, {"sobrenome", "Lima"}},
+    QJsonObject{{"id", 4}, {"usuario", "motora"}, {"privilegio", "motorista"}, {"nome", "Carlos"},
+                {"sobrenome", "da Silva Souza"}, {"telefone", "11987654321"}, {"email", "carlos@ferro.com"}},
+};
+
+class PlaceScreenTour : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
+            GTEST_SKIP() << "the tour runs on an X server with a window manager: "
+                            "tests/tools/run_with_display.sh qv_tests_tour (its ctest entry does so)";
+        }
+        QDir().mkpath(placeTourPictures());
+        internet.on("GET", QStringLiteral("/generate_204"), FakeReply::empty(204));
+        internet.on("GET", QStringLiteral("/"), FakeReply::text("ok", 200, "text/html"));
+        internet.start();
+        qputenv("QV_INTERNET_PROBE_URL", (internet.baseUrl() + QStringLiteral("/generate_204")).toUtf8());
+        qputenv("QV_INTERNET_SITE_URL", (internet.baseUrl() + QStringLiteral("/")).toUtf8());
+    }
+
+    void TearDown() override {
+        delete mainDesktopWindow();
+        pumpEvents(10ms);
+        runTask(BalanceiroPrinterPreferences::setUseDvr(false));
+        setApiBaseUrlOverride(QString());
+    }
+
+    void seedTheYard() {
+        SeededYard::seed(service, ownRefusingIp());
+        service.on("GET", QStringLiteral("/user_management/users"),
+                   FakeReply::json(QJsonObject{{"users", kPlaceTourUsers}}));
+        service.on("PUT", QStringLiteral("/user_management/users/4"), FakeReply::json(QJsonObject{{"status", "ok"}}));
+    }
+
+    // A scale operator whose rights hold no settings.
+    void signInAsScaleOperator() {
+        service.on("POST", QStringLiteral("/acesso_remoto_login"),
+                   FakeReply::json(QJsonObject{{"status", "ok"},
+                                               {"id", 43},
+                                               {"usuario", SeededYard::kLogin},
+                                               {"nome", "Beto"},
+                                               {"sobrenome", "Ramos"},
+                                               {"privilegio", "balanceiro"},
+                                               {"api_key", "chave"},
+                                               {"token", "sessao"},
+                                               {"permissoes", QJsonArray{"nav.operacoes", "nav.balanceiro"}},
+                                               {"unidade_atual", QJsonObject{{"tenant_id", 12},
+                                                                             {"codigo_cliente", "1012"}}}}));
+    }
+
+    DesktopWindow *startProgram() {
+        service.start();
+        setApiBaseUrlOverride(service.baseUrl());
+        guard = std::make_unique<SingleInstanceGuard>(address, placeTourFreePort(address));
+        EXPECT_EQ(runTask(bootstrapPoint(guard.get()), 30000ms), BootstrapOutcome::started);
+        DesktopWindow *window = mainDesktopWindow();
+        EXPECT_TRUE(window);
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+        return window;
+    }
+
+    bool logInByKeys(QWidget *window) {
+        QLineEdit *user = nullptr;
+        if (!waitUntil(
+                [&] {
+                    user = window->findChild<QLineEdit *>(QStringLiteral("loginUserField"));
+                    return user && user->isVisible() && user->hasFocus();
+                },
+                30000ms)) {
+            return false;
+        }
+        typeThroughWindow(window, SeededYard::kLogin);
+        pressKeyThroughWindow(window, Qt::Key_Return);
+        pumpEvents(150ms);
+        typeThroughWindow(window, SeededYard::kPassword);
+        pressKeyThroughWindow(window, Qt::Key_Return);
+        return waitUntil([&] { return service.count("POST", QStringLiteral("/acesso_remoto_login")) >= 1; }, 15000ms) &&
+               waitUntil(
+                   [&] {
+                       for (auto *button : window->findChildren<DesktopDrawerMenuButton *>()) {
+                           if (button->isVisible()) {
+                               return true;
+                           }
+                       }
+                       return false;
+                   },
+                   20000ms);
+    }
+
+    void settle() {
+        int seen = -1;
+        int quiet = 0;
+        waitUntil(
+            [&] {
+                const int now = static_cast<int>(service.requests().size());
+                quiet = now == seen ? quiet + 1 : 0;
+                seen = now;
+                pumpEvents(25ms);
+                return quiet >= 8;
+            },
+            10000ms);
+    }
+
+    void stop(const QString &name, const QList<QWidget *> &opened = {}) {
+        pumpEvents(30ms);
+        ++stops;
+        const QString stem = QStringLiteral("reg108-%1-%2").arg(stops, 2, 10, QLatin1Char('0')).arg(name);
+        std::printf("[tour] %s\n", qPrintable(stem));
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        screen.save(QDir(placeTourPictures()).filePath(stem + QStringLiteral(".png")));
+        QList<QWidget *> looked{mainDesktopWindow()};
+        for (QWidget *w : opened) {
+            if (w && w->isVisible() && !looked.contains(w)) {
+                looked.append(w);
+            }
+        }
+        QList<ScreenFault> faults;
+        for (QWidget *window : looked) {
+            if (window && window->isVisible()) {
+                faults += layoutFaults(window);
+                faults += contrastFaults(window);
+            }
+        }
+        if (looked.size() > 1) {
+            faults += behindFaults(looked.last(), screen.toImage());
+        }
+        for (const ScreenFault &fault : faults) {
+            ADD_FAILURE() << "at the stop " << stem.toStdString() << ": " << fault.describe().toStdString();
+        }
+        std::fflush(stdout);
+    }
+
+    // The confirmation of a write: the code the dialog shows, typed by keys.
+    void typeTheShownCode() {
+        QPointer<QuarvDialogRoute> ask;
+        const bool asked = waitUntil(
+            [&] {
+                for (QuarvDialogRoute *route : visibleRoutes()) {
+                    if (route->findChild<QLabel *>(QStringLiteral("quarvConfirmCode"))) {
+                        ask = route;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            5000ms);
+        if (!asked) {
+            return;
+        }
+        const QRegularExpressionMatch code = QRegularExpression(QStringLiteral("([0-9]{6})"))
+                                                 .match(ask->findChild<QLabel *>(QStringLiteral("quarvConfirmCode"))->text());
+        ASSERT_TRUE(code.hasMatch());
+        auto *field = ask->findChild<QLineEdit *>();
+        ASSERT_TRUE(field);
+        clickThroughWindow(field);
+        typeThroughWindow(ask, code.captured(1));
+        pressKeyThroughWindow(ask, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return !ask || !ask->isVisible(); }, 5000ms));
+    }
+
+    FakeService service;
+    FakeService internet;
+    QHostAddress address = ownLoopbackAddress();
+    std::unique_ptr<SingleInstanceGuard> guard;
+    int stops = 0;
+};
+
+}  // namespace
+
+TEST_F(PlaceScreenTour, TheAdministrationStaysOnItsUsersTabAfterAUsersSave) {
+    seedTheYard();
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+
+    appRouterProvider(AppScope::root()).go(QStringLiteral("/sales/administracao"));
+    QPointer<AdministracaoScreen> admin;
+    ASSERT_TRUE(waitUntil([&] { return (admin = placeTourShown<AdministracaoScreen>()) != nullptr; }, 15000ms));
+    settle();
+    QTabBar *tabs = admin->tabBar();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, tabs->mapTo(window, tabs->tabRect(1).center()));
+    ASSERT_TRUE(waitUntil([&] { return tabs->currentIndex() == 1; }, 5000ms));
+    QWidget *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = admin->findChild<QWidget *>(QStringLiteral("userRow_motora"))) &&
+                                       row->isVisible(); },
+                          15000ms));
+    settle();
+    stop(QStringLiteral("administracao-usuarios"));
+
+    clickThroughWindow(row->findChild<QToolButton *>(QStringLiteral("userActions")));
+    QuarvDialogRoute *menu = waitForRoute(QStringLiteral("Editar dados"));
+    ASSERT_TRUE(menu);
+    clickThroughWindow(findButton(menu, QStringLiteral("Editar dados")));
+    UserEditorPage *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = placeTourShown<UserEditorPage>()) != nullptr; }, 10000ms));
+    settle();
+    stop(QStringLiteral("usuario-editar"));
+    clickThroughWindow(page->form()->saveButton());
+    ASSERT_NO_FATAL_FAILURE(typeTheShownCode());
+    ASSERT_TRUE(waitUntil([&] { return !placeTourShown<UserEditorPage>() && placeTourShown<AdministracaoScreen>(); },
+                          10000ms));
+    settle();
+    EXPECT_EQ(service.count("PUT", QStringLiteral("/user_management/users/4")), 1);
+    EXPECT_EQ(placeTourShown<AdministracaoScreen>(), admin.data()) << "the same administration";
+    EXPECT_EQ(placeTourShown<AdministracaoScreen>()->tabBar()->currentIndex(), 1)
+        << "the administration is still on \"Usuários\"";
+    stop(QStringLiteral("administracao-usuarios-apos-salvar"));
+}
+
+TEST_F(PlaceScreenTour, AScaleOperatorWithoutTheSettingsSeesTheCameraNoticeAlone) {
+    seedTheYard();
+    signInAsScaleOperator();
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+    // Camera pictures on, and no camera profile on this computer.
+    runTask(BalanceiroPrinterPreferences::setUseDvr(true));
+    appRouterProvider(AppScope::root()).go(QStringLiteral("/sales/balanceiro"));
+    BalanceiroMarcacaoTab *tab = nullptr;
+    const auto noticeShown = [&] {
+        return (tab = placeTourShown<BalanceiroMarcacaoTab>()) && tab->avisoCameras()->isVisible();
+    };
+    ASSERT_TRUE(waitUntil(noticeShown, 15000ms));
+    settle();
+    // The section may have been built again meanwhile (the session's data arriving).
+    ASSERT_TRUE(waitUntil(noticeShown, 15000ms));
+    EXPECT_TRUE(findLabel(tab, BalanceiroMarcacaoTab::kAvisoSemPerfilDvr));
+    for (auto *button : tab->findChildren<QPushButton *>()) {
+        EXPECT_FALSE(button->isVisible() && button->text() == BalanceiroMarcacaoTab::kAbrirConfiguracoes)
+            << "no way into the settings";
+    }
+    stop(QStringLiteral("balanceiro-aviso-sem-configuracoes"));
+    EXPECT_FALSE(placeTourShown<BalancaSettingsScreen>());
+}
+
+// A nickname edit through "Alterar cadastro" of a client whose assignment (the
+// list's "Tabela: Especial") differs from its record's own table: the form
+// opens on the listed table, and saving re-prices nobody.
+TEST_F(PlaceScreenTour, AClientsNicknameEditKeepsTheTableTheListShows) {
+    seedTheYard();
+    service.on("GET", QStringLiteral("/api/price-tables/assignments"),
+               FakeReply::json(QJsonObject{{"assignments", QJsonObject{{"12", "Especial"}}}}));
+    service.on("GET", QStringLiteral("/api/clients/12"),
+               FakeReply::json(QJsonObject{{"id", 12}, {"nome", "Metais Paraná Ltda"}, {"codigo", "12"},
+                                           {"cpf_cnpj", "98.765.432/0001-10"}, {"tipo", "cliente"},
+                                           {"telefone", "41987654321"}, {"cliente_desde", "2021-03-15"},
+                                           {"tabela_precos", "Padrão"}}));
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+    appRouterProvider(AppScope::root()).go(QStringLiteral("/sales/clients"));
+    ClientsScreen *clients = nullptr;
+    int row = -1;
+    const auto listed = [&] {
+        clients = placeTourShown<ClientsScreen>();
+        if (!clients) {
+            return false;
+        }
+        for (int i = 0; i < clients->model()->rowCount(); ++i) {
+            if (clients->listView()->shownTexts(i).join(u'\n').contains(QStringLiteral("Metais Paraná Ltda"))) {
+                row = i;
+                return clients->listView()->shownTexts(i).join(u'\n').contains(QStringLiteral("Tabela: Especial"));
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(listed, 15000ms));
+    settle();
+    stop(QStringLiteral("clientes-tabela-especial"));
+
+    clients->listView()->setFocus();
+    clients->listView()->setCurrentIndex(clients->model()->index(row));
+    pressKeyThroughWindow(window, Qt::Key_Menu);
+    QuarvDialogRoute *menu = waitForRoute(QStringLiteral("Ações do cliente"));
+    ASSERT_TRUE(menu);
+    clickThroughWindow(findButton(menu, QStringLiteral("Alterar cadastro")));
+    QuarvDialogRoute *form = waitForRoute(QStringLiteral("Editar cadastro"));
+    ASSERT_TRUE(form);
+    settle();
+    auto *tabela = form->findChild<FormDropdownField *>(QStringLiteral("clientFormTabela"));
+    ASSERT_TRUE(tabela);
+    EXPECT_EQ(tabela->current(), QStringLiteral("Especial")) << "the table the list shows";
+    auto *apelido = form->findChild<FormTextField *>(QStringLiteral("clientFormApelido"));
+    ASSERT_TRUE(apelido);
+    clickThroughWindow(apelido->lineEdit());
+    pressKeyThroughWindow(form, Qt::Key_A, Qt::ControlModifier);
+    typeThroughWindow(form, QStringLiteral("Metais PR"));
+    stop(QStringLiteral("cliente-editar-apelido"), {form});
+    clickThroughWindow(findButton(form, QStringLiteral("Salvar")));
+    ASSERT_NO_FATAL_FAILURE(typeTheShownCode());
+    ASSERT_TRUE(waitUntil([&] { return service.count("POST", QStringLiteral("/api/clients/upsert")) >= 1; }, 10000ms));
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 10000ms));
+    settle();
+    EXPECT_EQ(service.lastRequest("POST", QStringLiteral("/api/clients/upsert")).json().toObject().value("apelido").toString(),
+              QStringLiteral("Metais PR"));
+    EXPECT_EQ(service.count("POST", QStringLiteral("/api/price-tables/assign")), 0) << "no client is re-priced";
+    ASSERT_TRUE(waitUntil(listed, 10000ms)) << "the list still reads \"Tabela: Especial\"";
+    stop(QStringLiteral("clientes-apos-salvar-apelido"));
+}
+
+// "Editar tabela" of a named table with one price typed: the summary lists
+// that one material, none of the untouched ones as a drop to R$ 0,00.
+TEST_F(PlaceScreenTour, ANamedTableEditOfOnePriceListsOneMaterial) {
+    seedTheYard();
+    service.on("GET", QStringLiteral("/api/price-tables"),
+               FakeReply::json(QJsonObject{
+                   {"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}},
+                   {"materialTables",
+                    QJsonObject{{"Especial", QJsonArray{QJsonObject{{"materialId", "1"}, {"purchasePrice", 38}},
+                                                        QJsonObject{{"materialId", "2"}, {"purchasePrice", 6}},
+                                                        QJsonObject{{"materialId", "3"}, {"purchasePrice", 0.8}}}}}}}));
+    service.on("POST", QStringLiteral("/api/price-tables/upsert"),
+               FakeReply::json(QJsonObject{{"ok", true}, {"tableId", 2}}));
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+    appRouterProvider(AppScope::root()).go(QStringLiteral("/sales/materials"));
+    MaterialsScreen *materials = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            materials = placeTourShown<MaterialsScreen>();
+            return materials && materials->model()->rowCount() > 3 &&
+                   materials->priceTableNames().contains(QStringLiteral("Especial"));
+        },
+        15000ms));
+    settle();
+    materials->selectPriceTable(QStringLiteral("Especial"));
+    pumpEvents(50ms);
+    clickThroughWindow(materials->findChild<QPushButton *>(QStringLiteral("materialsEditTable")));
+    QuarvDialogRoute *route = waitForRoute(QStringLiteral("Preços Especial compra"));
+    ASSERT_TRUE(route);
+    auto *editor = route->findChild<PriceTableEditor *>();
+    ASSERT_TRUE(editor);
+    int ferro = -1;
+    for (int i = 0; i < editor->model()->rows().size(); ++i) {
+        if (editor->model()->rows().at(i).material.name == QStringLiteral("Ferro pesado")) {
+            ferro = i;
+        }
+    }
+    ASSERT_GE(ferro, 0);
+    editor->rows()->editRow(ferro);
+    ASSERT_TRUE(editor->rows()->openField());
+    editor->rows()->openField()->selectAll();
+    typeThroughWindow(route, QStringLiteral("0,9"));
+    stop(QStringLiteral("tabela-especial-editar"), {route});
+    clickThroughWindow(findButton(route, QStringLiteral("Salvar")));
+    QuarvDialogRoute *summary = waitForRoute(QStringLiteral("Tabela \"Especial\" atualizada"));
+    ASSERT_TRUE(summary);
+    settle();
+    EXPECT_EQ(summary->findChildren<QLabel *>(QStringLiteral("materialPriceChange")).size(), 1);
+    EXPECT_TRUE(findWidgetWithText(summary, QStringLiteral("Compra: R$ 0,80 → R$ 0,90")));
+    EXPECT_FALSE(findWidgetWithText(summary, QStringLiteral("R$ 0,00")));
+    stop(QStringLiteral("tabela-especial-resumo-um-material"), {summary});
+    clickThroughWindow(findButton(summary, QStringLiteral("OK")));
+    EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms));
+}
+
+// A payee's sheet: the CPF key added once is not offered again, and the same
+// phone key typed twice is refused in the key form with its own text.
+TEST_F(PlaceScreenTour, APayeesCpfKeyCannotBeAddedTwice) {
+    seedTheYard();
+    service.on("GET", QStringLiteral("/api/usuarios-pagamento/12"),
+               FakeReply::json(QJsonObject{{"data", QJsonObject{{"id", 12},
+                                                                 {"nome_completo", "Marta Lima"},
+                                                                 {"cpf_cnpj", "52998224725"},
+                                                                 {"telefone", "11987654321"},
+                                                                 {"pix", QJsonArray{}},
+                                                                 {"contas", QJsonArray{}}}}}));
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+    appRouterProvider(AppScope::root()).go(QStringLiteral("/sales/clients"));
+    ClientsScreen *clients = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (clients = placeTourShown<ClientsScreen>()) != nullptr; }, 15000ms));
+    settle();
+    QTabBar *tabs = nullptr;
+    for (auto *bar : clients->findChildren<QTabBar *>()) {
+        if (bar->isVisible() && bar->count() > 1 && bar->tabText(1) == QStringLiteral("Conta e PIX")) {
+            tabs = bar;
+        }
+    }
+    ASSERT_TRUE(tabs);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, tabs->mapTo(window, tabs->tabRect(1).center()));
+    QWidget *row = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (row = placeTourShown<QWidget>(QStringLiteral("paymentUserRow"))) != nullptr; },
+                          15000ms));
+    settle();
+    clickThroughWindow(row);
+    QuarvDialogRoute *sheetRoute = waitForRoute(UserDetailSheetTexts::kTitle);
+    ASSERT_TRUE(sheetRoute);
+    UserDetailSheet *sheet = sheetRoute->findChild<UserDetailSheet *>();
+    ASSERT_TRUE(sheet);
+    settle();
+    QPushButton *editPayments = nullptr;
+    for (auto *button : sheet->findChildren<QPushButton *>(QStringLiteral("fichaSecaoAcao"))) {
+        if (findLabel(button->parentWidget(), UserDetailSheetTexts::kChavesPix)) {
+            editPayments = button;
+        }
+    }
+    ASSERT_TRUE(editPayments);
+    if (auto *scroll = sheet->findChild<QScrollArea *>()) {
+        scroll->ensureWidgetVisible(editPayments);
+        pumpEvents(30ms);
+    }
+    clickThroughWindow(editPayments);
+    ASSERT_TRUE(waitUntil([&] { return sheet->secaoAtiva() == PixFichaSecao::pagamento; }, 5000ms))
+        << "the payment section is open for editing";
+    const auto openKeyForm = [&]() -> PixFormDialog * {
+        QPushButton *add = nullptr;
+        if (!waitUntil([&] { return (add = sheet->findChild<QPushButton *>(QStringLiteral("fichaAdicionarChave"))) &&
+                                    add->isVisible(); },
+                       5000ms)) {
+            ADD_FAILURE() << "no \"Adicionar chave PIX\" in the sheet";
+            return nullptr;
+        }
+        // Scrolled into sight as a person scrolls to it.
+        for (QWidget *up = add->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                scroll->ensureWidgetVisible(add);
+            }
+        }
+        pumpEvents(60ms);
+        clickThroughWindow(add);
+        // The sheet's own route shows the button's text too: the form's is the one holding the form.
+        PixFormDialog *form = nullptr;
+        waitUntil(
+            [&] {
+                for (QuarvDialogRoute *route : visibleRoutes()) {
+                    if (auto *found = route->findChild<PixFormDialog *>(); found && routeShows(route, PixFormTexts::kTituloAdicionar)) {
+                        form = found;
+                    }
+                }
+                return form != nullptr;
+            },
+            5000ms);
+        if (!form) {
+            ADD_FAILURE() << "the key form did not open";
+        } else {
+            waitUntil([&] { return !form->isLoading(); }, 5000ms);
+            settle();
+        }
+        return form;
+    };
+    const auto closes = [](PixFormDialog *form) {
+        QPointer<QWidget> route(form->window());
+        return waitUntil([&] { return !route || !route->isVisible(); }, 5000ms);
+    };
+
+    PixFormDialog *first = openKeyForm();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->tipoSelecionado(), QStringLiteral("cpf"));
+    stop(QStringLiteral("pix-adicionar-cpf"), {first->window()});
+    clickThroughWindow(first->primaryButton());
+    ASSERT_TRUE(closes(first));
+
+    PixFormDialog *second = openKeyForm();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->typeList()->findText(QStringLiteral("CPF")), -1) << "the CPF key is in the sheet already";
+    EXPECT_EQ(second->tipoSelecionado(), QStringLiteral("telefone"));
+    stop(QStringLiteral("pix-segunda-chave-sem-cpf"), {second->window()});
+    clickThroughWindow(second->primaryButton());
+    ASSERT_TRUE(closes(second));
+
+    PixFormDialog *third = openKeyForm();
+    ASSERT_TRUE(third);
+    clickThroughWindow(third->primaryButton());
+    ASSERT_TRUE(waitUntil([&] { return third->errorText().has_value(); }, 5000ms));
+    EXPECT_EQ(*third->errorText(), PixFormTexts::kDuplicada);
+    stop(QStringLiteral("pix-telefone-repetido-recusado"), {third->window()});
+    clickThroughWindow(third->cancelButton());
+    ASSERT_TRUE(closes(third));
+
+    int keys = 0;
+    for (const QJsonObject &key : sheet->pix()) {
+        keys += key.value(QStringLiteral("_new")).toBool() ? 1 : 0;
+    }
+    EXPECT_EQ(keys, 2) << "one CPF key and one phone key";
+    clickThroughWindow(sheetRoute->findChild<QPushButton *>(QStringLiteral("userDetailCancel")));
+    QuarvDialogRoute *question = waitForRoute(UserDetailSheetTexts::kSairSemSalvar);
+    ASSERT_TRUE(question);
+    clickThroughWindow(findButton(question, UserDetailSheetTexts::kSairSemSalvar));
+    EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms));
+}
