@@ -200,7 +200,8 @@ bool QuarvDialogBarrierOverlay::eventFilter(QObject *watched, QEvent *event) {
 
 QObject *watchBarrierPresses(QWidget *host, std::function<void()> pressed) {
 #ifdef QV_DIALOG_BARRIER_XCB
-    if (host && QGuiApplication::platformName() == u"xcb"_s) {
+    // Only Qt's X11 platform hands X11 events to the filter.
+    if (host) {
         return new BarrierPressFilter(host, std::move(pressed));
     }
 #else

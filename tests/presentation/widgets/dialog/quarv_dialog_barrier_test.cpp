@@ -7,7 +7,14 @@
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_barrier.h"
 
+#include <QAbstractEventDispatcher>
 #include <QImage>
+#include <QLabel>
+
+#if __has_include(<xcb/xcb.h>)
+#include <xcb/xcb.h>
+#define QV_BARRIER_TEST_XCB 1
+#endif
 
 #include <gtest/gtest.h>
 
@@ -119,3 +126,40 @@ TEST_F(QuarvDialogBarrierTest, WithACompositorTheDialogsWindowIsTheTranslucentBa
     route->closeWith(std::nullopt);
     EXPECT_FALSE(runTask(std::move(showing)).has_value());
 }
+
+#ifdef QV_BARRIER_TEST_XCB
+// A press of the left button on the host window, as the X server sends it
+// when a person taps the barrier painted there (Qt gives it to no widget: the
+// host is blocked): the dialog in front closes when its barrier allows it.
+TEST_F(QuarvDialogBarrierTest, ATapOnThePaintedBarrierClosesADismissibleDialog) {
+    setTranslucentWindowsProbe([] { return false; });
+    const auto tapBarrier = [&](xcb_button_t button) {
+        xcb_button_press_event_t press{};
+        press.response_type = XCB_BUTTON_PRESS;
+        press.detail = button;
+        press.event = static_cast<xcb_window_t>(host.winId());
+        press.event_x = 10;
+        press.event_y = 10;
+        qintptr result = 0;
+        QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &press, &result);
+        pumpEvents();
+    };
+
+    auto kept = showQuarvDialogRoute(&host, new QLabel(u"Fica"_s), QuarvRouteOptions{.barrierDismissible = false});
+    QPointer<QuarvDialogRoute> fixed = waitForRoute(u"Fica"_s);
+    ASSERT_TRUE(fixed);
+    tapBarrier(XCB_BUTTON_INDEX_1);
+    EXPECT_TRUE(fixed && fixed->isVisible()) << "a barrier that does not dismiss keeps the dialog";
+    fixed->closeWith(std::nullopt);
+    runTask(std::move(kept));
+
+    auto showing = open(u"Aviso"_s);
+    QPointer<QuarvDialogRoute> route = waitForRoute(u"Aviso"_s);
+    ASSERT_TRUE(route);
+    tapBarrier(XCB_BUTTON_INDEX_3);
+    EXPECT_TRUE(route && route->isVisible()) << "another button is no tap";
+    tapBarrier(XCB_BUTTON_INDEX_1);
+    EXPECT_FALSE(runTask(std::move(showing)).has_value());
+    EXPECT_TRUE(visibleRoutes().isEmpty());
+}
+#endif
