@@ -371,9 +371,10 @@ TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperIsWhatItsPreviewShows) {
     ASSERT_TRUE(waitUntil([&] { return (preview = window->findChild<CouponReceiptPreviewScreen *>()) != nullptr; }));
     clickThroughWindowAt(preview->formatSegment(CouponFormat::mm58), nextMouseTimestamp());
     CouponReceiptPreviewWidget *thermal = preview->thermalView();
+    // Until the 58 mm receipt is laid out: its lines of dashes are 32 wide.
     ASSERT_TRUE(waitUntil([&] {
-        return preview->currentFormat() == CouponFormat::mm58 && thermal->options().format == CouponFormat::mm58 &&
-               !thermal->isRebuilding() && thermal->content().has_value();
+        return preview->currentFormat() == CouponFormat::mm58 && !thermal->isRebuilding() &&
+               thermal->content().has_value() && thermal->content()->lines.contains(ThermalTextLine{QString(32, u'-')});
     }));
     QStringList shown;
     for (const ThermalTextLine &line : thermal->content()->lines) {
