@@ -8,6 +8,8 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
+
 namespace qv::test {
 
 // A network receipt printer on a loopback address (127.0.0.1 unless given,
@@ -78,6 +80,71 @@ inline QStringList printedTextLines(const QByteArray &stream) {
             line.append(static_cast<char>(c));
         }
         out.append(QString::fromLatin1(line).replace(QChar(0x00A0), u' ').trimmed());
+    }
+    return out;
+}
+
+// The text lines of a roll receipt's stream as they land on the paper's
+// columns: a line the printer centres (ESC a 1) gets the (columns - length) / 2
+// spaces it is moved by, trailing spaces are dropped, a blank line stays. The
+// commands are read by their lengths, so raster images and the printer's own
+// QR codes are stepped over and print no line of text; the paper cuts are left
+// out.
+inline QStringList paperTextLines(const QByteArray &stream, int columns) {
+    QStringList out;
+    QByteArray line;
+    bool text = false;  // a text line is open (after a line's commands)
+    int align = 0;
+    const auto byteAt = [&](qsizetype at) { return at < stream.size() ? static_cast<uchar>(stream.at(at)) : 0; };
+    for (qsizetype i = 0; i < stream.size();) {
+        const uchar c = byteAt(i);
+        if (c == 0x1B) {
+            const uchar command = byteAt(i + 1);
+            if (command == '@') {
+                i += 2;
+            } else {
+                if (command == 'a') {
+                    align = byteAt(i + 2);
+                }
+                text = true;
+                i += 3;
+            }
+        } else if (c == 0x1D && byteAt(i + 1) == 'v') {
+            // GS v 0 m xL xH yL yH, then the image's bytes.
+            const qsizetype rowBytes = byteAt(i + 4) | (byteAt(i + 5) << 8);
+            const qsizetype height = byteAt(i + 6) | (byteAt(i + 7) << 8);
+            i += 8 + rowBytes * height;
+            text = false;
+        } else if (c == 0x1D && byteAt(i + 1) == '(') {
+            // GS ( k pL pH, then pL + 256 pH bytes.
+            i += 5 + (byteAt(i + 3) | (byteAt(i + 4) << 8));
+            text = false;
+        } else if (c == 0x1D && byteAt(i + 1) == 'V') {
+            i += 4;
+        } else if (c == 0x1D) {
+            text = true;
+            i += 3;
+        } else if (c == '\n') {
+            if (text || !line.isEmpty()) {
+                QString printed = QString::fromLatin1(line).replace(QChar(0x00A0), u' ');
+                while (printed.endsWith(u' ')) {
+                    printed.chop(1);
+                }
+                if (align == 1) {
+                    const QString trimmed = printed.trimmed();
+                    printed = trimmed.isEmpty() ? QString()
+                                                : QString(std::max<qsizetype>(0, (columns - trimmed.size()) / 2), u' ') +
+                                                      trimmed;
+                }
+                out.append(printed);
+            }
+            line.clear();
+            text = false;
+            ++i;
+        } else {
+            line.append(static_cast<char>(c));
+            ++i;
+        }
     }
     return out;
 }

@@ -578,7 +578,24 @@ QList<ScreenFault> behindFaults(QWidget *front, const QImage &screen) {
     return out;
 }
 
-QImage windowImage(QWidget *window) { return window->grab().toImage(); }
+QImage windowImage(QWidget *window) {
+    // The barrier a dialog in front paints inside the window (where no
+    // compositor shows the dialog's own translucent window) belongs to that
+    // dialog, as its window does elsewhere: the window's image is taken
+    // without it.
+    QList<QWidget *> barriers;
+    for (QWidget *child : window->findChildren<QWidget *>(QStringLiteral("quarvDialogBarrier"))) {
+        if (child->isVisible()) {
+            barriers.append(child);
+            child->hide();
+        }
+    }
+    const QImage image = window->grab().toImage();
+    for (QWidget *barrier : barriers) {
+        barrier->show();
+    }
+    return image;
+}
 
 QList<ContrastReading> contrastReadings(QWidget *window) {
     QList<ContrastReading> out;

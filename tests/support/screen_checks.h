@@ -89,7 +89,8 @@ bool isLargeText(const QFont &font);
 // those pixels are another window's.
 QList<ScreenFault> behindFaults(QWidget *front, const QImage &screen);
 
-// What a window shows, composed as drawn (the window's own image).
+// What a window shows, composed as drawn (the window's own image, without the
+// barrier a dialog in front paints inside it where no compositor runs).
 QImage windowImage(QWidget *window);
 
 }  // namespace qv::test

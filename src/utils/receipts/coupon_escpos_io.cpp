@@ -206,7 +206,7 @@ QCoro::Task<std::optional<QByteArray>> resolveEscPosLogoBytes(CouponData data) {
     co_return normalizeLogoToEscPosBox(*asset);
 }
 
-void appendEscPosLogo(const EscPosWriteBytes &writeBytes, const QByteArray &bytes) {
+bool appendEscPosLogo(const EscPosWriteBytes &writeBytes, const QByteArray &bytes) {
     LogoCache &cache = logoCache();
     QByteArray raster;
     {
@@ -216,13 +216,14 @@ void appendEscPosLogo(const EscPosWriteBytes &writeBytes, const QByteArray &byte
     if (raster.isEmpty()) {
         const std::optional<QImage> box = decodeLogoBox(bytes);
         if (!box) {
-            return;
+            return false;
         }
         raster = escPosRasterImageBytes(*box, 0, true);
         QMutexLocker lock(&cache.mutex);
         remember(cache.rasters, bytes, raster);
     }
     writeBytes(raster);
+    return true;
 }
 
 void drawEscPosBitmapText(QImage &canvas, const QString &text, int rightEdge, int top) {

@@ -57,8 +57,8 @@ QCoro::Task<std::optional<QByteArray>> resolveEscPosLogoBytes(CouponData data);
 // PNG; none when the bytes do not decode. Cached per process by the bytes.
 std::optional<QByteArray> normalizeLogoToEscPosBox(const QByteArray &bytes);
 // The logo as a 144 x 144 raster at the left, then LF; nothing when the bytes
-// do not decode.
-void appendEscPosLogo(const EscPosWriteBytes &writeBytes, const QByteArray &bytes);
+// do not decode. True when it was written.
+bool appendEscPosLogo(const EscPosWriteBytes &writeBytes, const QByteArray &bytes);
 // The logo at the left and the company name (bold) and header lines
 // right-aligned beside it, as one image of the paper's width. True when it was
 // written; false, with nothing written, without a logo or without a line.

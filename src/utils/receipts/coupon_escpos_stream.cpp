@@ -166,7 +166,8 @@ public:
         for (const QString &detail : couponLineDetailLines(line)) {
             EscPosTextStyle style;
             style.compact = escpos_text::isGroupedWeightCompositionLine(detail);
-            for (const QString &piece : escpos_text::wrap(detail, m_width)) {
+            // Two columns go to the indent: the piece and its indent fill one line.
+            for (const QString &piece : escpos_text::wrap(detail, std::max(1, m_width - 2))) {
                 writeText(QStringLiteral("  ") + piece, style);
             }
         }
@@ -246,17 +247,24 @@ public:
         appendAuthOrderQr(6);
     }
 
+    // The order QR prints below the receipt, never beside these lines: they
+    // wrap at the paper's width, so a long name and the time stay whole.
     void orderInfoLines() {
-        const int limit = escpos_text::maxOrderInfoCharsForQr(m_format);
-        writeText(escpos_text::fit(QStringLiteral("Pedido: ") + m_data.orderNumber, limit), streamStyle(0, true));
+        const int width = escpos_text::orderInfoColumns(m_format, false);
+        const auto line = [&](const QString &text, bool bold = false) {
+            for (const QString &piece : escpos_text::wrap(text, width)) {
+                writeText(piece, streamStyle(0, bold));
+            }
+        };
+        line(QStringLiteral("Pedido: ") + m_data.orderNumber, true);
         const std::optional<QString> operation = operationLabelFor(m_data.operation);
-        writeText(escpos_text::fit(operation ? QStringLiteral("Operação: ") + *operation : QStringLiteral("Operação:"), limit));
+        line(operation ? QStringLiteral("Operação: ") + *operation : QStringLiteral("Operação:"));
         const QString client = streamTrimmed(m_data.counterpartyValue);
         const QString label = couponCounterpartyLabel(m_data) + u':';
-        writeText(escpos_text::fit(client.isEmpty() ? label : label + u' ' + client, limit));
-        writeText(escpos_text::fit(QStringLiteral("Data/Hora: ") + m_dateText, limit));
+        line(client.isEmpty() ? label : label + u' ' + client);
+        line(QStringLiteral("Data/Hora: ") + m_dateText);
         if (const QString legacy = legacyCode(); !legacy.isEmpty()) {
-            writeText(escpos_text::fit(QStringLiteral("Código legado: ") + legacy, limit));
+            line(QStringLiteral("Código legado: ") + legacy);
         }
         dashes();
     }
@@ -477,10 +485,31 @@ public:
         writeCentered(QString());
     }
 
-    void plainCompanyLines() {
-        writeText(escpos_text::composeCompanyBrandLine(m_data.companyName, m_width), streamStyle(0, true));
+    // The company's name and lines as text. Under a printed logo they keep its
+    // columns free, right-aligned beside it; without one the name is whole,
+    // wrapped, and every line takes the chosen alignment, as the preview
+    // draws it.
+    void plainCompanyLines(bool logoPrinted) {
+        if (logoPrinted) {
+            writeText(escpos_text::composeCompanyBrandLine(m_data.companyName, m_width), streamStyle(0, true));
+            for (const QString &entry : std::as_const(m_data.headerLines)) {
+                writeText(escpos_text::composeRightWithReservedLeft(entry, m_width));
+            }
+            return;
+        }
+        const CompanyHeaderAlignment alignment = m_data.companyStyle.alignment;
+        const auto aligned = [&](const QString &text, bool bold) {
+            for (const QString &piece : escpos_text::alignedHeaderLines(text, m_width, alignment)) {
+                // The printer centres by its own dots; the spaces are left out.
+                const bool centred = alignment == CompanyHeaderAlignment::center;
+                writeText(centred ? piece.trimmed() : piece, streamStyle(centred ? 1 : 0, bold));
+            }
+        };
+        aligned(m_data.companyName.trimmed(), true);
         for (const QString &entry : std::as_const(m_data.headerLines)) {
-            writeText(escpos_text::composeRightWithReservedLeft(entry, m_width));
+            if (!entry.trimmed().isEmpty()) {
+                aligned(entry.trimmed(), false);
+            }
         }
     }
 
@@ -570,10 +599,8 @@ QCoro::Task<QByteArray> buildEscPosCouponBytes(CouponData data, CouponFormat for
     }
     if (!headerImage) {
         const std::optional<QByteArray> logo = co_await resolveEscPosLogoBytes(data);
-        if (logo && !logo->isEmpty()) {
-            appendEscPosLogo(stream.bytesWriter(), *logo);
-        }
-        stream.plainCompanyLines();
+        const bool logoPrinted = logo && !logo->isEmpty() && appendEscPosLogo(stream.bytesWriter(), *logo);
+        stream.plainCompanyLines(logoPrinted);
     }
     stream.dashes();
     stream.orderInfoLines();

@@ -44,6 +44,10 @@ int maxOrderInfoCharsForQr(CouponFormat format) {
     return 34;
 }
 
+int orderInfoColumns(CouponFormat format, bool qrBesideLines) {
+    return qrBesideLines ? maxOrderInfoCharsForQr(format) : lineWidthForFormat(format);
+}
+
 int logoReserveColumns(CouponFormat) { return kLogoReserveColumns; }
 
 QString fit(const QString &text, int width) { return text.size() > width ? text.left(std::max(0, width)) : text; }
@@ -74,6 +78,28 @@ QString composeRightWithReservedLeft(const QString &text, int width) { return re
 QString composeCompanyBrandLine(const QString &text, int width) { return reservedLeft(text, width, 4); }
 
 QStringList wrap(const QString &text, int width) { return wrapCouponText(text, width); }
+
+QStringList alignedHeaderLines(const QString &text, int width, CompanyHeaderAlignment alignment) {
+    QStringList out;
+    for (const QString &piece : wrapCouponText(text, width)) {
+        if (piece.isEmpty()) {
+            out.append(piece);
+            continue;
+        }
+        switch (alignment) {
+        case CompanyHeaderAlignment::left:
+            out.append(piece);
+            break;
+        case CompanyHeaderAlignment::center:
+            out.append(QString(std::max<qsizetype>(0, (width - piece.size()) / 2), u' ') + piece);
+            break;
+        case CompanyHeaderAlignment::right:
+            out.append(alignRight(piece, width));
+            break;
+        }
+    }
+    return out;
+}
 
 QString formatQuantityForCoupon(const QString &quantity, int weightDecimals) {
     return qv::formatQuantityForCoupon(quantity, weightDecimals);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/entities/coupon_company_style.h"
 #include "utils/receipts/coupon_format.h"
 
 #include <QString>
@@ -13,8 +14,12 @@ namespace qv::escpos_text {
 
 // Columns per line: a4 64, mm80 48, mm58 32.
 int lineWidthForFormat(CouponFormat format);
-// The longest order line of the full receipt: a4 40, mm80 34, mm58 21.
+// The longest order line of the full receipt beside a QR: a4 40, mm80 34,
+// mm58 21.
 int maxOrderInfoCharsForQr(CouponFormat format);
+// The columns the order lines wrap at: the room beside the QR when a QR shares
+// those lines, else the paper's whole width.
+int orderInfoColumns(CouponFormat format, bool qrBesideLines);
 // Columns kept free at the left of the company lines (where the logo sits).
 int logoReserveColumns(CouponFormat format);
 
@@ -35,6 +40,10 @@ QString composeCompanyBrandLine(const QString &text, int width);
 
 // Word wrap: an empty text gives one empty line; long words cut to the width.
 QStringList wrap(const QString &text, int width);
+// A company header text (its name or one of its lines) wrapped to the width,
+// every piece placed by the chosen alignment: at the left, centred after
+// (width - length) / 2 spaces, or flush right.
+QStringList alignedHeaderLines(const QString &text, int width, CompanyHeaderAlignment alignment);
 
 // The quantity as qv::formatQuantityForCoupon prints it.
 QString formatQuantityForCoupon(const QString &quantity, int weightDecimals);

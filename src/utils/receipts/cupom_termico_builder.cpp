@@ -157,22 +157,30 @@ QList<ThermalTextLine> CupomTermicoBuilder::build() const {
     }
 
     // The full receipt.
+    // The company's lines take the chosen alignment, as the roll prints them.
     if (showCompanyHeader) {
-        out.wrapped(data.companyName.trimmed(), true);
+        const CompanyHeaderAlignment alignment = data.companyStyle.alignment;
+        const int columns = std::max(1, width);
+        for (const QString &piece : escpos_text::alignedHeaderLines(data.companyName.trimmed(), columns, alignment)) {
+            out.add(piece, true);
+        }
         for (const QString &header : data.headerLines) {
             if (!header.trimmed().isEmpty()) {
-                out.wrapped(header.trimmed());
+                for (const QString &piece : escpos_text::alignedHeaderLines(header.trimmed(), columns, alignment)) {
+                    out.add(piece);
+                }
             }
         }
         out.dashes();
     }
-    out.add(order, true);
+    // The order lines wrap at the width, so a long name and the time stay whole.
+    out.wrapped(order, true);
     const std::optional<QString> operation = operationLabelFor(data.operation);
-    out.add(operation ? QStringLiteral("Operação: ") + *operation : QStringLiteral("Operação:"));
+    out.wrapped(operation ? QStringLiteral("Operação: ") + *operation : QStringLiteral("Operação:"));
     const QString client = data.counterpartyValue.value_or(QString()).trimmed();
     const QString label = couponCounterpartyLabel(data) + u':';
-    out.add(client.isEmpty() ? label : label + u' ' + client);
-    out.add(QStringLiteral("Data/Hora: ") + when);
+    out.wrapped(client.isEmpty() ? label : label + u' ' + client);
+    out.wrapped(QStringLiteral("Data/Hora: ") + when);
     const QString code = data.authenticationCode.value_or(QString()).trimmed();
     out.add(!code.isEmpty() && (showsCode(authDisplay) || showsQr(authDisplay)) ? QStringLiteral("Pedido: ") + code
                                                                                  : QStringLiteral("Pedido:"));

@@ -370,3 +370,39 @@ TEST(CupomServiceStreamTest, NetworkPrinterGetsACompleteReceiptStream) {
     EXPECT_TRUE(stream.endsWith(QByteArray::fromHex("0a1d564201"))) << stream.right(16).toHex().constData();
     EXPECT_TRUE(stream.contains("9001"));
 }
+
+// A purchase on 58 mm paper reaches the network printer with the supplier's
+// whole name and the date with its time (the order lines wrap at the paper's
+// width).
+TEST(CupomServiceStreamTest, A58mmPurchaseKeepsTheSuppliersWholeNameAndTheTime) {
+    putInScope<RawPrinter, RecordingRawPrinter>();
+    auto settings = std::make_shared<EscPosNetworkSettings>();
+    settings->settleMs = 50;
+    AppScope::root().overrideInstance<EscPosNetworkSettings>(settings);
+    LoopbackEscPosPrinter printer(ownLoopbackAddress());
+    ASSERT_NE(printer.port(), 0);
+    runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosHostKey, printer.address().toString()));
+    runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosPortKey, QString::number(printer.port())));
+
+    CouponData data;
+    data.companyName = u"Sucata Sul"_s;
+    data.companyStyle.showLogo = false;
+    data.operation = u"compra"_s;
+    data.orderNumber = u"4512"_s;
+    data.timestamp = QDateTime(QDate(2026, 12, 30), QTime(14, 5));
+    data.counterpartyValue = u"Fundicao Paulista de Metais Ltda"_s;
+    data.lines = {CouponLine{u"Cobre"_s, u"2,50 KG"_s, u"R$ 5,00"_s, u"R$ 12,50"_s, {}, {}}};
+    data.itemCount = 1;
+    data.total = 12.5;
+    CupomRequest request;
+    request.data = data;
+    request.format = CouponFormat::mm58;
+    ASSERT_TRUE(runTask(CupomService().imprimir(request)));
+
+    ASSERT_TRUE(waitUntil([&] { return printer.closed() == 1; }));
+    const QStringList lines = paperTextLines(printer.received(), 32);
+    const qsizetype supplier = lines.indexOf(u"Fornecedor: Fundicao Paulista de"_s);
+    ASSERT_GE(supplier, 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[supplier + 1], u"Metais Ltda"_s);
+    EXPECT_EQ(lines[supplier + 2], u"Data/Hora: 30/12/2026 14:05"_s);
+}

@@ -5,6 +5,9 @@
 #include "utils/receipts/coupon_escpos_stream.h"
 #include "utils/receipts/coupon_payment_details.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -136,7 +139,8 @@ TEST(CouponEscPosStream, FullReceiptFrameTextAndPix) {
     const QStringList all = streamTokens(bytes);
     const QStringList lines = streamTexts(all);
     EXPECT_EQ(streamCount(all, u"CUT"_s), 1);
-    EXPECT_TRUE(all.contains(u"T|0|b|"_s + QString(6, u' ') + QString(32, u' ') + u"Sucata Boa"_s));
+    // Without a logo the name is whole, in the chosen alignment (centred by default).
+    EXPECT_TRUE(all.contains(u"T|1|b|Sucata Boa"_s));
     EXPECT_TRUE(all.contains(u"T|0|b|Pedido: 1234"_s));
     EXPECT_TRUE(lines.contains(u"Fornecedor: Joao da Silva"_s));
     EXPECT_TRUE(lines.contains(u"Data/Hora: 05/03/2026 14:30"_s));
@@ -435,4 +439,62 @@ TEST(CouponEscPosStream, NoTextFieldCarriesAControlToThePrinter) {
         }
     }
     streamSetConfig(CouponPreferences::kEscPosPixAfterFooterCutKey, u"false"_s);
+}
+
+// On 58 mm paper the order lines wrap at the paper's width (no QR shares
+// them): the supplier's whole name and the date with its time. The company's
+// name is kept whole and takes the chosen alignment unless a logo is printed,
+// whose columns it then leaves free.
+TEST(CouponEscPosStream, A58mmReceiptKeepsTheWholeNameTheTimeAndTheHeadersAlignment) {
+    CouponData data = streamPurchase();
+    data.companyName = u"Reciclagem Paulista de Metais Ltda"_s;  // 34 characters
+    data.headerLines = {u"Rua A, 1 - Curitiba"_s};
+    data.counterpartyValue = u"Fundicao Paulista Ltda"_s;
+    data.companyStyle.showLogo = false;
+    data.lines[0].detail = u"Tara: -50,00 KG · bruto 1.500,00 KG"_s;  // 35 characters
+
+    const QStringList lines = streamTexts(streamTokens(buildStream(data, CouponFormat::mm58)));
+    const qsizetype supplier = lines.indexOf(u"Fornecedor: Fundicao Paulista"_s);
+    ASSERT_GE(supplier, 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[supplier + 1], u"Ltda"_s);
+    EXPECT_TRUE(lines.contains(u"Data/Hora: 05/03/2026 14:30"_s));
+    EXPECT_TRUE(lines.contains(u"Operação: Compra"_s));
+    // A line detail and its indent fit the paper.
+    EXPECT_TRUE(lines.contains(u"  Tara: -50,00 KG · bruto"_s));
+    EXPECT_TRUE(lines.contains(u"  1.500,00 KG"_s));
+    for (const QString &line : lines) {
+        EXPECT_LE(line.size(), 32) << line.toStdString();
+    }
+
+    const struct {
+        CompanyHeaderAlignment alignment;
+        QStringList tokens;
+    } cases[] = {
+        {CompanyHeaderAlignment::left,
+         {u"T|0|b|Reciclagem Paulista de Metais"_s, u"T|0|b|Ltda"_s, u"T|0||Rua A, 1 - Curitiba"_s}},
+        {CompanyHeaderAlignment::center,
+         {u"T|1|b|Reciclagem Paulista de Metais"_s, u"T|1|b|Ltda"_s, u"T|1||Rua A, 1 - Curitiba"_s}},
+        {CompanyHeaderAlignment::right,
+         {u"T|0|b|   Reciclagem Paulista de Metais"_s, u"T|0|b|"_s + QString(28, u' ') + u"Ltda"_s,
+          u"T|0||"_s + QString(13, u' ') + u"Rua A, 1 - Curitiba"_s}},
+    };
+    for (const auto &c : cases) {
+        data.companyStyle.alignment = c.alignment;
+        const QStringList all = streamTokens(buildStream(data, CouponFormat::mm58));
+        ASSERT_EQ(all[0], u"INIT"_s);
+        EXPECT_EQ(all.mid(1, 4), c.tokens + QStringList{u"T|0||"_s + QString(32, u'-')})
+            << all.mid(0, 6).join(u'\n').toStdString();
+    }
+
+    // A printed logo keeps its six columns beside the name, which gives way.
+    QImage square(40, 40, QImage::Format_RGB32);
+    square.fill(Qt::black);
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    square.save(&png, "PNG");
+    data.logoBytes = png.data();
+    const QStringList withLogo = streamTokens(buildStream(data, CouponFormat::mm58));
+    ASSERT_TRUE(withLogo[1].startsWith(u"IMG|"_s)) << withLogo.mid(0, 4).join(u'\n').toStdString();
+    EXPECT_EQ(withLogo[2], u"LF"_s);
+    EXPECT_EQ(withLogo[3], u"T|0|b|"_s + QString(6, u' ') + data.companyName.left(26));
 }

@@ -81,3 +81,27 @@ TEST(CouponEscPosText, PaymentPrintForms) {
     EXPECT_EQ(escpos_text::normalizePixKeyTypeForPrint(QString(), u"a@b.c"_s), u"email"_s);
     EXPECT_EQ(escpos_text::formatQuantityForCoupon(u"1500 g"_s, 3), u"1,500 KG"_s);
 }
+
+TEST(CouponEscPosText, OrderLinesTakeThePaperUnlessAQrSharesThem) {
+    for (const CouponFormat format : {CouponFormat::a4, CouponFormat::mm80, CouponFormat::mm58}) {
+        EXPECT_EQ(escpos_text::orderInfoColumns(format, false), escpos_text::lineWidthForFormat(format));
+        EXPECT_EQ(escpos_text::orderInfoColumns(format, true), escpos_text::maxOrderInfoCharsForQr(format));
+    }
+}
+
+TEST(CouponEscPosText, HeaderLinesWrapWholeAndTakeTheirAlignment) {
+    const QString name = u"Reciclagem Paulista de Metais Ltda"_s;  // 34 characters
+    const struct {
+        CompanyHeaderAlignment alignment;
+        QStringList lines;
+    } cases[] = {
+        {CompanyHeaderAlignment::left, {u"Reciclagem Paulista de Metais"_s, u"Ltda"_s}},
+        // (32 - 29) / 2 and (32 - 4) / 2 spaces, rounded down.
+        {CompanyHeaderAlignment::center, {u" Reciclagem Paulista de Metais"_s, QString(14, u' ') + u"Ltda"_s}},
+        {CompanyHeaderAlignment::right, {u"   Reciclagem Paulista de Metais"_s, QString(28, u' ') + u"Ltda"_s}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(escpos_text::alignedHeaderLines(name, 32, c.alignment), c.lines);
+    }
+    EXPECT_EQ(escpos_text::alignedHeaderLines(QString(), 32, CompanyHeaderAlignment::center), QStringList{QString()});
+}

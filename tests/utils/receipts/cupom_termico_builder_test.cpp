@@ -14,6 +14,7 @@ CouponData thermalSale() {
     CouponData data;
     data.companyName = u"Ferro Velho Sul"_s;
     data.headerLines = {u"CNPJ: 11.222.333/0001-81"_s, u"  "_s};
+    data.companyStyle.alignment = CompanyHeaderAlignment::left;
     data.operation = u"venda"_s;
     data.orderNumber = u"4587"_s;
     data.timestamp = QDateTime(QDate(2026, 3, 4), QTime(9, 30));
@@ -239,4 +240,37 @@ TEST(CupomTermicoBuilder, FooterBlocks) {
     EXPECT_EQ(texts[start + 5], QString());
     EXPECT_EQ(texts[start + 6].trimmed(), u"Siga-nos no Instagram @ferro"_s);
     EXPECT_EQ(start + 7, texts.size());
+}
+
+// The company's lines take the chosen alignment and the order lines wrap at
+// the width, as the roll prints them: on 32 columns the supplier's whole name
+// and the date with its time.
+TEST(CupomTermicoBuilder, TheHeaderTakesItsAlignmentAndTheOrderLinesWrapWhole) {
+    CouponData data = thermalSale();
+    data.operation = u"compra"_s;
+    data.companyName = u"Reciclagem Paulista de Metais Ltda"_s;
+    data.headerLines = {u"Rua A, 1 - Curitiba"_s};
+    data.counterpartyValue = u"Fundicao Paulista Ltda"_s;
+    const QString dashes(32, u'-');
+    const struct {
+        CompanyHeaderAlignment alignment;
+        QStringList top;
+    } cases[] = {
+        {CompanyHeaderAlignment::left, {u"Reciclagem Paulista de Metais"_s, u"Ltda"_s, u"Rua A, 1 - Curitiba"_s}},
+        {CompanyHeaderAlignment::center,
+         {u" Reciclagem Paulista de Metais"_s, QString(14, u' ') + u"Ltda"_s, QString(6, u' ') + u"Rua A, 1 - Curitiba"_s}},
+        {CompanyHeaderAlignment::right,
+         {u"   Reciclagem Paulista de Metais"_s, QString(28, u' ') + u"Ltda"_s,
+          QString(13, u' ') + u"Rua A, 1 - Curitiba"_s}},
+    };
+    for (const auto &c : cases) {
+        data.companyStyle.alignment = c.alignment;
+        const QList<ThermalTextLine> lines = builderFor(data, 32).build();
+        const QStringList texts = textsOf(lines);
+        EXPECT_EQ(texts.mid(0, 4), c.top + QStringList{dashes}) << texts.join(u'\n').toStdString();
+        EXPECT_TRUE(lines[0].emphasis && lines[1].emphasis && !lines[2].emphasis);
+        EXPECT_EQ(texts.mid(4, 5), (QStringList{u"Pedido: 4587"_s, u"Operação: Compra"_s,
+                                                u"Fornecedor: Fundicao Paulista"_s, u"Ltda"_s,
+                                                u"Data/Hora: 04/03/2026 09:30"_s}));
+    }
 }

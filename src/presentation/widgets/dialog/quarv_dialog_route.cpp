@@ -1,6 +1,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 
 #include "core_ui/theme/app_colors.h"
+#include "presentation/widgets/dialog/quarv_dialog_barrier.h"
 #include "presentation/widgets/dialog/quarv_dialog_click_guard.h"
 #include "presentation/widgets/dialog/route_end_watcher.h"
 
@@ -48,6 +49,18 @@ QuarvDialogRoute::QuarvDialogRoute(QWidget *host, QWidget *content, QuarvRouteOp
     // A route shown under the pointer ignores a double click's second half.
     QuarvDialogClickGuard::install();
     setAttribute(Qt::WA_TranslucentBackground);
+    if (m_host && !platformComposesTranslucentWindows()) {
+        // Drawn black, a translucent window would hide the screen behind: the
+        // host dims itself, and this window keeps only the content's shape.
+        m_barrierOverlay = new QuarvDialogBarrierOverlay(m_host, withOpacity(AppColors::current().scrim, 0.54));
+        m_barrierOverlay->hide();
+        m_barrierPresses = watchBarrierPresses(m_host, [this] {
+            // Only the dialog in front answers, as its barrier is the one on top.
+            if (isVisible() && m_options.barrierDismissible && QApplication::activeModalWidget() == this) {
+                reject();
+            }
+        });
+    }
     setSizeGripEnabled(false);
     if (m_content) {
         // Taking the content over clears the focus it asked for while it was
@@ -70,6 +83,8 @@ QuarvDialogRoute::~QuarvDialogRoute() {
     if (m_host) {
         m_host->removeEventFilter(this);
     }
+    delete m_barrierOverlay;
+    delete m_barrierPresses;
 }
 
 QuarvScreenMetrics QuarvDialogRoute::screenMetrics() const {
@@ -168,6 +183,16 @@ void QuarvDialogRoute::relayout() {
     if (m_content->geometry() != target) {
         m_content->setGeometry(target);
     }
+    if (m_barrierOverlay) {
+        // Only the content shows; the host, dimmed by its overlay, is seen
+        // around it.
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(target), 28, 28);
+        const QRegion region(shape.toFillPolygon().toPolygon());
+        if (mask() != region) {
+            setMask(region);
+        }
+    }
     m_relayingOut = false;
     update();
 }
@@ -203,6 +228,9 @@ void QuarvDialogRoute::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const AppColors &colors = AppColors::current();
+    if (m_barrierOverlay) {
+        return;  // the host's overlay is the barrier
+    }
     p.fillRect(rect(), withOpacity(colors.scrim, 0.54));
     if (m_content && m_content->isVisible()) {
         // A soft shadow under the dialog.
@@ -224,6 +252,18 @@ void QuarvDialogRoute::resizeEvent(QResizeEvent *event) {
 void QuarvDialogRoute::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     followHost();
+    if (m_barrierOverlay) {
+        m_barrierOverlay->setGeometry(m_host ? m_host->rect() : QRect());
+        m_barrierOverlay->raise();
+        m_barrierOverlay->show();
+    }
+}
+
+void QuarvDialogRoute::hideEvent(QHideEvent *event) {
+    QDialog::hideEvent(event);
+    if (m_barrierOverlay) {
+        m_barrierOverlay->hide();
+    }
 }
 
 void QuarvDialogRoute::mousePressEvent(QMouseEvent *event) {

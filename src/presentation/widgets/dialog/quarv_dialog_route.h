@@ -56,6 +56,11 @@ public:
 
     static QuarvDialogRoute *enclosing(const QWidget *widget);
 
+    // Where the platform composes no translucent windows, the barrier is
+    // painted by a child overlay of the host and this window is cut to the
+    // content's shape; none otherwise.
+    QWidget *barrierOverlay() const { return m_barrierOverlay; }
+
     // Brings the dialog to the size its content needs now that `changed` (a
     // part of it) has changed size (an error line shown, a part added),
     // without waiting for the layouts' posted requests: no frame in between
@@ -66,6 +71,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -81,6 +87,10 @@ private:
     QPointer<QObject> m_filterOwner;
     std::function<bool()> m_leaveFilter;
     bool m_relayingOut = false;
+    // The barrier in the host window, and what answers a tap on it (no
+    // compositor); null otherwise.
+    QPointer<QWidget> m_barrierOverlay;
+    QPointer<QObject> m_barrierPresses;
     // The content's top once shown, for the route's size it was laid out at.
     std::optional<int> m_shownTop;
     QSize m_shownTopFor;

@@ -234,6 +234,8 @@ QCoro::Task<bool> showTermoDigitalSessionDialog(QWidget *context, std::shared_pt
     auto *dialog = new TermoDigitalSessionDialog(std::move(session));
     // On the rounded surface every shared dialog has, not straight on the shade.
     auto *frame = new QuarvDialogFrame(dialog);
+    // The surface is as wide as the dialog, never the whole window.
+    frame->setMaximumWidth(dialog->maximumWidth());
     withQuarvActionTheme(frame);
     auto result = std::make_shared<std::optional<bool>>();
     auto notice = std::make_shared<QString>();

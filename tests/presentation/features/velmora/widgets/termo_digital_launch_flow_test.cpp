@@ -159,6 +159,7 @@ TEST_F(TermoLaunchFlowTest, WhoBroughtItIsTheOrdersPayeeBeforeThePayeeRecord) {
         }(&host, done, result);
         QuarvDialogRoute *dialog = waitForRoute(u"Termo digital — 78"_s);
         ASSERT_TRUE(dialog);
+        // The session dialog stands on the dialogs' surface.
         auto *content = dialog->findChild<TermoDigitalSessionDialog *>();
         ASSERT_TRUE(content);
         const TermoDigitalSession &s = content->controller().session();

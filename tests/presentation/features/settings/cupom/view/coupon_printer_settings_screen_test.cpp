@@ -1,13 +1,18 @@
+#include "escpos_loopback_printer.h"
+#include "loopback_address.h"
 #include "pdf_tools.h"
 #include "private_cupsd.h"
 #include "quarv_dialog_test_helpers.h"
 #include "recording_pdf_printer.h"
+#include "recording_raw_printer.h"
 #include "routed_window.h"
 #include "service_test_fixture.h"
 
 #include "core/async/spawn.h"
 #include "presentation/features/receipts/view/coupon_receipt_preview_screen.h"
 #include "presentation/features/receipts/widgets/coupon_pdf_preview.h"
+#include "presentation/features/receipts/widgets/coupon_receipt_preview_widget.h"
+#include "presentation/features/settings/cupom/state/coupon_sample_receipt.h"
 #include "presentation/features/settings/cupom/state/coupon_settings_texts.h"
 #include "presentation/features/settings/cupom/view/coupon_printer_settings_screen.h"
 #include "presentation/shell/app_shell.h"
@@ -15,6 +20,7 @@
 #include "presentation/widgets/form_text_field.h"
 #include "services/printing/cupom_service.h"
 #include "services/printing/cups_print_job.h"
+#include "services/printing/escpos_transport.h"
 #include "services/printing/raw_printer.h"
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
@@ -338,6 +344,84 @@ TEST_F(CouponSettingsScreenTest, TheSampleReceiptShowsTheScreensValuesWithoutSto
     EXPECT_TRUE(grouped.contains(u"2.839,10"_s)) << grouped.toStdString();
     EXPECT_EQ(couponScreenFileBytes(), saved);
     EXPECT_TRUE(screen->isDirty());
+}
+
+// The sample receipt on 58 mm paper, printed to a network printer, comes out
+// line for line as its preview shows it: the company's lines in the chosen
+// alignment ("Centro"), the date with its time, the items and the total.
+TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperIsWhatItsPreviewShows) {
+    putInScope<RawPrinter, RecordingRawPrinter>();
+    auto network = std::make_shared<EscPosNetworkSettings>();
+    network->settleMs = 50;
+    AppScope::root().overrideInstance<EscPosNetworkSettings>(network);
+    LoopbackEscPosPrinter printer(ownLoopbackAddress());
+    ASSERT_NE(printer.port(), 0);
+    runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosHostKey, printer.address().toString()));
+    runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosPortKey, QString::number(printer.port())));
+    open();
+    QAbstractButton *centre = findButton(screen, T::kAlignCenter);
+    ASSERT_TRUE(centre);
+    scrollIntoView(centre);
+    clickThroughWindowAt(centre, nextMouseTimestamp());
+    ASSERT_TRUE(centre->isChecked());
+
+    scrollIntoView(child(u"couponPreviewSample"_s));
+    clickThroughWindowAt(child(u"couponPreviewSample"_s), nextMouseTimestamp());
+    CouponReceiptPreviewScreen *preview = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (preview = window->findChild<CouponReceiptPreviewScreen *>()) != nullptr; }));
+    clickThroughWindowAt(preview->formatSegment(CouponFormat::mm58), nextMouseTimestamp());
+    CouponReceiptPreviewWidget *thermal = preview->thermalView();
+    // Until the 58 mm receipt is laid out: its lines of dashes are 32 wide.
+    ASSERT_TRUE(waitUntil([&] {
+        return preview->currentFormat() == CouponFormat::mm58 && !thermal->isRebuilding() &&
+               thermal->content().has_value() && thermal->content()->lines.contains(ThermalTextLine{QString(32, u'-')});
+    }));
+    QStringList shown;
+    for (const ThermalTextLine &line : thermal->content()->lines) {
+        QString text = line.text;
+        while (text.endsWith(u' ')) {
+            text.chop(1);
+        }
+        shown.append(text);
+    }
+
+    CupomRequest request;
+    request.data = thermal->options().data;
+    request.format = CouponFormat::mm58;
+    request.keepFooterMessage = true;
+    ASSERT_TRUE(runTask(CupomService().imprimir(request)));
+    ASSERT_TRUE(waitUntil([&] { return printer.closed() == 1; }));
+    const QStringList paper = paperTextLines(printer.received(), 32);
+
+    // From the company's name to the operator, before the footer. The order's
+    // code is worded apart on each ("Pedido: <code>" on screen, "Código
+    // legado: <code>" on paper) and is left out of both.
+    const QString code = QString::fromLatin1(kCouponSampleAuthCode);
+    const auto body = [&](QStringList lines) {
+        lines.removeIf([&](const QString &line) { return line.endsWith(code) || line == u"Pedido:"_s; });
+        const qsizetype start = std::find_if(lines.cbegin(), lines.cend(),
+                                             [](const QString &line) {
+                                                 return line.trimmed() == u"Reciclagem Sul Ltda"_s;
+                                             }) -
+                                lines.cbegin();
+        const qsizetype end = std::find_if(lines.cbegin(), lines.cend(),
+                                           [](const QString &line) { return line.startsWith(u"Operador: "_s); }) -
+                              lines.cbegin();
+        return start >= 0 && end < lines.size() ? lines.mid(start, end - start + 1) : QStringList{u"<not found>"_s};
+    };
+    const QStringList onScreen = body(shown);
+    const QStringList onPaper = body(paper);
+    EXPECT_EQ(onPaper, onScreen) << "paper:\n" << paper.join(u'\n').toStdString() << "\nscreen:\n"
+                                 << shown.join(u'\n').toStdString();
+    // (32 - 19) / 2 columns before the centred name.
+    EXPECT_EQ(onPaper.value(0), QString(6, u' ') + u"Reciclagem Sul Ltda"_s);
+    const QString now = QDateTime::currentDateTime().toString(u"dd/MM/yyyy"_s);
+    const auto dated = std::find_if(onPaper.cbegin(), onPaper.cend(),
+                                    [&](const QString &line) { return line.startsWith(u"Data/Hora: "_s + now + u' '); });
+    ASSERT_NE(dated, onPaper.cend()) << onPaper.join(u'\n').toStdString();
+    EXPECT_EQ(dated->size(), QStringLiteral("Data/Hora: dd/MM/yyyy HH:mm").size());
+    EXPECT_GT(onPaper.size(), 20);
+    preview->closeScreen();
 }
 
 // The drop-down lists the queues of a CUPS server of the test's own; the
