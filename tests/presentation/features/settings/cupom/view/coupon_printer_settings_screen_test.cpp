@@ -393,16 +393,15 @@ TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperIsWhatItsPreviewShows) {
     ASSERT_TRUE(waitUntil([&] { return printer.closed() == 1; }));
     const QStringList paper = paperTextLines(printer.received(), 32);
 
-    // From the company's name to the operator, before the footer. The order's
-    // code is worded apart on each ("Pedido: <code>" on screen, "Código
-    // legado: <code>" on paper) and is left out of both.
+    // From the order's first line to the operator, before the footer: a yard
+    // without a logo of its own prints the product's icon, so the header above
+    // is a picture on both. The order's code is worded apart on each ("Pedido:
+    // <code>" on screen, "Código legado: <code>" on paper) and is left out.
     const QString code = QString::fromLatin1(kCouponSampleAuthCode);
     const auto body = [&](QStringList lines) {
         lines.removeIf([&](const QString &line) { return line.endsWith(code) || line == u"Pedido:"_s; });
         const qsizetype start = std::find_if(lines.cbegin(), lines.cend(),
-                                             [](const QString &line) {
-                                                 return line.trimmed() == u"Reciclagem Sul Ltda"_s;
-                                             }) -
+                                             [](const QString &line) { return line.startsWith(u"Pedido: "_s); }) -
                                 lines.cbegin();
         const qsizetype end = std::find_if(lines.cbegin(), lines.cend(),
                                            [](const QString &line) { return line.startsWith(u"Operador: "_s); }) -
@@ -413,8 +412,7 @@ TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperIsWhatItsPreviewShows) {
     const QStringList onPaper = body(paper);
     EXPECT_EQ(onPaper, onScreen) << "paper:\n" << paper.join(u'\n').toStdString() << "\nscreen:\n"
                                  << shown.join(u'\n').toStdString();
-    // (32 - 19) / 2 columns before the centred name.
-    EXPECT_EQ(onPaper.value(0), QString(6, u' ') + u"Reciclagem Sul Ltda"_s);
+    EXPECT_EQ(onPaper.value(0), u"Pedido: 3212"_s);
     const QString now = QDateTime::currentDateTime().toString(u"dd/MM/yyyy"_s);
     const auto dated = std::find_if(onPaper.cbegin(), onPaper.cend(),
                                     [&](const QString &line) { return line.startsWith(u"Data/Hora: "_s + now + u' '); });
