@@ -8,14 +8,11 @@
 
 #include "async_helpers.h"
 #include "fake_service.h"
-#include "loopback_address.h"
 #include "quarv_dialog_test_helpers.h"
-#include "screen_checks.h"
 #include "seeded_yard.h"
+#include "tour_fixture.h"
 #include "widget_helpers.h"
 
-#include "app/point_bootstrap.h"
-#include "core/config/service_endpoints.h"
 #include "core/state/app_scope.h"
 #include "core_ui/window/desktop_window_config.h"
 #include "presentation/features/administracao/view/administracao_screen.h"
@@ -33,33 +30,26 @@
 #include "presentation/features/settings/users/view/user_editor_page.h"
 #include "presentation/features/settings/users/widgets/user_edit_form.h"
 #include "presentation/routing/app_router.h"
-#include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/widgets/form_text_field.h"
 #include "utils/preferences/balanceiro_printer_preferences.h"
-#include "utils/startup/windows_single_instance_guard.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QApplication>
-#include <QDir>
-#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTabBar>
-#include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <functional>
 
 using namespace qv;
 using namespace qv::test;
@@ -67,62 +57,37 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString placeTourPictures() {
-    const QByteArray set = qgetenv("QV_TOUR_PICTURES");
-    return set.isEmpty() ? QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../tour"))
-                         : QString::fromLocal8Bit(set);
-}
-
-quint16 placeTourFreePort(const QHostAddress &address) {
-    QTcpServer probe;
-    EXPECT_TRUE(probe.listen(address, 0));
-    return probe.serverPort();
-}
-
-template <typename T>
-T *placeTourShown(const QString &objectName = {}) {
-    for (QWidget *w : QApplication::allWidgets()) {
-        auto *t = qobject_cast<T *>(w);
-        if (t && t->isVisible() && (objectName.isEmpty() || t->objectName() == objectName)) {
-            return t;
-        }
-    }
-    return nullptr;
-}
-
 const QJsonArray kPlaceTourUsers{
     QJsonObject{{"id", 42}, {"usuario", "marta"}, {"privilegio", "Master"}, {"nome", "Marta"}, {"sobrenome", "Lima"}},
     QJsonObject{{"id", 4}, {"usuario", "motora"}, {"privilegio", "motorista"}, {"nome", "Carlos"},
                 {"sobrenome", "da Silva Souza"}, {"telefone", "11987654321"}, {"email", "carlos@ferro.com"}},
 };
 
-class PlaceScreenTour : public ::testing::Test {
+// None known: every fault at these stops fails the test.
+const QList<KnownFault> kPlaceKnownFaults{};
+
+class PlaceScreenTour : public ProgramTour {
 protected:
-    void SetUp() override {
-        if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-            GTEST_SKIP() << "the tour runs on an X server with a window manager: "
-                            "tests/tools/run_with_display.sh qv_tests_tour (its ctest entry does so)";
-        }
-        QDir().mkpath(placeTourPictures());
-        internet.on("GET", QStringLiteral("/generate_204"), FakeReply::empty(204));
-        internet.on("GET", QStringLiteral("/"), FakeReply::text("ok", 200, "text/html"));
-        internet.start();
-        qputenv("QV_INTERNET_PROBE_URL", (internet.baseUrl() + QStringLiteral("/generate_204")).toUtf8());
-        qputenv("QV_INTERNET_SITE_URL", (internet.baseUrl() + QStringLiteral("/")).toUtf8());
-    }
+    PlaceScreenTour() : ProgramTour({.prefix = QStringLiteral("reg108-"), .known = kPlaceKnownFaults}) {}
 
+    // Camera pictures back off for the next test.
     void TearDown() override {
-        delete mainDesktopWindow();
-        pumpEvents(10ms);
+        ProgramTour::TearDown();
         runTask(BalanceiroPrinterPreferences::setUseDvr(false));
-        setApiBaseUrlOverride(QString());
     }
 
-    void seedTheYard() {
-        SeededYard::seed(service, ownRefusingIp());
-        service.on("GET", QStringLiteral("/user_management/users"),
-                   FakeReply::json(QJsonObject{{"users", kPlaceTourUsers}}));
-        service.on("PUT", QStringLiteral("/user_management/users/4"), FakeReply::json(QJsonObject{{"status", "ok"}}));
+    // The seeded yard with its users, saving user 4; `besides` adds to it
+    // before the service starts.
+    void seedTheYard(const std::function<void()> &besides = {}) {
+        serveTheYard([&] {
+            service.on("GET", QStringLiteral("/user_management/users"),
+                       FakeReply::json(QJsonObject{{"users", kPlaceTourUsers}}));
+            service.on("PUT", QStringLiteral("/user_management/users/4"),
+                       FakeReply::json(QJsonObject{{"status", "ok"}}));
+            if (besides) {
+                besides();
+            }
+        });
     }
 
     // A scale operator whose rights hold no settings.
@@ -139,90 +104,6 @@ protected:
                                                {"permissoes", QJsonArray{"nav.operacoes", "nav.balanceiro"}},
                                                {"unidade_atual", QJsonObject{{"tenant_id", 12},
                                                                              {"codigo_cliente", "1012"}}}}));
-    }
-
-    DesktopWindow *startProgram() {
-        service.start();
-        setApiBaseUrlOverride(service.baseUrl());
-        guard = std::make_unique<SingleInstanceGuard>(address, placeTourFreePort(address));
-        EXPECT_EQ(runTask(bootstrapPoint(guard.get()), 30000ms), BootstrapOutcome::started);
-        DesktopWindow *window = mainDesktopWindow();
-        EXPECT_TRUE(window);
-        if (window) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        }
-        return window;
-    }
-
-    bool logInByKeys(QWidget *window) {
-        QLineEdit *user = nullptr;
-        if (!waitUntil(
-                [&] {
-                    user = window->findChild<QLineEdit *>(QStringLiteral("loginUserField"));
-                    return user && user->isVisible() && user->hasFocus();
-                },
-                30000ms)) {
-            return false;
-        }
-        typeThroughWindow(window, SeededYard::kLogin);
-        pressKeyThroughWindow(window, Qt::Key_Return);
-        pumpEvents(150ms);
-        typeThroughWindow(window, SeededYard::kPassword);
-        pressKeyThroughWindow(window, Qt::Key_Return);
-        return waitUntil([&] { return service.count("POST", QStringLiteral("/acesso_remoto_login")) >= 1; }, 15000ms) &&
-               waitUntil(
-                   [&] {
-                       for (auto *button : window->findChildren<DesktopDrawerMenuButton *>()) {
-                           if (button->isVisible()) {
-                               return true;
-                           }
-                       }
-                       return false;
-                   },
-                   20000ms);
-    }
-
-    void settle() {
-        int seen = -1;
-        int quiet = 0;
-        waitUntil(
-            [&] {
-                const int now = static_cast<int>(service.requests().size());
-                quiet = now == seen ? quiet + 1 : 0;
-                seen = now;
-                pumpEvents(25ms);
-                return quiet >= 8;
-            },
-            10000ms);
-    }
-
-    void stop(const QString &name, const QList<QWidget *> &opened = {}) {
-        pumpEvents(30ms);
-        ++stops;
-        const QString stem = QStringLiteral("reg108-%1-%2").arg(stops, 2, 10, QLatin1Char('0')).arg(name);
-        std::printf("[tour] %s\n", qPrintable(stem));
-        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        screen.save(QDir(placeTourPictures()).filePath(stem + QStringLiteral(".png")));
-        QList<QWidget *> looked{mainDesktopWindow()};
-        for (QWidget *w : opened) {
-            if (w && w->isVisible() && !looked.contains(w)) {
-                looked.append(w);
-            }
-        }
-        QList<ScreenFault> faults;
-        for (QWidget *window : looked) {
-            if (window && window->isVisible()) {
-                faults += layoutFaults(window);
-                faults += contrastFaults(window);
-            }
-        }
-        if (looked.size() > 1) {
-            faults += behindFaults(looked.last(), screen.toImage());
-        }
-        for (const ScreenFault &fault : faults) {
-            ADD_FAILURE() << "at the stop " << stem.toStdString() << ": " << fault.describe().toStdString();
-        }
-        std::fflush(stdout);
     }
 
     // The confirmation of a write: the code the dialog shows, typed by keys.
@@ -252,12 +133,6 @@ protected:
         pressKeyThroughWindow(ask, Qt::Key_Return);
         ASSERT_TRUE(waitUntil([&] { return !ask || !ask->isVisible(); }, 5000ms));
     }
-
-    FakeService service;
-    FakeService internet;
-    QHostAddress address = ownLoopbackAddress();
-    std::unique_ptr<SingleInstanceGuard> guard;
-    int stops = 0;
 };
 
 }  // namespace
@@ -269,10 +144,8 @@ TEST_F(PlaceScreenTour, TheAdministrationStaysOnItsUsersTabAfterAUsersSave) {
     ASSERT_TRUE(logInByKeys(window));
     settle();
 
-    appRouterProvider(AppScope::root()).go(QStringLiteral("/sales/administracao"));
-    QPointer<AdministracaoScreen> admin;
-    ASSERT_TRUE(waitUntil([&] { return (admin = placeTourShown<AdministracaoScreen>()) != nullptr; }, 15000ms));
-    settle();
+    const QPointer<AdministracaoScreen> admin = openScreen<AdministracaoScreen>(QStringLiteral("/sales/administracao"));
+    ASSERT_TRUE(admin);
     QTabBar *tabs = admin->tabBar();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, tabs->mapTo(window, tabs->tabRect(1).center()));
     ASSERT_TRUE(waitUntil([&] { return tabs->currentIndex() == 1; }, 5000ms));
@@ -281,31 +154,30 @@ TEST_F(PlaceScreenTour, TheAdministrationStaysOnItsUsersTabAfterAUsersSave) {
                                        row->isVisible(); },
                           15000ms));
     settle();
-    stop(QStringLiteral("administracao-usuarios"));
+    stop(QStringLiteral("administracao-usuarios"), windowsNow());
 
     clickThroughWindow(row->findChild<QToolButton *>(QStringLiteral("userActions")));
     QuarvDialogRoute *menu = waitForRoute(QStringLiteral("Editar dados"));
     ASSERT_TRUE(menu);
     clickThroughWindow(findButton(menu, QStringLiteral("Editar dados")));
     UserEditorPage *page = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (page = placeTourShown<UserEditorPage>()) != nullptr; }, 10000ms));
+    ASSERT_TRUE(waitUntil([&] { return (page = shownAnywhere<UserEditorPage>()) != nullptr; }, 10000ms));
     settle();
-    stop(QStringLiteral("usuario-editar"));
+    stop(QStringLiteral("usuario-editar"), windowsNow());
     clickThroughWindow(page->form()->saveButton());
     ASSERT_NO_FATAL_FAILURE(typeTheShownCode());
-    ASSERT_TRUE(waitUntil([&] { return !placeTourShown<UserEditorPage>() && placeTourShown<AdministracaoScreen>(); },
+    ASSERT_TRUE(waitUntil([&] { return !shownAnywhere<UserEditorPage>() && shownAnywhere<AdministracaoScreen>(); },
                           10000ms));
     settle();
     EXPECT_EQ(service.count("PUT", QStringLiteral("/user_management/users/4")), 1);
-    EXPECT_EQ(placeTourShown<AdministracaoScreen>(), admin.data()) << "the same administration";
-    EXPECT_EQ(placeTourShown<AdministracaoScreen>()->tabBar()->currentIndex(), 1)
+    EXPECT_EQ(shownAnywhere<AdministracaoScreen>(), admin.data()) << "the same administration";
+    EXPECT_EQ(shownAnywhere<AdministracaoScreen>()->tabBar()->currentIndex(), 1)
         << "the administration is still on \"Usuários\"";
-    stop(QStringLiteral("administracao-usuarios-apos-salvar"));
+    stop(QStringLiteral("administracao-usuarios-apos-salvar"), windowsNow());
 }
 
 TEST_F(PlaceScreenTour, AScaleOperatorWithoutTheSettingsSeesTheCameraNoticeAlone) {
-    seedTheYard();
-    signInAsScaleOperator();
+    seedTheYard([this] { signInAsScaleOperator(); });
     DesktopWindow *window = startProgram();
     ASSERT_TRUE(window);
     ASSERT_TRUE(logInByKeys(window));
@@ -315,7 +187,7 @@ TEST_F(PlaceScreenTour, AScaleOperatorWithoutTheSettingsSeesTheCameraNoticeAlone
     appRouterProvider(AppScope::root()).go(QStringLiteral("/sales/balanceiro"));
     BalanceiroMarcacaoTab *tab = nullptr;
     const auto noticeShown = [&] {
-        return (tab = placeTourShown<BalanceiroMarcacaoTab>()) && tab->avisoCameras()->isVisible();
+        return (tab = shownAnywhere<BalanceiroMarcacaoTab>()) && tab->avisoCameras()->isVisible();
     };
     ASSERT_TRUE(waitUntil(noticeShown, 15000ms));
     settle();
@@ -326,22 +198,23 @@ TEST_F(PlaceScreenTour, AScaleOperatorWithoutTheSettingsSeesTheCameraNoticeAlone
         EXPECT_FALSE(button->isVisible() && button->text() == BalanceiroMarcacaoTab::kAbrirConfiguracoes)
             << "no way into the settings";
     }
-    stop(QStringLiteral("balanceiro-aviso-sem-configuracoes"));
-    EXPECT_FALSE(placeTourShown<BalancaSettingsScreen>());
+    stop(QStringLiteral("balanceiro-aviso-sem-configuracoes"), windowsNow());
+    EXPECT_FALSE(shownAnywhere<BalancaSettingsScreen>());
 }
 
 // A nickname edit through "Alterar cadastro" of a client whose assignment (the
 // list's "Tabela: Especial") differs from its record's own table: the form
 // opens on the listed table, and saving re-prices nobody.
 TEST_F(PlaceScreenTour, AClientsNicknameEditKeepsTheTableTheListShows) {
-    seedTheYard();
-    service.on("GET", QStringLiteral("/api/price-tables/assignments"),
-               FakeReply::json(QJsonObject{{"assignments", QJsonObject{{"12", "Especial"}}}}));
-    service.on("GET", QStringLiteral("/api/clients/12"),
-               FakeReply::json(QJsonObject{{"id", 12}, {"nome", "Metais Paraná Ltda"}, {"codigo", "12"},
-                                           {"cpf_cnpj", "98.765.432/0001-10"}, {"tipo", "cliente"},
-                                           {"telefone", "41987654321"}, {"cliente_desde", "2021-03-15"},
-                                           {"tabela_precos", "Padrão"}}));
+    seedTheYard([this] {
+        service.on("GET", QStringLiteral("/api/price-tables/assignments"),
+                   FakeReply::json(QJsonObject{{"assignments", QJsonObject{{"12", "Especial"}}}}));
+        service.on("GET", QStringLiteral("/api/clients/12"),
+                   FakeReply::json(QJsonObject{{"id", 12}, {"nome", "Metais Paraná Ltda"}, {"codigo", "12"},
+                                               {"cpf_cnpj", "98.765.432/0001-10"}, {"tipo", "cliente"},
+                                               {"telefone", "41987654321"}, {"cliente_desde", "2021-03-15"},
+                                               {"tabela_precos", "Padrão"}}));
+    });
     DesktopWindow *window = startProgram();
     ASSERT_TRUE(window);
     ASSERT_TRUE(logInByKeys(window));
@@ -350,7 +223,7 @@ TEST_F(PlaceScreenTour, AClientsNicknameEditKeepsTheTableTheListShows) {
     ClientsScreen *clients = nullptr;
     int row = -1;
     const auto listed = [&] {
-        clients = placeTourShown<ClientsScreen>();
+        clients = shownAnywhere<ClientsScreen>();
         if (!clients) {
             return false;
         }
@@ -364,7 +237,7 @@ TEST_F(PlaceScreenTour, AClientsNicknameEditKeepsTheTableTheListShows) {
     };
     ASSERT_TRUE(waitUntil(listed, 15000ms));
     settle();
-    stop(QStringLiteral("clientes-tabela-especial"));
+    stop(QStringLiteral("clientes-tabela-especial"), windowsNow());
 
     clients->listView()->setFocus();
     clients->listView()->setCurrentIndex(clients->model()->index(row));
@@ -383,7 +256,7 @@ TEST_F(PlaceScreenTour, AClientsNicknameEditKeepsTheTableTheListShows) {
     clickThroughWindow(apelido->lineEdit());
     pressKeyThroughWindow(form, Qt::Key_A, Qt::ControlModifier);
     typeThroughWindow(form, QStringLiteral("Metais PR"));
-    stop(QStringLiteral("cliente-editar-apelido"), {form});
+    stop(QStringLiteral("cliente-editar-apelido"), windowsNow(), {form});
     clickThroughWindow(findButton(form, QStringLiteral("Salvar")));
     ASSERT_NO_FATAL_FAILURE(typeTheShownCode());
     ASSERT_TRUE(waitUntil([&] { return service.count("POST", QStringLiteral("/api/clients/upsert")) >= 1; }, 10000ms));
@@ -393,22 +266,23 @@ TEST_F(PlaceScreenTour, AClientsNicknameEditKeepsTheTableTheListShows) {
               QStringLiteral("Metais PR"));
     EXPECT_EQ(service.count("POST", QStringLiteral("/api/price-tables/assign")), 0) << "no client is re-priced";
     ASSERT_TRUE(waitUntil(listed, 10000ms)) << "the list still reads \"Tabela: Especial\"";
-    stop(QStringLiteral("clientes-apos-salvar-apelido"));
+    stop(QStringLiteral("clientes-apos-salvar-apelido"), windowsNow());
 }
 
 // "Editar tabela" of a named table with one price typed: the summary lists
 // that one material, none of the untouched ones as a drop to R$ 0,00.
 TEST_F(PlaceScreenTour, ANamedTableEditOfOnePriceListsOneMaterial) {
-    seedTheYard();
-    service.on("GET", QStringLiteral("/api/price-tables"),
-               FakeReply::json(QJsonObject{
-                   {"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}},
-                   {"materialTables",
-                    QJsonObject{{"Especial", QJsonArray{QJsonObject{{"materialId", "1"}, {"purchasePrice", 38}},
-                                                        QJsonObject{{"materialId", "2"}, {"purchasePrice", 6}},
-                                                        QJsonObject{{"materialId", "3"}, {"purchasePrice", 0.8}}}}}}}));
-    service.on("POST", QStringLiteral("/api/price-tables/upsert"),
-               FakeReply::json(QJsonObject{{"ok", true}, {"tableId", 2}}));
+    seedTheYard([this] {
+        service.on("GET", QStringLiteral("/api/price-tables"),
+                   FakeReply::json(QJsonObject{
+                       {"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}},
+                       {"materialTables",
+                        QJsonObject{{"Especial", QJsonArray{QJsonObject{{"materialId", "1"}, {"purchasePrice", 38}},
+                                                            QJsonObject{{"materialId", "2"}, {"purchasePrice", 6}},
+                                                            QJsonObject{{"materialId", "3"}, {"purchasePrice", 0.8}}}}}}}));
+        service.on("POST", QStringLiteral("/api/price-tables/upsert"),
+                   FakeReply::json(QJsonObject{{"ok", true}, {"tableId", 2}}));
+    });
     DesktopWindow *window = startProgram();
     ASSERT_TRUE(window);
     ASSERT_TRUE(logInByKeys(window));
@@ -417,7 +291,7 @@ TEST_F(PlaceScreenTour, ANamedTableEditOfOnePriceListsOneMaterial) {
     MaterialsScreen *materials = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {
-            materials = placeTourShown<MaterialsScreen>();
+            materials = shownAnywhere<MaterialsScreen>();
             return materials && materials->model()->rowCount() > 3 &&
                    materials->priceTableNames().contains(QStringLiteral("Especial"));
         },
@@ -441,7 +315,7 @@ TEST_F(PlaceScreenTour, ANamedTableEditOfOnePriceListsOneMaterial) {
     ASSERT_TRUE(editor->rows()->openField());
     editor->rows()->openField()->selectAll();
     typeThroughWindow(route, QStringLiteral("0,9"));
-    stop(QStringLiteral("tabela-especial-editar"), {route});
+    stop(QStringLiteral("tabela-especial-editar"), windowsNow(), {route});
     clickThroughWindow(findButton(route, QStringLiteral("Salvar")));
     QuarvDialogRoute *summary = waitForRoute(QStringLiteral("Tabela \"Especial\" atualizada"));
     ASSERT_TRUE(summary);
@@ -449,7 +323,7 @@ TEST_F(PlaceScreenTour, ANamedTableEditOfOnePriceListsOneMaterial) {
     EXPECT_EQ(summary->findChildren<QLabel *>(QStringLiteral("materialPriceChange")).size(), 1);
     EXPECT_TRUE(findWidgetWithText(summary, QStringLiteral("Compra: R$ 0,80 → R$ 0,90")));
     EXPECT_FALSE(findWidgetWithText(summary, QStringLiteral("R$ 0,00")));
-    stop(QStringLiteral("tabela-especial-resumo-um-material"), {summary});
+    stop(QStringLiteral("tabela-especial-resumo-um-material"), windowsNow(), {summary});
     clickThroughWindow(findButton(summary, QStringLiteral("OK")));
     EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms));
 }
@@ -457,22 +331,21 @@ TEST_F(PlaceScreenTour, ANamedTableEditOfOnePriceListsOneMaterial) {
 // A payee's sheet: the CPF key added once is not offered again, and the same
 // phone key typed twice is refused in the key form with its own text.
 TEST_F(PlaceScreenTour, APayeesCpfKeyCannotBeAddedTwice) {
-    seedTheYard();
-    service.on("GET", QStringLiteral("/api/usuarios-pagamento/12"),
-               FakeReply::json(QJsonObject{{"data", QJsonObject{{"id", 12},
-                                                                 {"nome_completo", "Marta Lima"},
-                                                                 {"cpf_cnpj", "52998224725"},
-                                                                 {"telefone", "11987654321"},
-                                                                 {"pix", QJsonArray{}},
-                                                                 {"contas", QJsonArray{}}}}}));
+    seedTheYard([this] {
+        service.on("GET", QStringLiteral("/api/usuarios-pagamento/12"),
+                   FakeReply::json(QJsonObject{{"data", QJsonObject{{"id", 12},
+                                                                     {"nome_completo", "Marta Lima"},
+                                                                     {"cpf_cnpj", "52998224725"},
+                                                                     {"telefone", "11987654321"},
+                                                                     {"pix", QJsonArray{}},
+                                                                     {"contas", QJsonArray{}}}}}));
+    });
     DesktopWindow *window = startProgram();
     ASSERT_TRUE(window);
     ASSERT_TRUE(logInByKeys(window));
     settle();
-    appRouterProvider(AppScope::root()).go(QStringLiteral("/sales/clients"));
-    ClientsScreen *clients = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (clients = placeTourShown<ClientsScreen>()) != nullptr; }, 15000ms));
-    settle();
+    ClientsScreen *clients = openScreen<ClientsScreen>(QStringLiteral("/sales/clients"));
+    ASSERT_TRUE(clients);
     QTabBar *tabs = nullptr;
     for (auto *bar : clients->findChildren<QTabBar *>()) {
         if (bar->isVisible() && bar->count() > 1 && bar->tabText(1) == QStringLiteral("Conta e PIX")) {
@@ -482,7 +355,7 @@ TEST_F(PlaceScreenTour, APayeesCpfKeyCannotBeAddedTwice) {
     ASSERT_TRUE(tabs);
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, tabs->mapTo(window, tabs->tabRect(1).center()));
     QWidget *row = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (row = placeTourShown<QWidget>(QStringLiteral("paymentUserRow"))) != nullptr; },
+    ASSERT_TRUE(waitUntil([&] { return (row = shownAnywhere<QWidget>(QStringLiteral("paymentUserRow"))) != nullptr; },
                           15000ms));
     settle();
     clickThroughWindow(row);
@@ -546,27 +419,33 @@ TEST_F(PlaceScreenTour, APayeesCpfKeyCannotBeAddedTwice) {
         return waitUntil([&] { return !route || !route->isVisible(); }, 5000ms);
     };
 
-    PixFormDialog *first = openKeyForm();
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->tipoSelecionado(), QStringLiteral("cpf"));
-    stop(QStringLiteral("pix-adicionar-cpf"), {first->window()});
-    clickThroughWindow(first->primaryButton());
-    ASSERT_TRUE(closes(first));
+    // A key added: the form opened, looked at by `check`, its stop, and the
+    // form sent; true once it has closed.
+    const auto addKey = [&](const QString &name, const std::function<void(PixFormDialog *)> &check) {
+        PixFormDialog *form = openKeyForm();
+        if (!form) {
+            return false;
+        }
+        check(form);
+        stop(name, windowsNow(), {form->window()});
+        clickThroughWindow(form->primaryButton());
+        return closes(form);
+    };
 
-    PixFormDialog *second = openKeyForm();
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->typeList()->findText(QStringLiteral("CPF")), -1) << "the CPF key is in the sheet already";
-    EXPECT_EQ(second->tipoSelecionado(), QStringLiteral("telefone"));
-    stop(QStringLiteral("pix-segunda-chave-sem-cpf"), {second->window()});
-    clickThroughWindow(second->primaryButton());
-    ASSERT_TRUE(closes(second));
+    ASSERT_TRUE(addKey(QStringLiteral("pix-adicionar-cpf"), [](PixFormDialog *form) {
+        EXPECT_EQ(form->tipoSelecionado(), QStringLiteral("cpf"));
+    }));
+    ASSERT_TRUE(addKey(QStringLiteral("pix-segunda-chave-sem-cpf"), [](PixFormDialog *form) {
+        EXPECT_EQ(form->typeList()->findText(QStringLiteral("CPF")), -1) << "the CPF key is in the sheet already";
+        EXPECT_EQ(form->tipoSelecionado(), QStringLiteral("telefone"));
+    }));
 
     PixFormDialog *third = openKeyForm();
     ASSERT_TRUE(third);
     clickThroughWindow(third->primaryButton());
     ASSERT_TRUE(waitUntil([&] { return third->errorText().has_value(); }, 5000ms));
     EXPECT_EQ(*third->errorText(), PixFormTexts::kDuplicada);
-    stop(QStringLiteral("pix-telefone-repetido-recusado"), {third->window()});
+    stop(QStringLiteral("pix-telefone-repetido-recusado"), windowsNow(), {third->window()});
     clickThroughWindow(third->cancelButton());
     ASSERT_TRUE(closes(third));
 
