@@ -103,6 +103,14 @@ protected:
         ASSERT_TRUE(waitUntil([shell] { return shell->rightsReady(); }));
     }
 
+    // The shell's purchase section, once shown and done loading.
+    static void waitForLoadedPurchase(OfflineShellScreen *shell, OfflinePurchaseSection *&section) {
+        ASSERT_TRUE(waitUntil([&] {
+            section = shell->findChild<OfflinePurchaseSection *>();
+            return section && section->isVisible() && !section->state().loading;
+        }));
+    }
+
     PurchaseProbe probe;
     std::unique_ptr<RoutedWindow> window;
 };
@@ -287,10 +295,7 @@ TEST_F(OfflineShellScreenTest, TheControlsKeepTheirPlaceWhenTheCatalogueAppears)
     OfflineShellScreen *shell = nullptr;
     ASSERT_NO_FATAL_FAILURE(openWithRealPurchase(shell));
     OfflinePurchaseSection *section = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        section = shell->findChild<OfflinePurchaseSection *>();
-        return section && section->isVisible() && !section->state().loading;
-    }));
+    ASSERT_NO_FATAL_FAILURE(waitForLoadedPurchase(shell, section));
     pumpEvents(50ms);
     auto *catalogDate = section->findChild<QLabel *>(QStringLiteral("offlineCatalogDate"));
     ASSERT_TRUE(catalogDate);
@@ -343,10 +348,7 @@ TEST_F(OfflineShellScreenTest, CadastrosOfflineFromThePurchaseAndBackKeepsThePur
     OfflineShellScreen *shell = nullptr;
     ASSERT_NO_FATAL_FAILURE(openWithRealPurchase(shell));
     OfflinePurchaseSection *section = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        section = shell->findChild<OfflinePurchaseSection *>();
-        return section && section->isVisible() && !section->state().loading;
-    }));
+    ASSERT_NO_FATAL_FAILURE(waitForLoadedPurchase(shell, section));
     const QPointer<OfflinePurchaseSection> alive(section);
 
     // The supplier, from the toolbar's list.
