@@ -277,10 +277,8 @@ OPENERS = "([{"
 CLOSERS = ")]}"
 
 
-def enclosing_openers(text, pos, stop=0):
-    """Positions of the brackets that enclose pos, innermost first, up to and
-    including the first enclosing brace (a block, a lambda's body)."""
-    chain = []
+def _openers_outward(text, pos, stop=0):
+    """Positions of the brackets that enclose pos, innermost first, down to stop."""
     depth = 0
     for i in range(pos - 1, stop - 1, -1):
         c = text[i]
@@ -290,9 +288,17 @@ def enclosing_openers(text, pos, stop=0):
             if depth:
                 depth -= 1
                 continue
-            chain.append(i)
-            if c == "{":
-                break
+            yield i
+
+
+def enclosing_openers(text, pos, stop=0):
+    """Positions of the brackets that enclose pos, innermost first, up to and
+    including the first enclosing brace (a block, a lambda's body)."""
+    chain = []
+    for i in _openers_outward(text, pos, stop):
+        chain.append(i)
+        if text[i] == "{":
+            break
     return chain
 
 
@@ -380,16 +386,7 @@ def operand_end(text, pos):
 
 
 def innermost_opener(text, pos, start):
-    depth = 0
-    for i in range(pos - 1, start - 1, -1):
-        c = text[i]
-        if c in CLOSERS:
-            depth += 1
-        elif c in OPENERS:
-            if depth == 0:
-                return i
-            depth -= 1
-    return None
+    return next(_openers_outward(text, pos, start), None)
 
 
 ASSIGNMENT_RE = re.compile(r"(?<![=!<>])(?:[-+*/%&|^]|<<|>>)?=(?!=)")

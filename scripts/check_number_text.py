@@ -61,25 +61,37 @@ _READ_BODY = re.compile(r"[A-Za-z%\u00C0-\u017F]")
 _LOG_STATEMENT = re.compile(r"^\s*(?:debugPrint|qDebug|qInfo|qWarning|qCritical|logger\(\)|\w+[Ll]og\(\)\s*\.)\b|^\s*\w*(?:[Ll]og|logger)\w*\s*(?:\.|->)\s*(?:debug|info|warning|error)\(")
 
 
-def _call_arguments(code, start):
-    """The top-level arguments of the call whose "(" is at start, and the index after its ")"."""
-    depth = 0
+def _pieces(text, start=0):
+    """The text from start, piece by piece, with whether each piece lies in a
+    string literal (its quotes included); an escape comes with the character
+    it escapes as one piece."""
     quote = None
-    args = []
-    current = []
     i = start
-    while i < len(code):
-        c = code[i]
+    while i < len(text):
+        c = text[i]
         if quote:
-            current.append(c)
-            if c == "\\" and i + 1 < len(code):
-                current.append(code[i + 1])
+            if c == "\\" and i + 1 < len(text):
+                yield i, text[i:i + 2], True
                 i += 2
                 continue
             if c == quote:
                 quote = None
+            yield i, c, True
         elif c in "\"'":
             quote = c
+            yield i, c, True
+        else:
+            yield i, c, False
+        i += 1
+
+
+def _call_arguments(code, start):
+    """The top-level arguments of the call whose "(" is at start, and the index after its ")"."""
+    depth = 0
+    args = []
+    current = []
+    for i, c, quoted in _pieces(code, start):
+        if quoted:
             current.append(c)
         elif c in "([{":
             depth += 1
@@ -96,7 +108,6 @@ def _call_arguments(code, start):
             current = []
         else:
             current.append(c)
-        i += 1
     return None, len(code)
 
 
@@ -128,26 +139,10 @@ PENDING = {
 def strip_comment(line):
     """The code of a line, without a // comment (string literals kept)."""
     out = []
-    quote = None
-    i = 0
-    while i < len(line):
-        c = line[i]
-        if quote:
-            out.append(c)
-            if c == "\\" and i + 1 < len(line):
-                out.append(line[i + 1])
-                i += 2
-                continue
-            if c == quote:
-                quote = None
-        elif c in "\"'":
-            quote = c
-            out.append(c)
-        elif line.startswith("//", i):
+    for i, c, quoted in _pieces(line):
+        if not quoted and line.startswith("//", i):
             break
-        else:
-            out.append(c)
-        i += 1
+        out.append(c)
     return "".join(out)
 
 

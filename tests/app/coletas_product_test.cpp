@@ -58,19 +58,24 @@ protected:
     }
     void TearDown() override { delete mainDesktopWindow(); }
 
+    // The service signs in "joao" as a driver.
+    void answerDriverLogin() {
+        service.on(u"POST"_s, u"/acesso_remoto_login"_s,
+                   FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s},
+                                               {u"id"_s, 51},
+                                               {u"usuario"_s, u"joao"_s},
+                                               {u"nome"_s, u"João"_s},
+                                               {u"privilegio"_s, u"motorista"_s},
+                                               {u"token"_s, u"sessao"_s},
+                                               {u"permissoes"_s, QJsonArray{}}}));
+    }
+
     QHostAddress address = ownLoopbackAddress();
     quint16 port = freePortOn(address);
 };
 
 TEST_F(ColetasProductTest, StartLoginAsADriverAndLandOnTheHomeNotice) {
-    service.on(u"POST"_s, u"/acesso_remoto_login"_s,
-               FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s},
-                                           {u"id"_s, 51},
-                                           {u"usuario"_s, u"joao"_s},
-                                           {u"nome"_s, u"João"_s},
-                                           {u"privilegio"_s, u"motorista"_s},
-                                           {u"token"_s, u"sessao"_s},
-                                           {u"permissoes"_s, QJsonArray{}}}));
+    answerDriverLogin();
     service.on(u"GET"_s, u"/api/coletas/operacoes"_s, FakeReply::json(QJsonObject{{u"items"_s, QJsonArray{}}}));
     ASSERT_TRUE(AppProductConfig::isColetas());
 
@@ -113,14 +118,7 @@ TEST_F(ColetasProductTest, StartLoginAsADriverAndLandOnTheHomeNotice) {
 // collection, under the finish record's client.
 TEST_F(ColetasProductTest, CollectionsKeptWithoutACompanyAreCountedAndSentOnceAfterTheCompanyIsKnown) {
     const auto yard = seedYardColetas(service);
-    service.on(u"POST"_s, u"/acesso_remoto_login"_s,
-               FakeReply::json(QJsonObject{{u"status"_s, u"ok"_s},
-                                           {u"id"_s, 51},
-                                           {u"usuario"_s, u"joao"_s},
-                                           {u"nome"_s, u"João"_s},
-                                           {u"privilegio"_s, u"motorista"_s},
-                                           {u"token"_s, u"sessao"_s},
-                                           {u"permissoes"_s, QJsonArray{}}}));
+    answerDriverLogin();
     const QString fila = uR"([)"
         uR"({"id":"1767000000000","created_at":"2026-12-29T08:00:00.000","payload":{"status":"REGISTRADA","tipo_registro":"DETALHADO","cliente_nome":"Sucata Sem Empresa","placa":"ABC1D23","caminhao_id":12,"itens":[{"modo":"CATALOGO","material_id":1,"material_nome":"Cobre","peso_estimado_kg":10}],"fotos_paths":[]},"chave":"k-sem-empresa","codigo_cliente":null},)"
         uR"({"id":"1767000100000","created_at":"2026-12-29T09:00:00.000","payload":{"status":"RASCUNHO","tipo_registro":"DETALHADO","cliente_nome":"Cliente Antigo","observacoes":"checklist_ok=true","motorista_nome":"Ana","placa":"QWE4R56","caminhao_id":13}},)"

@@ -5,6 +5,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "seeded_yard.h"
+#include "seeded_yard_write_fixture.h"
 #include "service_client_probes.h"
 #include "service_test_fixture.h"
 
@@ -28,16 +29,8 @@ using Sales = SalesLocalDataSource;
 
 namespace {
 
-class SeededYardSalesPesagemTest : public ServiceTestFixture {
+class SeededYardSalesPesagemTest : public SeededYardWriteFixture {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        SeededYard::seed(service);
-        saveTestSession(QStringLiteral("tok-y"), QStringLiteral("1012"), QStringLiteral("key-y"));
-        AppScope::root().overrideInstance<WriteConfirmationPrompt>(std::make_shared<ScriptedWritePrompt>(true));
-        ds = SalesLocalDataSource();
-    }
-
     static SaleLine line(qint64 materialId, const char *material, double quantity, double price) {
         SaleLine l;
         l.material = QString::fromUtf8(material);
@@ -51,8 +44,6 @@ protected:
         return runTask(ds.submitSale(false, std::nullopt, QStringLiteral("Metais Paraná Ltda"), 12, std::nullopt, key,
                                      false, lines, std::nullopt, QDateTime::currentDateTime()));
     }
-
-    SalesLocalDataSource ds;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "seeded_yard.h"
+#include "seeded_yard_write_fixture.h"
 #include "service_client_probes.h"
 #include "service_test_fixture.h"
 
@@ -22,16 +23,8 @@ using namespace qv::test;
 
 namespace {
 
-class SeededYardStockTest : public ServiceTestFixture {
+class SeededYardStockTest : public SeededYardWriteFixture {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        SeededYard::seed(service);
-        saveTestSession(QStringLiteral("tok-y"), QStringLiteral("1012"), QStringLiteral("key-y"));
-        AppScope::root().overrideInstance<WriteConfirmationPrompt>(std::make_shared<ScriptedWritePrompt>(true));
-        ds = SalesLocalDataSource();
-    }
-
     // The balance of one material in a fresh read of the stock.
     double balanceOf(const QString &code) {
         const SalesLocalDataSource::InventoryStock stock = runTask(ds.fetchInventoryStock());
@@ -44,7 +37,6 @@ protected:
         return 0;
     }
 
-    SalesLocalDataSource ds;
 };
 
 }  // namespace

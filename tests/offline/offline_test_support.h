@@ -15,6 +15,17 @@ namespace qv::test {
 
 inline OfflineDatabase &db() { return OfflineDatabase::instance(); }
 
+// Copper as the local catalogue lists it: material 12, "M12", by the kilo.
+inline OfflineMaterialRow cobreMaterial(double purchasePrice = 0) {
+    OfflineMaterialRow cobre;
+    cobre.materialId = 12;
+    cobre.code = QStringLiteral("M12");
+    cobre.name = QStringLiteral("Cobre");
+    cobre.unit = QStringLiteral("kg");
+    cobre.purchasePrice = purchasePrice;
+    return cobre;
+}
+
 // A purchase payload as the offline purchase stores it.
 inline QJsonObject offlineOrderPayload(qint64 supplierId, qint64 materialId, double quantity = 10,
                                        double unitPrice = 2.5) {

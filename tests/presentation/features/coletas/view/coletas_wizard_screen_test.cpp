@@ -552,6 +552,20 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return passes == 1; }, 30s));
     }
 
+    // "Enviar agora" with `antigas` old collections kept: each one ticked and sent.
+    void enviarTodasAntigas(int antigas) {
+        test::clickThroughWindow(home->enviarAgoraButton());
+        QuarvDialogRoute *route = test::waitForRoute(ColetasHomeScreen::textoAntigas(antigas));
+        ASSERT_TRUE(route);
+        const QList<QCheckBox *> marcas = route->findChildren<QCheckBox *>();
+        ASSERT_EQ(marcas.size(), antigas);
+        for (QCheckBox *marca : marcas) {
+            test::clickThroughWindow(marca);
+        }
+        ASSERT_NO_FATAL_FAILURE(
+            test::answerRoute(ColetasHomeScreen::textoAntigas(antigas), ColetasHomeScreen::kAntigasBotao));
+    }
+
     void enviarAgora() {
         const int antes = passes;
         test::clickThroughWindow(home->enviarAgoraButton());
@@ -747,15 +761,7 @@ TEST_F(ColetasFilaTest, EntriesOfTheOldFormWaitForTheUserAndGoAsOneCollection) {
     ASSERT_EQ(ColetasOfflineQueue::count(), 3);
     EXPECT_FALSE(ColetasOfflineQueue::list().at(0).contains(u"chave"_s));
 
-    test::clickThroughWindow(home->enviarAgoraButton());
-    QuarvDialogRoute *route = test::waitForRoute(ColetasHomeScreen::textoAntigas(2));
-    ASSERT_TRUE(route);
-    const QList<QCheckBox *> marcas = route->findChildren<QCheckBox *>();
-    ASSERT_EQ(marcas.size(), 2);
-    for (QCheckBox *marca : marcas) {
-        test::clickThroughWindow(marca);
-    }
-    ASSERT_NO_FATAL_FAILURE(test::answerRoute(ColetasHomeScreen::textoAntigas(2), ColetasHomeScreen::kAntigasBotao));
+    ASSERT_NO_FATAL_FAILURE(enviarTodasAntigas(2));
     ASSERT_TRUE(test::waitUntil([&] { return passes == 3; }, 30s));
     EXPECT_EQ(ColetasOfflineQueue::count(), 0);
     // The run with its finish record first (its draft was queued first),
@@ -946,15 +952,7 @@ TEST_F(ColetasFilaTest, ACollectionKeptWithoutACompanyIsNeverHidden) {
     EXPECT_EQ(home->filaResumo()->text(), u"2 coleta(s) aguardando envio"_s);
     EXPECT_TRUE(home->filaDetalhe()->text().contains(u"2 sem empresa registrada"_s))
         << home->filaDetalhe()->text().toStdString();
-    test::clickThroughWindow(home->enviarAgoraButton());
-    QuarvDialogRoute *route = test::waitForRoute(ColetasHomeScreen::textoAntigas(2));
-    ASSERT_TRUE(route);
-    const QList<QCheckBox *> marcas = route->findChildren<QCheckBox *>();
-    ASSERT_EQ(marcas.size(), 2);
-    for (QCheckBox *marca : marcas) {
-        test::clickThroughWindow(marca);
-    }
-    ASSERT_NO_FATAL_FAILURE(test::answerRoute(ColetasHomeScreen::textoAntigas(2), ColetasHomeScreen::kAntigasBotao));
+    ASSERT_NO_FATAL_FAILURE(enviarTodasAntigas(2));
     ASSERT_TRUE(test::waitUntil([&] { return passes == 2; }, 30s));
     EXPECT_EQ(ColetasOfflineQueue::count(), 0);
     EXPECT_EQ(chavesDasCriacoes(), (QStringList{u"k-nula"_s, u"k-vazia"_s}));
@@ -980,12 +978,7 @@ TEST_F(ColetasFilaTest, AnAdoptionWithoutACompanyWritesNone) {
     ASSERT_NO_FATAL_FAILURE(abrirHome());
     EXPECT_TRUE(escritas().isEmpty());
     EXPECT_EQ(home->filaResumo()->text(), u"1 coleta(s) aguardando envio"_s);
-    test::clickThroughWindow(home->enviarAgoraButton());
-    QuarvDialogRoute *route = test::waitForRoute(ColetasHomeScreen::textoAntigas(1));
-    ASSERT_TRUE(route);
-    ASSERT_EQ(route->findChildren<QCheckBox *>().size(), 1);
-    test::clickThroughWindow(route->findChildren<QCheckBox *>().at(0));
-    ASSERT_NO_FATAL_FAILURE(test::answerRoute(ColetasHomeScreen::textoAntigas(1), ColetasHomeScreen::kAntigasBotao));
+    ASSERT_NO_FATAL_FAILURE(enviarTodasAntigas(1));
     ASSERT_TRUE(test::waitUntil([&] { return passes == 2; }, 30s));
     ASSERT_EQ(service.count(u"POST"_s, u"/api/coletas/operacoes"_s), 1);
     EXPECT_EQ(home->filaDetalhe()->text(), u"Ainda não enviadas. Erro interno ao gravar coleta"_s);
@@ -1003,12 +996,7 @@ TEST_F(ColetasFilaTest, AnAdoptionWithoutACompanyWritesNone) {
     ASSERT_NO_FATAL_FAILURE(abrirHome());
     EXPECT_TRUE(escritas().isEmpty());
     EXPECT_EQ(home->filaResumo()->text(), u"1 coleta(s) aguardando envio"_s);
-    test::clickThroughWindow(home->enviarAgoraButton());
-    route = test::waitForRoute(ColetasHomeScreen::textoAntigas(1));
-    ASSERT_TRUE(route);
-    ASSERT_EQ(route->findChildren<QCheckBox *>().size(), 1);
-    test::clickThroughWindow(route->findChildren<QCheckBox *>().at(0));
-    ASSERT_NO_FATAL_FAILURE(test::answerRoute(ColetasHomeScreen::textoAntigas(1), ColetasHomeScreen::kAntigasBotao));
+    ASSERT_NO_FATAL_FAILURE(enviarTodasAntigas(1));
     ASSERT_TRUE(test::waitUntil([&] { return passes == 2; }, 30s));
     EXPECT_EQ(ColetasOfflineQueue::count(), 0);
     EXPECT_EQ(chavesDasCriacoes(), QStringList{chave});

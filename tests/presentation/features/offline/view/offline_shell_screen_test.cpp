@@ -40,6 +40,23 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Two materials and the supplier the purchase tests pick.
+void storeCobreFerroCatalogue() {
+    OfflineCatalogReplacement catalogue;
+    const OfflineMaterialRow cobre = cobreMaterial(30);
+    OfflineMaterialRow ferro = cobre;
+    ferro.materialId = 13;
+    ferro.code = QStringLiteral("M13");
+    ferro.name = QStringLiteral("Ferro");
+    ferro.purchasePrice = 1;
+    catalogue.materials = {cobre, ferro};
+    OfflineSupplierRow supplier;
+    supplier.id = 5;
+    supplier.name = QStringLiteral("Ferro Velho Silva");
+    catalogue.suppliers = {supplier};
+    db().replaceCatalog(catalogue);
+}
+
 // Stands in for the purchase section: counts what the shell asks of it.
 struct PurchaseProbe {
     int built = 0;
@@ -74,6 +91,24 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         EXPECT_TRUE(waitUntil([shell] { return shell->rightsReady(); }));
         return shell;
+    }
+
+    // The shell with its own purchase section, at a laptop's size.
+    void openWithRealPurchase(OfflineShellScreen *&shell) {
+        shell = new OfflineShellScreen(nullptr);
+        window = std::make_unique<RoutedWindow>(shell);
+        window->resize(1366, 768);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(waitUntil([shell] { return shell->rightsReady(); }));
+    }
+
+    // The shell's purchase section, once shown and done loading.
+    static void waitForLoadedPurchase(OfflineShellScreen *shell, OfflinePurchaseSection *&section) {
+        ASSERT_TRUE(waitUntil([&] {
+            section = shell->findChild<OfflinePurchaseSection *>();
+            return section && section->isVisible() && !section->state().loading;
+        }));
     }
 
     PurchaseProbe probe;
@@ -210,24 +245,7 @@ void expectLegible(QLabel *label, const char *what) {
 TEST_F(OfflineShellScreenTest, EveryTextOfTheShellWithAPurchaseReadsLightOnTheDarkPage) {
     // Around the offline pages the program wears its usual light look.
     AppliedTheme::instance().apply(AppTheme::resolve(ThemeSettings{}, Brightness::light));
-    OfflineCatalogReplacement catalogue;
-    OfflineMaterialRow cobre;
-    cobre.materialId = 12;
-    cobre.code = QStringLiteral("M12");
-    cobre.name = QStringLiteral("Cobre");
-    cobre.unit = QStringLiteral("kg");
-    cobre.purchasePrice = 30;
-    OfflineMaterialRow ferro = cobre;
-    ferro.materialId = 13;
-    ferro.code = QStringLiteral("M13");
-    ferro.name = QStringLiteral("Ferro");
-    ferro.purchasePrice = 1;
-    catalogue.materials = {cobre, ferro};
-    OfflineSupplierRow supplier;
-    supplier.id = 5;
-    supplier.name = QStringLiteral("Ferro Velho Silva");
-    catalogue.suppliers = {supplier};
-    db().replaceCatalog(catalogue);
+    storeCobreFerroCatalogue();
     // The purchase a previous run left: two lines for that supplier.
     const QJsonObject draft{
         {"lines", QJsonArray{QJsonObject{{"id", "l-1"}, {"material", "Cobre"}, {"material_id", 12},
@@ -237,12 +255,8 @@ TEST_F(OfflineShellScreenTest, EveryTextOfTheShellWithAPurchaseReadsLightOnTheDa
         {"supplierId", 5}};
     db().setMeta(OfflinePurchaseDraftStore::kKey, QString::fromUtf8(QJsonDocument(draft).toJson(QJsonDocument::Compact)));
 
-    auto *shell = new OfflineShellScreen(nullptr);
-    window = std::make_unique<RoutedWindow>(shell);
-    window->resize(1366, 768);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    ASSERT_TRUE(waitUntil([shell] { return shell->rightsReady(); }));
+    OfflineShellScreen *shell = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openWithRealPurchase(shell));
     OfflinePurchaseSection *section = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         section = shell->findChild<OfflinePurchaseSection *>();
@@ -278,17 +292,10 @@ TEST_F(OfflineShellScreenTest, EveryTextOfTheShellWithAPurchaseReadsLightOnTheDa
 // every control that was on the page before keeps its place, so a second
 // click aimed at a button still lands on it.
 TEST_F(OfflineShellScreenTest, TheControlsKeepTheirPlaceWhenTheCatalogueAppears) {
-    auto *shell = new OfflineShellScreen(nullptr);
-    window = std::make_unique<RoutedWindow>(shell);
-    window->resize(1366, 768);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    ASSERT_TRUE(waitUntil([shell] { return shell->rightsReady(); }));
+    OfflineShellScreen *shell = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openWithRealPurchase(shell));
     OfflinePurchaseSection *section = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        section = shell->findChild<OfflinePurchaseSection *>();
-        return section && section->isVisible() && !section->state().loading;
-    }));
+    ASSERT_NO_FATAL_FAILURE(waitForLoadedPurchase(shell, section));
     pumpEvents(50ms);
     auto *catalogDate = section->findChild<QLabel *>(QStringLiteral("offlineCatalogDate"));
     ASSERT_TRUE(catalogDate);
@@ -313,11 +320,7 @@ TEST_F(OfflineShellScreenTest, TheControlsKeepTheirPlaceWhenTheCatalogueAppears)
     const QList<QPoint> before = places();
 
     OfflineCatalogReplacement catalogue;
-    OfflineMaterialRow cobre;
-    cobre.materialId = 12;
-    cobre.code = QStringLiteral("M12");
-    cobre.name = QStringLiteral("Cobre");
-    cobre.unit = QStringLiteral("kg");
+    const OfflineMaterialRow cobre = cobreMaterial();
     catalogue.materials = {cobre};
     db().replaceCatalog(catalogue);
     runTask(section->reload());
@@ -340,36 +343,12 @@ TEST_F(OfflineShellScreenTest, TheControlsKeepTheirPlaceWhenTheCatalogueAppears)
 // is read again, the supplier and the lines typed before are still there, and
 // the form takes a new line.
 TEST_F(OfflineShellScreenTest, CadastrosOfflineFromThePurchaseAndBackKeepsThePurchaseAndTakesInputAgain) {
-    OfflineCatalogReplacement catalogue;
-    OfflineMaterialRow cobre;
-    cobre.materialId = 12;
-    cobre.code = QStringLiteral("M12");
-    cobre.name = QStringLiteral("Cobre");
-    cobre.unit = QStringLiteral("kg");
-    cobre.purchasePrice = 30;
-    OfflineMaterialRow ferro = cobre;
-    ferro.materialId = 13;
-    ferro.code = QStringLiteral("M13");
-    ferro.name = QStringLiteral("Ferro");
-    ferro.purchasePrice = 1;
-    catalogue.materials = {cobre, ferro};
-    OfflineSupplierRow supplier;
-    supplier.id = 5;
-    supplier.name = QStringLiteral("Ferro Velho Silva");
-    catalogue.suppliers = {supplier};
-    db().replaceCatalog(catalogue);
+    storeCobreFerroCatalogue();
 
-    auto *shell = new OfflineShellScreen(nullptr);
-    window = std::make_unique<RoutedWindow>(shell);
-    window->resize(1366, 768);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    ASSERT_TRUE(waitUntil([shell] { return shell->rightsReady(); }));
+    OfflineShellScreen *shell = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openWithRealPurchase(shell));
     OfflinePurchaseSection *section = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        section = shell->findChild<OfflinePurchaseSection *>();
-        return section && section->isVisible() && !section->state().loading;
-    }));
+    ASSERT_NO_FATAL_FAILURE(waitForLoadedPurchase(shell, section));
     const QPointer<OfflinePurchaseSection> alive(section);
 
     // The supplier, from the toolbar's list.

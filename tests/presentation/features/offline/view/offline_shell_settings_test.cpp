@@ -194,12 +194,7 @@ protected:
 // local copy, so the purchase is ready to finalize.
 void seedPurchaseReadyToFinalize() {
     OfflineCatalogReplacement catalogue;
-    OfflineMaterialRow cobre;
-    cobre.materialId = 12;
-    cobre.code = QStringLiteral("M12");
-    cobre.name = QStringLiteral("Cobre");
-    cobre.unit = QStringLiteral("kg");
-    cobre.purchasePrice = 30;
+    const OfflineMaterialRow cobre = cobreMaterial(30);
     catalogue.materials = {cobre};
     OfflineSupplierRow supplier;
     supplier.id = 5;

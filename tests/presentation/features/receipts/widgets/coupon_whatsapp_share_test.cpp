@@ -90,6 +90,9 @@ const QString kPurchaseText = u"🧾 Pedido: 77\n"
                               u"💰 Total: "_s +
                               formatCouponCurrency(1315.5) + u"\n"_s;
 
+// The bytes of a picture: a PNG's signature and some filler.
+QByteArray fakePng() { return QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(16, 'x'); }
+
 // A picture of the order in the folder; its path, or nothing when it could not be written.
 QString writePhoto(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes) {
     const QString path = folder.filePath(name);
@@ -140,6 +143,21 @@ protected:
         ASSERT_TRUE(route);
         ASSERT_TRUE(routeShows(route, u"Deseja compartilhar (WhatsApp) ou apenas copiar o texto?"_s));
         click(findButton(route, button));
+    }
+
+    // The weighing's picture, pesagem_1.png, written into the folder.
+    static void writeWeighingPhoto(const QTemporaryDir &folder, QString &photo) {
+        ASSERT_TRUE(folder.isValid());
+        photo = writePhoto(folder, u"pesagem_1.png"_s, fakePng());
+        ASSERT_FALSE(photo.isEmpty());
+    }
+
+    // Shares the purchase as text with the attachments, "Compartilhar"
+    // chosen, and waits until the share is over.
+    void shareAsText(const QStringList &attachments) {
+        std::shared_ptr<bool> done = start(purchase(), u"text"_s, attachments);
+        ASSERT_NO_FATAL_FAILURE(answerText(u"Compartilhar"_s));
+        ASSERT_TRUE(waitUntil([&] { return *done; }));
     }
 
     std::shared_ptr<DialogCouponWhatsAppShare> share = std::make_shared<DialogCouponWhatsAppShare>();
@@ -258,14 +276,11 @@ TEST_F(CouponWhatsAppShareTest, SharingWithoutAttachmentsCopiesAndOpensTheLink) 
 
 TEST_F(CouponWhatsAppShareTest, SharingWithAttachmentsHandsTheTextAndFilesOnInsteadOfTheLink) {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(16, 'x');
-    const QString photo = writePhoto(folder, u"pesagem_1.png"_s, png);
-    ASSERT_FALSE(photo.isEmpty());
+    QString photo;
+    ASSERT_NO_FATAL_FAILURE(writeWeighingPhoto(folder, photo));
+    const QByteArray png = fakePng();
 
-    std::shared_ptr<bool> done = start(purchase(), u"text"_s, {photo});
-    ASSERT_NO_FATAL_FAILURE(answerText(u"Compartilhar"_s));
-    ASSERT_TRUE(waitUntil([&] { return *done; }));
+    ASSERT_NO_FATAL_FAILURE(shareAsText({photo}));
     EXPECT_TRUE(opener->urls.isEmpty());
     ASSERT_EQ(opener->shared.size(), 1);
     const TextoComArquivos &shared = opener->shared.first();
@@ -281,9 +296,7 @@ TEST_F(CouponWhatsAppShareTest, SharingWithAttachmentsHandsTheTextAndFilesOnInst
     EXPECT_EQ(QApplication::clipboard()->text(), kPurchaseText);
 
     // An attachment that cannot be read ends in the text failure.
-    done = start(purchase(), u"text"_s, {folder.filePath(u"sumiu.png"_s)});
-    ASSERT_NO_FATAL_FAILURE(answerText(u"Compartilhar"_s));
-    ASSERT_TRUE(waitUntil([&] { return *done; }));
+    ASSERT_NO_FATAL_FAILURE(shareAsText({folder.filePath(u"sumiu.png"_s)}));
     ASSERT_TRUE(lastFeedback());
     EXPECT_EQ(lastFeedback()->message, DialogCouponWhatsAppShare::kTextFailed);
     EXPECT_EQ(opener->shared.size(), 1);
@@ -312,14 +325,11 @@ protected:
 TEST_F(CouponShareOnTheDesktopTest, AShareWithAPictureLeavesItUnderItsNameOpensTheChatAndSaysWhereItIs) {
     AddressRecorder &addresses = *this->addresses;
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a") + QByteArray(16, 'x');
-    const QString photo = writePhoto(folder, u"pesagem_1.png"_s, png);
-    ASSERT_FALSE(photo.isEmpty());
+    QString photo;
+    ASSERT_NO_FATAL_FAILURE(writeWeighingPhoto(folder, photo));
+    const QByteArray png = fakePng();
 
-    std::shared_ptr<bool> done = start(purchase(), u"text"_s, {photo});
-    ASSERT_NO_FATAL_FAILURE(answerText(u"Compartilhar"_s));
-    ASSERT_TRUE(waitUntil([&] { return *done; }));
+    ASSERT_NO_FATAL_FAILURE(shareAsText({photo}));
 
     // The file, under its own name, in the user's shared-files folder.
     const QString pasta = LinkOpener::pastaArquivosCompartilhados();
@@ -341,9 +351,7 @@ TEST_F(CouponShareOnTheDesktopTest, AShareWithAPictureLeavesItUnderItsNameOpensT
 
     // The same picture shared again keeps the first copy and adds a second.
     click(findButton(told, ArquivoPlataforma::kFechar));
-    done = start(purchase(), u"text"_s, {photo});
-    ASSERT_NO_FATAL_FAILURE(answerText(u"Compartilhar"_s));
-    ASSERT_TRUE(waitUntil([&] { return *done; }));
+    ASSERT_NO_FATAL_FAILURE(shareAsText({photo}));
     EXPECT_TRUE(QFileInfo::exists(QDir(pasta).filePath(u"pesagem_1.png"_s)));
     EXPECT_TRUE(QFileInfo::exists(QDir(pasta).filePath(u"pesagem_1 (2).png"_s)));
 }

@@ -374,13 +374,16 @@ TEST_F(SalesShellScreenTest, BackInTheOperationsTheTabBarShowsTheSectionOnScreen
     ASSERT_TRUE(window);
     QTabBar *tabs = shownSubmenuTabs(window);
     ASSERT_TRUE(tabs);
-    // "Venda" clicked on the bar.
-    QTest::mouseClick(tabs->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      tabs->mapTo(tabs->window(), tabs->tabRect(1).center()));
-    ASSERT_TRUE(waitUntil([&] {
-        const SaleSection *sale = window->findChild<SaleSection *>();
-        return sale && sale->isVisible();
-    }));
+    // "Venda" clicked on the bar shows the sale.
+    const auto clickVenda = [&] {
+        QTest::mouseClick(tabs->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          tabs->mapTo(tabs->window(), tabs->tabRect(1).center()));
+        ASSERT_TRUE(waitUntil([&] {
+            const SaleSection *sale = window->findChild<SaleSection *>();
+            return sale && sale->isVisible();
+        }));
+    };
+    ASSERT_NO_FATAL_FAILURE(clickVenda());
     settle();
     ASSERT_TRUE(shownSubmenuTabs(window));
     EXPECT_EQ(shownSubmenuTabs(window)->currentIndex(), 1);
@@ -406,12 +409,7 @@ TEST_F(SalesShellScreenTest, BackInTheOperationsTheTabBarShowsTheSectionOnScreen
     EXPECT_EQ(router().currentLocation(), u"/sales?submenu=purchase"_s);
 
     // The tab the bar marks is the one a click moves from: "Venda" again shows the sale.
-    QTest::mouseClick(tabs->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      tabs->mapTo(tabs->window(), tabs->tabRect(1).center()));
-    ASSERT_TRUE(waitUntil([&] {
-        const SaleSection *sale = window->findChild<SaleSection *>();
-        return sale && sale->isVisible();
-    }));
+    ASSERT_NO_FATAL_FAILURE(clickVenda());
     settle();
     EXPECT_EQ(shownBarTitle(window), u"Venda"_s);
     ASSERT_TRUE(shownSubmenuTabs(window));

@@ -48,6 +48,16 @@ protected:
         return section;
     }
 
+    // The supplier's record points at payee `payeeId`, whose lookup answers
+    // `payee` (its id added).
+    void serveSupplierPayee(const QString &supplier, int payeeId, QJsonObject payee) {
+        service.on("GET", u"/api/clients/"_s + supplier,
+                   FakeReply::json(QJsonObject{{"nome", supplier}, {"pagamento_id", payeeId}}));
+        payee.insert(u"id"_s, payeeId);
+        service.on("GET", u"/api/usuarios-pagamento/"_s + QString::number(payeeId),
+                   FakeReply::json(QJsonObject{{"data", payee}}));
+    }
+
     // The scale operator's weighing AB12C: one line of copper and its platform
     // photo, for supplier "metal sul".
     void serveWeighingAB12C() {
@@ -448,15 +458,11 @@ TEST(PurchaseFinalizeChecklistTest, EntriesNumberTheLinesAndChangeWithQuantityOr
 // The supplier's payee shows beside the table once its lookup answers; a
 // supplier whose payee cannot be read says so instead.
 TEST_F(PurchaseSectionTest, TheSuppliersPayeeIsShownAndAFailedLookupSaysItIsNotVerified) {
-    service.on("GET", u"/api/clients/Ferraria"_s,
-               FakeReply::json(QJsonObject{{"nome", "Ferraria"}, {"pagamento_id", 11}}));
-    service.on("GET", u"/api/usuarios-pagamento/11"_s,
-               FakeReply::json(QJsonObject{
-                   {"data", QJsonObject{{"id", 11},
-                                        {"nome_completo", "FERRARIA LTDA"},
-                                        {"pix_principal", QJsonObject{{"id", 110},
-                                                                      {"chave_pix", "ferraria@x.com"},
-                                                                      {"tipo_chave_pix", "email"}}}}}}));
+    serveSupplierPayee(u"Ferraria"_s, 11,
+                       QJsonObject{{"nome_completo", "FERRARIA LTDA"},
+                                   {"pix_principal", QJsonObject{{"id", 110},
+                                                                 {"chave_pix", "ferraria@x.com"},
+                                                                 {"tipo_chave_pix", "email"}}}});
     service.on("GET", u"/api/clients/Sucata Norte"_s, FakeReply::json(QJsonObject{{"error", "falhou"}}, 500));
     PurchaseSection *section = makeSection();
     auto *banner = section->findChild<QLabel *>(u"purchasePaymentBanner"_s);
@@ -479,18 +485,14 @@ TEST_F(PurchaseSectionTest, TheSuppliersPayeeIsShownAndAFailedLookupSaysItIsNotV
 // A supplier paid into a bank account: the banner says who is paid, at which
 // bank and into which account; its close button clears the choice.
 TEST_F(PurchaseSectionTest, ABankAccountPayeesBannerNamesThePersonTheBankAndTheAccountAndClearsOnClose) {
-    service.on("GET", u"/api/clients/Metais Sul"_s,
-               FakeReply::json(QJsonObject{{"nome", "Metais Sul"}, {"pagamento_id", 12}}));
-    service.on("GET", u"/api/usuarios-pagamento/12"_s,
-               FakeReply::json(QJsonObject{
-                   {"data", QJsonObject{{"id", 12},
-                                        {"nome_completo", "MARIA SOUZA"},
-                                        {"conta_principal", QJsonObject{{"id", 120},
-                                                                        {"banco_nome", " Banco do Brasil "},
-                                                                        {"banco_codigo", "001"},
-                                                                        {"agencia", "1234"},
-                                                                        {"conta", "567890"},
-                                                                        {"tipo_conta", "corrente"}}}}}}));
+    serveSupplierPayee(u"Metais Sul"_s, 12,
+                       QJsonObject{{"nome_completo", "MARIA SOUZA"},
+                                   {"conta_principal", QJsonObject{{"id", 120},
+                                                                   {"banco_nome", " Banco do Brasil "},
+                                                                   {"banco_codigo", "001"},
+                                                                   {"agencia", "1234"},
+                                                                   {"conta", "567890"},
+                                                                   {"tipo_conta", "corrente"}}}});
     PurchaseSection *section = makeSection();
     auto *slot = section->findChild<QWidget *>(u"purchasePaymentBannerSlot"_s);
     auto *caption = section->findChild<QLabel *>(u"purchasePaymentBannerCaption"_s);
