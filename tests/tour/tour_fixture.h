@@ -106,7 +106,7 @@ T *shownAnywhere(const QString &objectName = {}) {
 
 // How a file's stops name their pictures and which faults they know.
 struct StopStyle {
-    QString prefix;         // before every picture's name ("pay104-")
+    QString prefix;         // before every picture's name ("pagamento-")
     bool numbered = true;   // a stop's number, in the order of the test, after the prefix
     QList<KnownFault> known;
 };

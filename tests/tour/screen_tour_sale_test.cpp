@@ -48,7 +48,7 @@ namespace {
 
 class SaleTour : public ProgramTour {
 protected:
-    SaleTour() : ProgramTour({.prefix = QStringLiteral("sale106-")}) {}
+    SaleTour() : ProgramTour({.prefix = QStringLiteral("venda-")}) {}
 
     void SetUp() override {
         ProgramTour::SetUp();

@@ -202,7 +202,7 @@ protected:
     void stop(const QString &name, const QList<QWidget *> &opened = {}) {
         pumpEvents(30ms);
         ++stops;
-        const QString stem = QStringLiteral("esc108-%1-%2").arg(stops, 2, 10, QLatin1Char('0')).arg(name);
+        const QString stem = QStringLiteral("termo-carga-%1-%2").arg(stops, 2, 10, QLatin1Char('0')).arg(name);
         std::printf("[tour] %s\n", qPrintable(stem));
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
         screen.save(QDir(loadTermTourPictures()).filePath(stem + QStringLiteral(".png")));

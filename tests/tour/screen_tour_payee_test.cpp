@@ -59,7 +59,7 @@ const QList<KnownFault> kPayeeKnownFaults{
 
 class PayeeScreenTour : public ProgramTour {
 protected:
-    PayeeScreenTour() : ProgramTour({.prefix = QStringLiteral("pay104-"), .known = kPayeeKnownFaults}) {}
+    PayeeScreenTour() : ProgramTour({.prefix = QStringLiteral("pagamento-"), .known = kPayeeKnownFaults}) {}
 
     // The seeded yard, with the supplier Sucataria Boa Vista paid into Maria
     // Souza's bank account and its purchase 5306 paid by PIX to José da Silva.

@@ -40,7 +40,7 @@ using namespace qv;
 using namespace qv::test;
 using namespace std::chrono_literals;
 
-namespace misc104_tour {
+namespace notices_tour {
 
 class ServiceTextDialogsTour : public ServiceTestFixture {
 protected:
@@ -73,8 +73,8 @@ protected:
         const QList<QuarvDialogRoute *> routes = visibleRoutes();
         ASSERT_FALSE(routes.isEmpty()) << name.toStdString();
         QuarvDialogRoute *front = routes.last();
-        lookAtStop({.stem = QStringLiteral("misc104-") + name, .windows = {front}, .front = front});
-        std::printf("[tour] misc104-%s\n", qPrintable(name));
+        lookAtStop({.stem = QStringLiteral("avisos-") + name, .windows = {front}, .front = front});
+        std::printf("[tour] avisos-%s\n", qPrintable(name));
         std::fflush(stdout);
     }
 
@@ -151,4 +151,4 @@ TEST_F(ServiceTextDialogsTour, WithdrawalEditForm) {
     EXPECT_EQ(runTask(std::move(showing)), std::optional<bool>(false)) << "Escape answers as \"Cancelar\"";
 }
 
-}  // namespace misc104_tour
+}  // namespace notices_tour

@@ -77,7 +77,7 @@ namespace {
 
 // The HR summary's negative balance is drawn in a red too light for its
 // card: a fault of that panel, reported here, not failed.
-const QList<KnownFault> kDay105KnownFaults{
+const QList<KnownFault> kDailyKnownFaults{
     {"", "contrast", "pontoResumoValor", "the HR summary's red balance"},
 };
 
@@ -101,7 +101,7 @@ private:
 
 // Ana (code 7) punched in full, 08:00-12:00 and 13:00-18:00, every weekday of
 // December up to the 15th but Thursday the 10th.
-QJsonArray day105DecemberPunches() {
+QJsonArray decemberPunches() {
     QJsonArray out;
     qint64 id = 9001;
     for (QDate dia(2026, 12, 1); dia <= QDate(2026, 12, 15); dia = dia.addDays(1)) {
@@ -123,7 +123,7 @@ QJsonArray day105DecemberPunches() {
 class ScreenTourDay105 : public ProgramTour {
 protected:
     ScreenTourDay105()
-        : ProgramTour({.prefix = QStringLiteral("day105-"), .numbered = false, .known = kDay105KnownFaults}) {}
+        : ProgramTour({.prefix = QStringLiteral("dia-"), .numbered = false, .known = kDailyKnownFaults}) {}
 
     void SetUp() override {
         ProgramTour::SetUp();
@@ -344,7 +344,7 @@ TEST_F(ScreenTourDay105, TheHrMonthAndThePaymentSuggestionAgreeInTheMiddleOfTheM
     employees->rules.insert(7, QJsonObject{{"periodicidade", "mensal"}, {"tipo_remuneracao", "fixo"},
                                            {"dia_pagamento", 5}, {"salario_base", 1500}});
     service.on("GET", QStringLiteral("/api/ponto/registros"),
-               FakeReply::json(QJsonObject{{"items", day105DecemberPunches()}}));
+               FakeReply::json(QJsonObject{{"items", decemberPunches()}}));
     DesktopWindow *window = startProgram();
     ASSERT_TRUE(window);
     ASSERT_TRUE(logInByKeys(window));
@@ -395,7 +395,7 @@ TEST_F(ScreenTourDay105, TheHrMonthAndThePaymentSuggestionAgreeInTheMiddleOfTheM
     EXPECT_EQ(sugestao.apuracao.faltas, 1);
     // Eleven weekdays from the 1st to the 15th, 9 h each; the 10th missing.
     EXPECT_EQ(sugestao.apuracao.horasEsperadasFmt(), QStringLiteral("99h"));
-    std::printf("[tour] day105-rh-ponto-mes: cards %s; suggestion expects %s, misses %s, %d absence(s)\n",
+    std::printf("[tour] dia-rh-ponto-mes: cards %s; suggestion expects %s, misses %s, %d absence(s)\n",
                 qPrintable(QStringList(cards.begin(), cards.end()).join(QStringLiteral(" | "))),
                 qPrintable(sugestao.apuracao.horasEsperadasFmt()), qPrintable(sugestao.apuracao.minutosFaltaFmt()),
                 sugestao.apuracao.faltas);
@@ -421,7 +421,7 @@ TEST_F(ScreenTourDay105, TheHrMonthAndThePaymentSuggestionAgreeInTheMiddleOfTheM
     QTemporaryDir pdfFolder;
     const QString pdf = PdfTools::writeFile(pdfFolder.path(), QStringLiteral("relatorio.pdf"), preview->currentPdf());
     const QString text = PdfTools::text(pdf).value_or(QString());
-    std::printf("[tour] day105-rh-relatorio-ponto:\n%s\n", qPrintable(PdfTools::lines(text).join(u'\n')));
+    std::printf("[tour] dia-rh-relatorio-ponto:\n%s\n", qPrintable(PdfTools::lines(text).join(u'\n')));
     EXPECT_TRUE(text.contains(sugestao.apuracao.horasEsperadasFmt())) << text.toStdString();
     // A day's line ends with its situation: the 10th alone is an absence.
     QStringList absences;

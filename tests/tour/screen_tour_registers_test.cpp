@@ -68,7 +68,7 @@ const QList<KnownFault> kPlaceKnownFaults{};
 
 class PlaceScreenTour : public ProgramTour {
 protected:
-    PlaceScreenTour() : ProgramTour({.prefix = QStringLiteral("reg108-"), .known = kPlaceKnownFaults}) {}
+    PlaceScreenTour() : ProgramTour({.prefix = QStringLiteral("cadastros-"), .known = kPlaceKnownFaults}) {}
 
     // Camera pictures back off for the next test.
     void TearDown() override {

@@ -58,8 +58,8 @@ protected:
     // The whole screen as a person sees it, under the tour's pictures.
     static void picture(const QString &name) {
         pumpEvents(120ms);
-        saveTourPicture(u"num104-"_s + name);
-        std::printf("[tour] num104-%s\n", qPrintable(name));
+        saveTourPicture(u"numeros-"_s + name);
+        std::printf("[tour] numeros-%s\n", qPrintable(name));
     }
 
     void showFull(QWidget *page) {
@@ -149,7 +149,7 @@ TEST_F(ServiceTextNumbersTour, TheReportOfAPartSentAsValor) {
     }));
     ASSERT_TRUE(waitUntil([&] { return !preview->currentPdf().isEmpty(); }, 15000ms));
     picture(u"recebimento-relatorio"_s);
-    const QString path = PdfTools::writeFile(tourPicturesFolder(), u"num104-recebido.pdf"_s, preview->currentPdf());
+    const QString path = PdfTools::writeFile(tourPicturesFolder(), u"numeros-recebido.pdf"_s, preview->currentPdf());
     const QStringList lines = PdfTools::lines(PdfTools::text(path).value_or(QString()));
     EXPECT_TRUE(lines.filter(u"Permuta"_s).value(0).contains(u"R$ 30,00"_s)) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines.filter(u"Total neste relatorio: R$ 50,00"_s).size(), 1) << lines.join(u'\n').toStdString();
