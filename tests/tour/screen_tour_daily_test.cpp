@@ -217,23 +217,8 @@ TEST_F(ScreenTourDay105, TheFiscalDetailTheCashDeskSettingsAndThePickers) {
 
     // A document's detail from its row in the list, titled as the row.
     {
-        Environment::setNfeModuleOverride(true);
-        NfeHubScreen *hub = openScreen<NfeHubScreen>(QStringLiteral("/fiscal/nfe"));
-        ASSERT_TRUE(hub);
-        QWidget *documentsTile = nullptr;
-        for (QWidget *w : findWidgetsWithText(hub, QStringLiteral("Documentos NF-e"))) {
-            if (w->isVisible() && w != hub) {
-                documentsTile = w;
-            }
-        }
-        ASSERT_TRUE(documentsTile);
-        clickThroughWindow(documentsTile);
-        FiscalDocumentosScreen *documents = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            documents = shownAnywhere<FiscalDocumentosScreen>();
-            return documents && !documents->isLoading() && documents->model()->rowCount() > 0;
-        }, 15000ms));
-        settle();
+        FiscalDocumentosScreen *documents = openNfeDocumentsFromTheHub();
+        ASSERT_TRUE(documents);
         const QModelIndex first = documents->model()->index(0, 0);
         const QString rowTitle = first.data(Qt::DisplayRole).toString();
         const auto before = windowsNow();

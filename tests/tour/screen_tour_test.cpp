@@ -1126,23 +1126,8 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
     // An NF-e document's detail, from the hub's documents (the module on, as
     // a yard that issues NF-e has it).
     {
-        Environment::setNfeModuleOverride(true);
-        NfeHubScreen *hub = openScreen<NfeHubScreen>(QStringLiteral("/fiscal/nfe"));
-        ASSERT_TRUE(hub) << visibleRoutes().size() << " dialogs open";
-        QWidget *documentsTile = nullptr;
-        for (QWidget *w : findWidgetsWithText(hub, QStringLiteral("Documentos NF-e"))) {
-            if (w->isVisible() && w != hub) {
-                documentsTile = w;
-            }
-        }
-        ASSERT_TRUE(documentsTile);
-        clickThroughWindow(documentsTile);
-        FiscalDocumentosScreen *documents = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            documents = shownAnywhere<FiscalDocumentosScreen>();
-            return documents && !documents->isLoading() && documents->model()->rowCount() > 0;
-        }, 15000ms));
-        settle();
+        FiscalDocumentosScreen *documents = openNfeDocumentsFromTheHub();
+        ASSERT_TRUE(documents);
         auto before = windowsNow();
         QListView *rows = documents->list();
         QTest::mouseClick(rows->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,

@@ -1,11 +1,15 @@
 #include "tour_fixture.h"
 
+#include "quarv_dialog_test_helpers.h"
 #include "seeded_yard.h"
 #include "widget_helpers.h"
 
 #include "app/point_bootstrap.h"
+#include "core/config/environment.h"
 #include "core/config/service_endpoints.h"
 #include "core_ui/window/desktop_window_config.h"
+#include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
+#include "presentation/features/fiscal/view/nfe_hub_screen.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "utils/startup/windows_single_instance_guard.h"
 
@@ -243,6 +247,36 @@ void ProgramTour::stop(const QString &name, const QList<QPointer<QWidget>> &befo
         look.front = top && look.windows.contains(top) ? top : look.windows.last();
     }
     lookAtStop(look, m_style.known);
+}
+
+FiscalDocumentosScreen *ProgramTour::openNfeDocumentsFromTheHub() {
+    Environment::setNfeModuleOverride(true);
+    NfeHubScreen *hub = openScreen<NfeHubScreen>(QStringLiteral("/fiscal/nfe"));
+    EXPECT_TRUE(hub) << visibleRoutes().size() << " dialogs open";
+    if (!hub) {
+        return nullptr;
+    }
+    QWidget *documentsTile = nullptr;
+    for (QWidget *w : findWidgetsWithText(hub, QStringLiteral("Documentos NF-e"))) {
+        if (w->isVisible() && w != hub) {
+            documentsTile = w;
+        }
+    }
+    EXPECT_TRUE(documentsTile);
+    if (!documentsTile) {
+        return nullptr;
+    }
+    clickThroughWindow(documentsTile);
+    FiscalDocumentosScreen *documents = nullptr;
+    const bool listed = waitUntil(
+        [&] {
+            documents = shownAnywhere<FiscalDocumentosScreen>();
+            return documents && !documents->isLoading() && documents->model()->rowCount() > 0;
+        },
+        15000ms);
+    EXPECT_TRUE(listed) << "the documents' list shows rows";
+    settle();
+    return listed ? documents : nullptr;
 }
 
 }  // namespace qv::test

@@ -35,6 +35,10 @@ class DesktopWindow;
 class SingleInstanceGuard;
 }  // namespace qv
 
+namespace qv {
+class FiscalDocumentosScreen;
+}
+
 namespace qv::test {
 
 // The tour's pictures: QV_TOUR_PICTURES when set, else <build>/tour.
@@ -155,6 +159,11 @@ protected:
         settle();
         return screen;
     }
+
+    // "Documentos NF-e" of the NF-e hub clicked as a person would, with the
+    // fiscal module on; the documents' list once it shows rows (none when it
+    // does not come).
+    FiscalDocumentosScreen *openNfeDocumentsFromTheHub();
 
     FakeService service;
     FakeService internet;
