@@ -22,6 +22,7 @@
 #include "presentation/features/sales/widgets/sales_material_hooks.h"
 #include "presentation/features/sales/widgets/sales_operation_prompts.h"
 #include "presentation/features/sales/widgets/sales_summary_binding.h"
+#include "presentation/widgets/paint/text_style.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "utils/preferences/counterparty_usage_preferences.h"
@@ -189,17 +190,11 @@ void PurchaseSection::buildLayout() {
     bannerTexts->setContentsMargins(0, 0, 0, 0);
     bannerTexts->setSpacing(2);
     const auto bannerLine = [&](const QString &name, int pixels, QFont::Weight weight, const QColor &colour) {
-        auto *label = new QLabel(m_paymentBannerSlot);
+        QLabel *label = plainTextLabel(QString(), pixels, colour, m_paymentBannerSlot);
         label->setObjectName(name);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
         QFont font = label->font();
-        font.setPixelSize(pixels);
         font.setWeight(weight);
         label->setFont(font);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
         bannerTexts->addWidget(label);
         return label;
     };
