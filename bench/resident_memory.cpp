@@ -32,7 +32,7 @@
 #include "presentation/routing/app_router.h"
 #include "presentation/widgets/input/focus_wheel_guard.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
-#include "presentation/routing/drawer_entries.h"
+#include "presentation/navigation/drawer_entries.h"
 #include "utils/startup/windows_single_instance_guard.h"
 
 #include <QApplication>

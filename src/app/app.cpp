@@ -14,7 +14,7 @@
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
 #include "presentation/features/update/widgets/update_dialog_presenter.h"
 #include "presentation/routing/app_router.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_click_guard.h"

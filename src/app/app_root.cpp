@@ -10,7 +10,7 @@
 #include "presentation/features/receipts/widgets/coupon_whatsapp_share.h"
 #include "presentation/features/receipts/widgets/printer_picker_dialog.h"
 #include "presentation/routing/app_router.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/notifications/notification_sources.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/write_confirmation_dialog_prompt.h"

@@ -10,7 +10,7 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/theme_controller.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "core_ui/window/desktop_window_config.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "offline/services/offline_catalog_auto_sync_service.h"

@@ -39,7 +39,7 @@
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
 #include "presentation/features/velmora/view/velmora_remoto_assinaturas_screen.h"
 #include "presentation/routing/app_router.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/widgets/order_comprovante_picker.h"
 #include "presentation/widgets/screen_title_bar.h"

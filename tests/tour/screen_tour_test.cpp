@@ -76,7 +76,7 @@
 #include "presentation/widgets/quarv_tab_host.h"
 #include "presentation/widgets/selection/grouped_choice_dialog.h"
 #include "presentation/routing/app_router.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 
 #include <memory>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/sales/view/sales_view_access.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 
 #include <QPointer>

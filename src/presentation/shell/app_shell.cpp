@@ -10,7 +10,7 @@
 #include "core_ui/theme/theme_controller.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
-#include "presentation/routing/drawer_entries.h"
+#include "presentation/navigation/drawer_entries.h"
 #include "presentation/shell/connection_degraded_overlay.h"
 #include "presentation/shell/cupom_scan_to_caixa.h"
 #include "presentation/shell/drawer_brand_header.h"

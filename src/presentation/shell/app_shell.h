@@ -1,8 +1,8 @@
 #pragma once
 
 #include "domain/entities/user_account.h"
-#include "presentation/routing/offline_entry_hooks.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/offline_entry_hooks.h"
+#include "presentation/navigation/router.h"
 #include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"

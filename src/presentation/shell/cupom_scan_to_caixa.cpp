@@ -4,7 +4,7 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/caixa/caixa_payment_by_code.h"
 #include "presentation/widgets/input/global_cupom_wedge_service.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"

@@ -5,7 +5,7 @@
 #include "core_ui/theme/readable_color.h"
 #include "core_ui/theme/theme_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
-#include "presentation/routing/drawer_entries.h"
+#include "presentation/navigation/drawer_entries.h"
 #include "presentation/shell/recuperados_beta_selo.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "presentation/shell/feature_unavailable_page.h"
 
 #include "core_ui/theme/app_colors.h"
-#include "presentation/routing/drawer_entries.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/drawer_entries.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 

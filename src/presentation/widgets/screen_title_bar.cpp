@@ -1,7 +1,7 @@
 #include "presentation/widgets/screen_title_bar.h"
 
 #include "core_ui/theme/app_colors.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/notifications/notification_bell.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 

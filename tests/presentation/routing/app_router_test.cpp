@@ -34,7 +34,7 @@
 #include "presentation/features/sales/purchase/view/purchase_section.h"
 #include "presentation/features/sales/sale/view/sale_section.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
 #include "presentation/features/settings/balanca/view/balanca_settings_screen.h"
 #include "utils/preferences/sales_mobile_special_preferences.h"

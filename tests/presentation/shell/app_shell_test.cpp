@@ -7,7 +7,7 @@
 #include "core_ui/theme/theme_controller.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/org/state/organizacao_contexto_provider.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/input/global_cupom_wedge_service.h"
 #include "presentation/shell/app_shell.h"
 #include "presentation/shell/connection_degraded_overlay.h"

@@ -12,7 +12,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_dialog.h"
 #include "presentation/widgets/input/global_cupom_wedge_service.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/shell/cupom_scan_to_caixa.h"
 #include "presentation/widgets/input/scanner_enter_guard.h"
 #include "services/notifications/background_scanner_channel.h"

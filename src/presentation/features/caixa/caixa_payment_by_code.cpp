@@ -26,7 +26,7 @@
 #include "presentation/features/caixa/widgets/caixa_price_divergence_dialog.h"
 #include "presentation/features/clients/widgets/credito_concessao_flow.h"
 #include "presentation/widgets/galeria_item_pedido_dialog.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "services/caixa/caixa_recebimento_comprovante.h"

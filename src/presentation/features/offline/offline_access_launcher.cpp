@@ -9,7 +9,7 @@
 #include "presentation/features/offline/widgets/offline_password_dialog.h"
 #include "presentation/features/offline/widgets/offline_pending_notification_source.h"
 #include "presentation/features/offline/widgets/offline_store_notices.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 
 #include <QFileInfo>

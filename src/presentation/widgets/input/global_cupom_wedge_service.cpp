@@ -5,7 +5,7 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "presentation/features/caixa/caixa_payment_by_code.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/input/app_key_hook.h"
 #include "services/notifications/background_scanner_channel.h"
 

@@ -1,7 +1,7 @@
 #include "presentation/widgets/notifications/notification_sources.h"
 
 #include "core/logging/logger.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/quick_epi_delivery_panel.h"
 #include "services/notifications/desktop_notifier.h"
 

@@ -2,8 +2,8 @@
 
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/administracao/state/audit_record_detail.h"
-#include "presentation/routing/full_page_route.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/full_page_route.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_fit_scroll_area.h"

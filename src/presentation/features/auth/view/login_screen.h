@@ -2,7 +2,7 @@
 
 #include "core/network/connectivity_diagnostic.h"
 #include "presentation/widgets/auth_visuals.h"
-#include "presentation/routing/offline_entry_hooks.h"
+#include "presentation/navigation/offline_entry_hooks.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "presentation/features/coletas/view/coletas_page_close.h"
 
-#include "presentation/routing/full_page_route.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/full_page_route.h"
+#include "presentation/navigation/router.h"
 
 namespace qv {
 

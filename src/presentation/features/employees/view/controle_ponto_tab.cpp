@@ -23,7 +23,7 @@
 #include "presentation/features/employees/widgets/ponto_relatorio_flow.h"
 #include "presentation/features/employees/widgets/ponto_resumo_horas_panel.h"
 #include "presentation/features/employees/widgets/ponto_rh_invalidacao_panel.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/flow_layout.h"

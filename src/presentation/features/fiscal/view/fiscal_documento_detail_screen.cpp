@@ -8,7 +8,7 @@
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/widgets/fiscal_documento_list.h"
 #include "presentation/features/fiscal/widgets/fiscal_texto_acao_dialog.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/arquivo_plataforma.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"

@@ -7,7 +7,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/state/fiscal_microservico_rules.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/arquivo_plataforma.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/layout_helpers.h"

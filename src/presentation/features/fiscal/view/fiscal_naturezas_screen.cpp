@@ -7,7 +7,7 @@
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/state/fiscal_natureza_form.h"
 #include "presentation/features/fiscal/widgets/fiscal_natureza_form_page.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/screen_title_bar.h"
 
 #include <QLabel>

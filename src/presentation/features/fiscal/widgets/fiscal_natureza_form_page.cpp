@@ -6,7 +6,7 @@
 #include "infrastructure/fiscal/fiscal_nfe_data_source.h"
 #include "presentation/features/fiscal/state/fiscal_natureza_form.h"
 #include "presentation/features/fiscal/state/fiscal_rate_reading.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"

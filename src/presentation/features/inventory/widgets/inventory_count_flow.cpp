@@ -9,7 +9,7 @@
 #include "presentation/features/inventory/widgets/inventory_history_dialog.h"
 #include "presentation/features/inventory/widgets/inventory_materials_select_dialog.h"
 #include "presentation/features/receipts/view/pdf_preview_screen.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/order_row_actions_progress.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"

@@ -7,7 +7,7 @@
 #include "infrastructure/sales/sales_local_data_source_stock.h"
 #include "presentation/features/inventory/widgets/inventory_trace_dialog.h"
 #include "presentation/features/receipts/view/pdf_preview_screen.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/order_row_actions_progress.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "utils/pdf/inventory_trace_pdf.h"

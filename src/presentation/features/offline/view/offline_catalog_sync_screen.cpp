@@ -7,7 +7,7 @@
 #include "presentation/features/materials/widgets/material_category_picker_dialog.h"
 #include "presentation/features/offline/widgets/offline_catalog_resolve_dialog.h"
 #include "presentation/features/offline/utils/offline_theme.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"

@@ -11,7 +11,7 @@
 #include "presentation/features/offline/state/offline_purchase_section_state.h"
 #include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/features/offline/widgets/offline_emergency_price_dialogs.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/screen_title_bar.h"

@@ -5,7 +5,7 @@
 #include "presentation/features/offline/state/offline_order_view.h"
 #include "presentation/features/offline/utils/offline_quantity_format.h"
 #include "presentation/features/offline/utils/offline_theme.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"

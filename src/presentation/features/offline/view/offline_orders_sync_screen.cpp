@@ -12,7 +12,7 @@
 #include "presentation/features/offline/view/offline_catalog_sync_screen.h"
 #include "presentation/features/offline/view/offline_pagamento_sync_dialog.h"
 #include "presentation/features/offline/widgets/offline_sync_error_dialog.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"

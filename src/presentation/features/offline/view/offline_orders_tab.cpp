@@ -7,7 +7,7 @@
 #include "presentation/features/offline/state/offline_order_view.h"
 #include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/features/offline/view/offline_order_details_screen.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/paint/quarv_icon.h"

@@ -4,7 +4,7 @@
 #include "core/async/spawn.h"
 #include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/features/offline/view/offline_pagamento_sync_dialog.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/screen_page_frame.h"

@@ -18,7 +18,7 @@
 #include "presentation/features/offline/widgets/offline_desktop_toolbar_row.h"
 #include "presentation/features/offline/widgets/offline_lines_table.h"
 #include "presentation/features/offline/widgets/offline_summary_panel.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/flow_layout.h"

@@ -2,8 +2,8 @@
 
 #include "core/async/spawn.h"
 #include "presentation/features/offline/utils/offline_theme.h"
-#include "presentation/routing/full_page_route.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/full_page_route.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"
 

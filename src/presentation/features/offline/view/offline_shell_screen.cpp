@@ -6,7 +6,7 @@
 #include "presentation/features/offline/utils/offline_theme.h"
 #include "presentation/features/offline/view/offline_orders_tab.h"
 #include "presentation/features/offline/widgets/offline_shell_header.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/elided_label.h"
 #include "presentation/widgets/layout_helpers.h"

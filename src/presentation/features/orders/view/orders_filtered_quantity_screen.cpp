@@ -5,7 +5,7 @@
 #include "core/clock/clock.h"
 #include "infrastructure/sales/sales_local_data_source_orders_analytics.h"
 #include "presentation/features/orders/controller/orders_controller.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/date_picker/pt_br_date_picker.h"
 #include "presentation/widgets/date_picker/pt_br_time_picker.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"

@@ -1,7 +1,7 @@
 #include "presentation/features/orders/widgets/order_details_flow.h"
 
 #include "presentation/features/orders/view/order_details_screen.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 
 namespace qv {
 

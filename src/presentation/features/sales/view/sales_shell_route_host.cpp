@@ -2,7 +2,7 @@
 
 #include "core_ui/widgets/tab_reset_on_activate.h"
 
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 
 #include <QVBoxLayout>
 

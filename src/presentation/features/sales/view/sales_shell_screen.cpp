@@ -10,7 +10,7 @@
 #include "presentation/features/sales/view/sales_view_access.h"
 #include "presentation/features/sales/widgets/balanca_dvr_perfil_picker_dialog.h"
 #include "presentation/features/sales/widgets/balanca_peso_barra_titulo.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"

@@ -14,8 +14,8 @@
 #include "presentation/features/settings/theme/view/theme_customization_settings_screen.h"
 #include "presentation/features/settings/velmora/view/velmora_settings_screen.h"
 #include "presentation/features/velmora/view/velmora_remoto_assinaturas_screen.h"
-#include "presentation/routing/full_page_route.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/full_page_route.h"
+#include "presentation/navigation/router.h"
 #include "presentation/shell/feature_unavailable_page.h"
 #include "presentation/widgets/screen_title_bar.h"
 

@@ -7,7 +7,7 @@
 #include "presentation/features/settings/state/settings_hub_layout.h"
 #include "presentation/features/settings/view/settings_hub_targets.h"
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/flow_layout.h"
 #include "presentation/widgets/screen_page_frame.h"
 #include "presentation/widgets/screen_title_bar.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/network/connectivity_diagnostic.h"
-#include "presentation/routing/offline_entry_hooks.h"
+#include "presentation/navigation/offline_entry_hooks.h"
 
 #include <QString>
 #include <QWidget>

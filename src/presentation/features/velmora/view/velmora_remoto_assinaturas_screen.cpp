@@ -11,7 +11,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/velmora/state/velmora_remoto_status.h"
 #include "presentation/features/velmora/widgets/velmora_remoto_novo_documento_dialog.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/arquivo_plataforma.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_bottom_sheet.h"

@@ -18,7 +18,7 @@
 #include "presentation/features/administracao/widgets/audit_record_card.h"
 #include "presentation/features/administracao/widgets/audit_record_detail_view.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "utils/access/permission_service.h"
 

@@ -13,7 +13,7 @@
 #include "presentation/features/administracao/view/perfil_editor_page.h"
 #include "presentation/features/administracao/view/perfis_permissoes_screen.h"
 #include "presentation/widgets/form_text_field.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/features/administracao/widgets/perfil_editor_form.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"

@@ -33,7 +33,7 @@
 #include "presentation/features/employees/widgets/ponto_registro_row.h"
 #include "presentation/features/employees/widgets/ponto_resumo_horas_panel.h"
 #include "presentation/features/employees/widgets/ponto_rh_invalidacao_panel.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/form_text_field.h"
 #include "utils/access/permission_service.h"

@@ -21,7 +21,7 @@
 #include "presentation/features/offline/widgets/offline_pending_notification_source.h"
 #include "presentation/features/settings/view/settings_screen.h"
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/notifications/notification_bell.h"
 #include "services/printing/pdf_printer.h"
 #include "services/printing/raw_printer.h"

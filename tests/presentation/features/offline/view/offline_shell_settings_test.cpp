@@ -26,7 +26,7 @@
 #include "presentation/features/settings/cupom/state/coupon_settings_texts.h"
 #include "presentation/features/settings/cupom/view/coupon_printer_settings_screen.h"
 #include "presentation/features/settings/view/settings_hub_targets.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/form_text_field.h"
 #include "presentation/widgets/notifications/notification_bell.h"
 #include "presentation/widgets/online_only_notice.h"

@@ -9,7 +9,7 @@
 #include "widget_helpers.h"
 
 #include "presentation/features/orders/widgets/order_details_payee_dialogs.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/screen_title_bar.h"
 
 #include <QClipboard>

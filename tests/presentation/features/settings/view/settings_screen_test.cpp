@@ -19,7 +19,7 @@
 #include "presentation/features/settings/theme/view/theme_customization_settings_screen.h"
 #include "presentation/features/settings/view/settings_screen.h"
 #include "presentation/features/settings/widgets/settings_shortcut_card.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/features/settings/velmora/view/velmora_settings_screen.h"
 #include "presentation/features/velmora/view/velmora_remoto_assinaturas_screen.h"
 #include "presentation/features/settings/ponto/view/ponto_dispositivos_settings_screen.h"

@@ -14,7 +14,7 @@
 #include "core/state/app_scope.h"
 #include "presentation/features/supplies/state/despesas_categorias_predefinidas.h"
 #include "presentation/features/supplies/widgets/nova_despesa_wizard_dialog.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"

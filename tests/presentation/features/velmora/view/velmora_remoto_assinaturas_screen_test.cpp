@@ -18,7 +18,7 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/receipts/view/pdf_preview_screen.h"
 #include "presentation/features/settings/view/settings_hub_targets.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/features/velmora/view/velmora_remoto_assinaturas_screen.h"
 #include "presentation/features/velmora/widgets/velmora_remoto_novo_documento_dialog.h"
 #include "presentation/widgets/arquivo_plataforma.h"

@@ -13,7 +13,7 @@
 #include "presentation/features/settings/view/settings_hub_targets.h"
 #include "presentation/features/settings/cupom/widgets/coupon_footer_template_dialog.h"
 #include "presentation/features/settings/cupom/widgets/coupon_settings_rows.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/quarv_unsaved_changes.h"
 #include "presentation/widgets/form_text_field.h"

@@ -4,7 +4,7 @@
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/auth/controller/auth_controller.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/dialog/quarv_unsaved_changes.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/quarv_progress_ring.h"

@@ -5,7 +5,7 @@
 #include "core/storage/secure_store.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/settings/ponto/widgets/ponto_cadastro_dialog.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/form_text_field.h"

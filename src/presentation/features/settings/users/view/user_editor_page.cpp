@@ -2,8 +2,8 @@
 
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/paint/quarv_icon.h"
-#include "presentation/routing/full_page_route.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/full_page_route.h"
+#include "presentation/navigation/router.h"
 #include "presentation/features/settings/users/widgets/user_edit_form.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 

@@ -9,7 +9,7 @@
 #include "core/write_confirmation/write_confirmation_gate.h"
 #include "presentation/features/administracao/view/administracao_screen.h"
 #include "presentation/widgets/form_text_field.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/settings/users/controller/user_management_controller.h"
 #include "presentation/features/settings/users/controller/user_privileges.h"

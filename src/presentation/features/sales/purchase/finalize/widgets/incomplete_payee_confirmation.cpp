@@ -4,7 +4,7 @@
 #include "domain/entities/usuarios_pagamento_list_result.h"
 #include "infrastructure/sales/sales_local_data_source_payees.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/input/cupom_wedge_detector.h"

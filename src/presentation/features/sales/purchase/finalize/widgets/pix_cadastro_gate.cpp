@@ -4,7 +4,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/payments/view/payment_user_management_screen.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"

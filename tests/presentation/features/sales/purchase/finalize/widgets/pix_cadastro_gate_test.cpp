@@ -2,7 +2,7 @@
 
 #include "presentation/features/payments/view/payment_user_management_screen.h"
 #include "presentation/features/sales/purchase/finalize/widgets/pix_cadastro_gate.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 #include "widget_helpers.h"
 
 #include <QJsonArray>

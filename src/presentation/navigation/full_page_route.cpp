@@ -1,4 +1,4 @@
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 
 #include "core_ui/theme/app_colors.h"
 

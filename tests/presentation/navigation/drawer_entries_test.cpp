@@ -1,4 +1,4 @@
-#include "presentation/routing/drawer_entries.h"
+#include "presentation/navigation/drawer_entries.h"
 
 #include "utils/access/access_control.h"
 #include "utils/access/permission_service.h"

@@ -1,4 +1,4 @@
-#include "presentation/routing/drawer_entries.h"
+#include "presentation/navigation/drawer_entries.h"
 
 #include "domain/permission_codes.h"
 #include "presentation/widgets/paint/quarv_icon.h"

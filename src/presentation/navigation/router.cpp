@@ -1,9 +1,9 @@
-#include "presentation/routing/router.h"
+#include "presentation/navigation/router.h"
 
 #include "core/http/http_request.h"
 #include "core_ui/widgets/tab_reset_on_activate.h"
 #include "core/logging/logger.h"
-#include "presentation/routing/full_page_route.h"
+#include "presentation/navigation/full_page_route.h"
 #include "core/async/spawn.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_unsaved_changes.h"

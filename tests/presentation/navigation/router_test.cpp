@@ -1,7 +1,7 @@
 #include "async_helpers.h"
 
-#include "presentation/routing/full_page_route.h"
-#include "presentation/routing/router.h"
+#include "presentation/navigation/full_page_route.h"
+#include "presentation/navigation/router.h"
 
 #include <QApplication>
 #include <QDialog>
