@@ -19,8 +19,11 @@ Four rules, each over every file of src/ (tests may include anything):
     beyond the services layer's (utils/ may add Gui, Pdf and Svg). A file
     that must break it is listed in UI_FREE_EXCEPTIONS with its reason;
   * the features' graph: a feature (src/presentation/features/<feature>/)
-    includes another feature only where FEATURE_DEPENDS declares it, never
-    presentation/routing/app_router.h, and of presentation/shell/ only the
+    includes another feature only where FEATURE_DEPENDS declares it, nothing
+    of presentation/routing/ (the composition that builds the features: the
+    application router and what it alone uses; the features and the shell
+    take the navigation interface of presentation/navigation/), and of
+    presentation/shell/ only the
     SHARED_SHELL_HEADERS; the table itself has no ring. Inside a feature with
     sections (FEATURE_SECTIONS), a section includes no sibling section and the
     feature's own shell includes no section.
@@ -156,6 +159,13 @@ SHARED_SHELL_HEADERS = {
     "presentation/shell/recuperados_beta_selo.h",
 }
 APP_ROUTER_HEADER = "presentation/routing/app_router.h"
+# The composition above the features: the application router, the field
+# collection's router and the settings pages' access rule include features, so
+# neither a feature nor the shell includes anything here. The router, the
+# full-page route, the drawer's entries and the offline entry's hooks, which
+# they do include, are the navigation interface below them (NAVIGATION_FOLDER).
+COMPOSITION_FOLDER = "presentation/routing/"
+NAVIGATION_FOLDER = "presentation/navigation/"
 # Features split into sections: each section includes its feature's shell (the
 # feature's own role folders) and the shared layers, never a sibling section.
 FEATURE_SECTIONS = {
@@ -279,6 +289,22 @@ def feature_of(relative_path):
     return feature, section
 
 
+def check_interface_include(rel, resolved, number):
+    """The shell and the navigation interface stand below the composition:
+    neither includes presentation/routing/, and the navigation interface,
+    below the features too, includes neither a feature nor the shell."""
+    if rel.startswith(NAVIGATION_FOLDER):
+        if resolved.startswith(COMPOSITION_FOLDER):
+            yield number, (f'"{resolved}" is of the composition above the features, which the '
+                           f"navigation interface ({NAVIGATION_FOLDER}) does not include")
+        elif resolved.startswith(FEATURES_PREFIX) or resolved.startswith("presentation/shell/"):
+            yield number, (f'"{resolved}" stands above the navigation interface ({NAVIGATION_FOLDER}), '
+                           "which the features and the shell include; take it as a hook")
+    elif rel.startswith("presentation/shell/") and resolved.startswith(COMPOSITION_FOLDER):
+        yield number, (f'"{resolved}" is of the composition that builds the shell ({COMPOSITION_FOLDER}); '
+                       f"the shell includes the navigation interface ({NAVIGATION_FOLDER}) only")
+
+
 def check_feature_include(rel, resolved, features, number):
     """The features' graph rules for one include of a feature's file."""
     own = feature_of(rel)
@@ -287,6 +313,11 @@ def check_feature_include(rel, resolved, features, number):
     feature, section = own
     if resolved == APP_ROUTER_HEADER:
         yield number, f'"{resolved}" is the application router, which no feature includes'
+        return
+    if resolved.startswith(COMPOSITION_FOLDER):
+        yield number, (f'"{resolved}" is of the composition that builds the features '
+                       f"({COMPOSITION_FOLDER}), which no feature includes; the navigation "
+                       f"interface is {NAVIGATION_FOLDER}")
         return
     if resolved.startswith("presentation/shell/") and resolved not in SHARED_SHELL_HEADERS:
         yield number, (f'"{resolved}" is of the shell, which a feature includes only for its shared '
@@ -525,6 +556,7 @@ def scan_file(src_root, path, qt, features=None):
                 resolved = resolve_project_include(src_root, path, target)
                 if resolved and not resolved.startswith(".."):
                     yield from check_feature_include(rel, resolved, features, number)
+                    yield from check_interface_include(rel, resolved, number)
                 if role:
                     if resolved and is_widget_header(resolved):
                         yield number, (f'"{target}" is a widget header, which a feature\'s {role}/ folder '

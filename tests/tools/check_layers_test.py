@@ -48,8 +48,12 @@ class CheckLayersTest(unittest.TestCase):
             ("src/presentation/features/demo/view/uses.cpp:2:", "feature 'demo' includes feature 'other'"),
             ("src/presentation/features/demo/view/uses.cpp:3:", "the application router, which no feature includes"),
             ("src/presentation/features/demo/view/uses.cpp:4:", "is of the shell"),
+            ("src/presentation/features/demo/view/uses.cpp:7:", "is of the composition that builds the features"),
             ("src/presentation/features/sales/controller/shell_controller.cpp:2:", "the sales shell includes its section 'sale'"),
             ("src/presentation/features/sales/purchase/view/purchase_page.cpp:2:", "section 'sales/purchase' includes its sibling section 'sale'"),
+            ("src/presentation/navigation/full_page_route.cpp:2:", "which the navigation interface (presentation/navigation/) does not include"),
+            ("src/presentation/navigation/full_page_route.cpp:3:", "stands above the navigation interface"),
+            ("src/presentation/shell/drawer.cpp:2:", "is of the composition that builds the shell"),
             ("src/utils/images.cpp:2:", "<QtWidgets/QLabel> is QtWidgets"),
         ]
         found = self.violations()
@@ -63,12 +67,12 @@ class CheckLayersTest(unittest.TestCase):
             code = check_layers.main(["--root", FIXTURE, "--qt-include-dirs", os.path.join(FIXTURE, "qt"),
                                       "--features", FEATURES])
         self.assertEqual(code, 1)
-        self.assertEqual(len(out.getvalue().splitlines()), 20)
+        self.assertEqual(len(out.getvalue().splitlines()), 24)
 
     def test_without_qt_folders_only_project_rules_apply(self):
         found = check_layers.scan(FIXTURE, None, load_features(FEATURES))
         self.assertFalse([v for v in found if "Qt" in v.split(": ", 1)[1]], found)
-        self.assertEqual(len(found), 17)
+        self.assertEqual(len(found), 21)
 
     def test_a_ring_in_the_feature_table_is_refused_and_named(self):
         found = check_layers.scan(FIXTURE, None, load_features(RING))
@@ -96,7 +100,7 @@ class CheckLayersTest(unittest.TestCase):
         finally:
             del check_layers.UI_FREE_EXCEPTIONS[listed]
         self.assertFalse([v for v in found if v.startswith("src/" + listed)], found)
-        self.assertEqual(len(found), 19)
+        self.assertEqual(len(found), 23)
 
     def test_a_module_includes_of_the_layers_above_only_a_listed_interface(self):
         listed = "presentation/widgets/surface.h"
