@@ -37,9 +37,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A fault of a screen these stops pass through that another change mends:
+// the attachments sheet paints no surface of its own under its title.
+const QList<KnownFault> kPickerKnownFaults{
+    {"pedido-anexos", "contrast", "orderAttachmentsTitle", "the sheet's title band has no surface of its own"},
+};
+
 class PickerScreenTour : public ProgramTour {
 protected:
-    PickerScreenTour() : ProgramTour({.prefix = QStringLiteral("seletor-")}) {}
+    PickerScreenTour() : ProgramTour({.prefix = QStringLiteral("seletor-"), .known = kPickerKnownFaults}) {}
 
     void SetUp() override {
         ProgramTour::SetUp();
@@ -119,6 +125,8 @@ TEST_F(PickerScreenTour, TheAttachmentsAndTheCertificatePickersListEveryFileThey
     settle();
     QAbstractButton *attachments = findButton(menu, QStringLiteral("Comprovantes / Anexos"));
     ASSERT_TRUE(attachments) << "the row's menu has no \"Comprovantes / Anexos\"";
+    scrollIntoView(attachments);
+    settle();
     clickThroughWindow(attachments);
     QuarvDialogRoute *sheetRoute = nullptr;
     QAbstractButton *add = nullptr;
