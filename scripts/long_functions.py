@@ -93,58 +93,63 @@ def functions(text):
     """(first line, last line, name) of each function definition."""
     lines = code_of(text).split("\n")
     found = []
-    # The open braces: ("scope", line, None) for a namespace, a class or data,
-    # ("function", first line, name), ("block", ...) inside a function,
-    # ("init", ...) for a brace that is part of a head.
+    # The braces open outside a function: "scope" for a namespace, a class or
+    # data, "init" for a brace that is part of a head.
     stack = []
-    head = ""  # the code since the last ";", "{" or "}" at scope depth
+    head = []  # the code since the last ";", "{" or "}" at scope depth
+    parens = 0  # "(" less ")" in that head
     start = None  # the line where that head starts
+    function = None  # (first line, name) of the function whose body is open
+    depth = 0  # the braces open in that body
     continued = False  # a preprocessor line continued by a backslash
     for number, line in enumerate(lines, 1):
         stripped = line.strip()
         if continued or stripped.startswith("#"):
             continued = stripped.endswith("\\")
             continue
-        in_function = any(kind == "function" for kind, _, _ in stack)
-        if not in_function and _HEAD_BREAKS.match(stripped):
-            head, start = "", None
+        if function is None and _HEAD_BREAKS.match(stripped):
+            head, parens, start = [], 0, None
             continue
         for ch in line:
-            in_function = any(kind == "function" for kind, _, _ in stack)
-            if in_function:
+            if function is not None:
                 if ch == "{":
-                    stack.append(("block", number, None))
+                    depth += 1
                 elif ch == "}":
-                    kind, first, name = stack.pop()
-                    if kind == "function":
-                        found.append((first, number, name))
-                        head, start = "", None
+                    depth -= 1
+                    if depth == 0:
+                        found.append((function[0], number, function[1]))
+                        function = None
+                        head, parens, start = [], 0, None
                 continue
             if ch == "{":
-                if _brace_in_head(head):
-                    stack.append(("init", number, None))
-                    head += ch
-                elif _opens_function(head):
-                    stack.append(("function", start or number, _function_name(head)))
+                text_before = "".join(head)
+                if parens > 0 or _brace_in_head(text_before):
+                    stack.append("init")
+                    head.append(ch)
+                elif _opens_function(text_before):
+                    function, depth = (start or number, _function_name(text_before)), 1
                 else:
-                    stack.append(("scope", number, None))
-                    head, start = "", None
+                    stack.append("scope")
+                    head, parens, start = [], 0, None
             elif ch == "}":
                 if not stack:
                     continue
-                kind, _, _ = stack.pop()
-                if kind == "init":
-                    head += ch
+                if stack.pop() == "init":
+                    head.append(ch)
                 else:
-                    head, start = "", None
-            elif ch == ";" and not (stack and stack[-1][0] == "init"):
-                head, start = "", None
+                    head, parens, start = [], 0, None
+            elif ch == ";" and not (stack and stack[-1] == "init"):
+                head, parens, start = [], 0, None
             else:
                 if start is None and not ch.isspace():
                     start = number
-                head += ch
-        if not any(kind == "function" for kind, _, _ in stack):
-            head += " "
+                if ch == "(":
+                    parens += 1
+                elif ch == ")":
+                    parens -= 1
+                head.append(ch)
+        if function is None:
+            head.append(" ")
     return found
 
 
