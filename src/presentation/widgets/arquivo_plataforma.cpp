@@ -63,10 +63,11 @@ bool extensaoDeImagem(const QString &extensao) {
 
 }  // namespace
 
-QString ArquivoPlataforma::filtroDoDialogo(const QStringList &extensoes) {
+QString ArquivoPlataforma::filtroDoDialogo(const QStringList &extensoes, Dialogo dialogo) {
     // The images share one filter; every other extension is named by itself,
     // in the order given (the first is the dialog's default).
     QStringList filtros;
+    QStringList permitidos;
     QStringList imagens;
     qsizetype lugarDasImagens = -1;
     for (const QString &bruta : extensoes) {
@@ -75,6 +76,9 @@ QString ArquivoPlataforma::filtroDoDialogo(const QStringList &extensoes) {
             continue;
         }
         const QString padrao = QStringLiteral("*.") + extensao;
+        if (!permitidos.contains(padrao)) {
+            permitidos.append(padrao);
+        }
         if (extensaoDeImagem(extensao)) {
             if (lugarDasImagens < 0) {
                 lugarDasImagens = filtros.size();
@@ -95,6 +99,10 @@ QString ArquivoPlataforma::filtroDoDialogo(const QStringList &extensoes) {
     }
     if (filtros.isEmpty()) {
         return QStringLiteral("Todos os arquivos (*)");
+    }
+    if (dialogo == Dialogo::abrir && filtros.size() > 1) {
+        filtros.prepend(kArquivosPermitidos + QStringLiteral(" (") + permitidos.join(QLatin1Char(' ')) +
+                        QLatin1Char(')'));
     }
     return filtros.join(QStringLiteral(";;"));
 }
@@ -237,7 +245,7 @@ QCoro::Task<std::optional<QString>> ArquivoPlataforma::escolherCaminho(QWidget *
     dialogo->setAttribute(Qt::WA_DeleteOnClose, false);
     dialogo->setAcceptMode(QFileDialog::AcceptOpen);
     dialogo->setFileMode(QFileDialog::ExistingFile);
-    dialogo->setNameFilter(filtroDoDialogo(extensoes));
+    dialogo->setNameFilter(filtroDoDialogo(extensoes, Dialogo::abrir));
     dialogo->setDirectory(pastaInicialEscolher(extensoes));
     dialogo->setWindowModality(janela ? Qt::WindowModal : Qt::ApplicationModal);
     dialogo->open();
@@ -262,7 +270,7 @@ QCoro::Task<std::optional<QString>> ArquivoPlataforma::escolherOndeSalvar(QWidge
     dialogo->setAttribute(Qt::WA_DeleteOnClose, false);
     dialogo->setAcceptMode(QFileDialog::AcceptSave);
     dialogo->setFileMode(QFileDialog::AnyFile);
-    dialogo->setNameFilter(filtroDoDialogo(extensoes));
+    dialogo->setNameFilter(filtroDoDialogo(extensoes, Dialogo::salvar));
     if (!extensoes.isEmpty()) {
         dialogo->setDefaultSuffix(extensoes.first());
     }

@@ -98,10 +98,18 @@ public:
     // The chosen path with an allowed extension: the first one added when the
     // name has none of them.
     static QString comExtensaoPermitida(const QString &caminho, const QStringList &extensoes);
+    // Which file dialog a filter is for.
+    enum class Dialogo { abrir, salvar };
+    static inline const QString kArquivosPermitidos = QStringLiteral("Arquivos permitidos");
     // The file dialog's filters for the extensions: "PDF (*.pdf)", "ZIP
     // (*.zip)", "CSV (*.csv)", the images together as "Imagens (*.png *.jpg)",
     // separated by ";;" in the order given; "Todos os arquivos (*)" for none.
-    static QString filtroDoDialogo(const QStringList &extensoes);
+    // A dialog opens on its first filter: where an open dialog takes more
+    // than one kind, that first filter is "Arquivos permitidos (...)" with
+    // every allowed extension, so every file it takes is listed at once; the
+    // filters of each kind follow it. A save dialog names the kinds only,
+    // the first the one the name gets.
+    static QString filtroDoDialogo(const QStringList &extensoes, Dialogo dialogo);
     // The sharing folder in the application's cache folder.
     static QString pastaCompartilhamento();
     // The user's Documents folder (made when missing), else the home folder.

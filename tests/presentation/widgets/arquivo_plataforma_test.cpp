@@ -23,23 +23,46 @@ using namespace qv;
 using namespace qv::test;
 using namespace Qt::StringLiterals;
 
-TEST(ArquivoPlataformaFilters, TheLabelFollowsTheExtension) {
+// A dialog opens on its first filter. An open dialog that takes more than one
+// kind opens on every allowed file at once, the kinds after it; a save dialog
+// names the kinds only, the first given being the one the name gets.
+TEST(ArquivoPlataformaFilters, TheLabelFollowsTheExtensionAndAnOpenDialogListsEveryAllowedFileFirst) {
+    using Dialogo = ArquivoPlataforma::Dialogo;
     struct Case {
         QStringList extensions;
-        QString filter;
+        QString open;
+        QString save;
     };
     const QList<Case> cases{
-        {{u"pdf"_s}, u"PDF (*.pdf)"_s},
-        {{u"zip"_s}, u"ZIP (*.zip)"_s},
-        {{u"csv"_s}, u"CSV (*.csv)"_s},
-        {{u"png"_s, u"jpg"_s, u"JPEG"_s}, u"Imagens (*.png *.jpg *.JPEG)"_s},
-        // Mixed kinds: one filter each, the first given stays the default.
-        {{u"csv"_s, u"png"_s, u"pdf"_s, u"jpg"_s}, u"CSV (*.csv);;Imagens (*.png *.jpg);;PDF (*.pdf)"_s},
-        {{u"pdf"_s, u" pdf "_s}, u"PDF (*.pdf)"_s},
-        {{}, u"Todos os arquivos (*)"_s},
+        {{u"pdf"_s}, u"PDF (*.pdf)"_s, u"PDF (*.pdf)"_s},
+        {{u"zip"_s}, u"ZIP (*.zip)"_s, u"ZIP (*.zip)"_s},
+        {{u"csv"_s}, u"CSV (*.csv)"_s, u"CSV (*.csv)"_s},
+        // Pictures alone are one kind: nothing to put before them.
+        {{u"png"_s, u"jpg"_s, u"JPEG"_s}, u"Imagens (*.png *.jpg *.JPEG)"_s, u"Imagens (*.png *.jpg *.JPEG)"_s},
+        // An order's attachment, a payment proof, a cash desk's receipt.
+        {{u"pdf"_s, u"jpg"_s, u"jpeg"_s, u"png"_s},
+         u"Arquivos permitidos (*.pdf *.jpg *.jpeg *.png);;PDF (*.pdf);;Imagens (*.jpg *.jpeg *.png)"_s,
+         u"PDF (*.pdf);;Imagens (*.jpg *.jpeg *.png)"_s},
+        // A payee's document: the pictures given first.
+        {{u"jpg"_s, u"jpeg"_s, u"png"_s, u"pdf"_s},
+         u"Arquivos permitidos (*.jpg *.jpeg *.png *.pdf);;Imagens (*.jpg *.jpeg *.png);;PDF (*.pdf)"_s,
+         u"Imagens (*.jpg *.jpeg *.png);;PDF (*.pdf)"_s},
+        // The fiscal certificate: both of its names.
+        {{u"pfx"_s, u"p12"_s}, u"Arquivos permitidos (*.pfx *.p12);;PFX (*.pfx);;P12 (*.p12)"_s,
+         u"PFX (*.pfx);;P12 (*.p12)"_s},
+        {{u"csv"_s, u"png"_s, u"pdf"_s, u"jpg"_s},
+         u"Arquivos permitidos (*.csv *.png *.pdf *.jpg);;CSV (*.csv);;Imagens (*.png *.jpg);;PDF (*.pdf)"_s,
+         u"CSV (*.csv);;Imagens (*.png *.jpg);;PDF (*.pdf)"_s},
+        // One kind given twice is still one kind.
+        {{u"pdf"_s, u" pdf "_s}, u"PDF (*.pdf)"_s, u"PDF (*.pdf)"_s},
+        {{u"pfx"_s, u""_s, u"p12"_s, u"pfx"_s}, u"Arquivos permitidos (*.pfx *.p12);;PFX (*.pfx);;P12 (*.p12)"_s,
+         u"PFX (*.pfx);;P12 (*.p12)"_s},
+        {{}, u"Todos os arquivos (*)"_s, u"Todos os arquivos (*)"_s},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(ArquivoPlataforma::filtroDoDialogo(c.extensions), c.filter) << c.extensions.join(u',').toStdString();
+        SCOPED_TRACE(c.extensions.join(u',').toStdString());
+        EXPECT_EQ(ArquivoPlataforma::filtroDoDialogo(c.extensions, Dialogo::abrir), c.open);
+        EXPECT_EQ(ArquivoPlataforma::filtroDoDialogo(c.extensions, Dialogo::salvar), c.save);
     }
 }
 

@@ -1,6 +1,7 @@
 // The row's delete, edit and print actions against the fake service, with
 // the dialogs answered through the window as a person would.
 #include "escpos_loopback_printer.h"
+#include "file_dialog_listing.h"
 #include "quarv_dialog_test_helpers.h"
 #include "recording_raw_printer.h"
 #include "service_test_fixture.h"
@@ -10,6 +11,7 @@
 #include "domain/permission_codes.h"
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/orders/controller/orders_controller.h"
+#include "presentation/features/orders/widgets/order_attachments_sheet.h"
 #include "presentation/features/orders/widgets/order_row_actions.h"
 #include "presentation/widgets/dialog/order_row_actions_progress.h"
 #include "services/printing/escpos_transport.h"
@@ -18,9 +20,13 @@
 #include "utils/preferences/local_app_config_store.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -335,4 +341,55 @@ TEST_F(OrderRowPrintTest, ARestrictedUsersPurchaseReceiptShowsNoMoney) {
     const QByteArray stream = printer.received();
     EXPECT_TRUE(stream.contains("45"));
     EXPECT_FALSE(stream.contains("R$"));
+}
+
+// "Comprovantes / Anexos" from the row's menu, then the sheet's add button:
+// the file picker opens on every file the sheet takes, a photo of a payment
+// proof listed beside a PDF, and offers each kind after it.
+TEST_F(OrderRowActionsTest, TheAttachmentsPickerOpensOnEveryAllowedFile) {
+    signIn({QString(permission::kPedidosAnexosVisualizar), QString(permission::kPedidosAnexosAdicionar)});
+    service.on(u"GET"_s, u"/api/orders/45/attachments"_s, FakeReply::json(QJsonObject{{"attachments", QJsonArray{}}}));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const QString &name : {u"comprovante.pdf"_s, u"foto.jpg"_s, u"foto2.JPEG"_s, u"print.png"_s, u"notas.txt"_s}) {
+        QFile file(QDir(folder.path()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    OrderSummary order = row();
+    order.alreadyPaid = false;
+    spawn(showOrderRowActions(&host, order, controller(), AppScope::root(), context()));
+    QuarvDialogRoute *menu = waitForRoute(u"Ações do pedido"_s);
+    ASSERT_TRUE(menu);
+    clickThroughWindow(findButton(menu, u"Comprovantes / Anexos"_s));
+    QAbstractButton *add = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QuarvDialogRoute *route : visibleRoutes()) {
+            if (auto *sheet = qobject_cast<OrderAttachmentsSheet *>(route->content())) {
+                add = sheet->findChild<QAbstractButton *>(u"orderAttachmentsAdd"_s);
+            }
+        }
+        return add && add->isVisible() && add->isEnabled();
+    })) << "no attachments sheet with its add button";
+    clickThroughWindow(add);
+    QuarvDialogRoute *tipo = waitForRoute(OrderAttachmentsSheetTexts::kPickTipoTitle);
+    ASSERT_TRUE(tipo);
+    clickThroughWindow(findButton(tipo, OrderAttachmentsSheetTexts::kTipoPix));
+    QuarvDialogRoute *origem = waitForRoute(OrderAttachmentsSheetTexts::kOrigemFile);
+    ASSERT_TRUE(origem);
+    clickThroughWindow(findButton(origem, OrderAttachmentsSheetTexts::kOrigemFile));
+
+    QFileDialog *picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (picker = shownOpenFilePicker()) != nullptr; })) << "no file picker";
+    const QString allowed = u"Arquivos permitidos (*.pdf *.jpg *.jpeg *.png)"_s;
+    EXPECT_EQ(picker->nameFilters(),
+              (QStringList{allowed, u"PDF (*.pdf)"_s, u"Imagens (*.jpg *.jpeg *.png)"_s}));
+    EXPECT_EQ(picker->selectedNameFilter(), allowed);
+    EXPECT_EQ(waitForPickerListing(picker, folder.path(), {u"comprovante.pdf"_s, u"foto.jpg"_s, u"foto2.JPEG"_s,
+                                                           u"print.png"_s}),
+              (QStringList{u"comprovante.pdf"_s, u"foto.jpg"_s, u"foto2.JPEG"_s, u"print.png"_s}));
+    const QPointer<QFileDialog> shown(picker);
+    picker->reject();
+    EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }));
+    EXPECT_EQ(service.count(u"POST"_s, u"/api/orders/45/attachments"_s), 0) << "a cancelled picker sends nothing";
 }
