@@ -347,7 +347,11 @@ QWidget *prominentPart(QWidget *label, QWidget *value, QWidget *parent) {
     layout->setSpacing(0);
     label->setParent(part);
     value->setParent(part);
-    value->setFixedHeight(kValueBoxHeight);
+    // 20 pixels, or the line of a larger font (the total's): its "$" and
+    // commas reach below the digits and are drawn whole too.
+    const auto *sliding = qobject_cast<AutoScrollText *>(value);
+    const int line = sliding ? sliding->label()->fontMetrics().height() : value->fontMetrics().height();
+    value->setFixedHeight(std::max(kValueBoxHeight, line));
     layout->addWidget(label);
     layout->addWidget(value);
     return part;

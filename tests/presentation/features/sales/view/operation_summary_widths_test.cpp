@@ -147,6 +147,7 @@ protected:
         const QFontMetrics metrics(expected);
         const QString text = label->text();
         EXPECT_LE(metrics.horizontalAdvance(text), box->width()) << "the text is wider than its box";
+        EXPECT_LE(metrics.height(), box->height()) << "the text is taller than its box";
         const QRect inWindow(box->mapTo(window.get(), QPoint(0, 0)), box->size());
         EXPECT_TRUE(window->rect().contains(inWindow)) << "the box leaves the window";
         const QRect inPanel(box->mapTo(panel, QPoint(0, 0)), box->size());
