@@ -94,10 +94,10 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return heightOf(plan(innerWidth(width))); }
 
+    // As narrow as the minimum: the columns around the panel share their
+    // width by their stretch, and the panel takes its rows from what it gets.
     QSize sizeHint() const override {
-        const std::vector<int> all = shown(true);
-        const int width = rowNeed(all, true);
-        return {width + horizontalMargins(), heightOf({all})};
+        return {minimumSize().width(), heightOf(plan(rowNeed(shown(true), true)))};
     }
 
     QSize minimumSize() const override {

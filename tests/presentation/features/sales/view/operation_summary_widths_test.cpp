@@ -226,6 +226,16 @@ TEST_F(OperationSummaryWidthsTest, ThePurchaseAndSaleFiguresReadWholeAtEveryWidt
         settle();
         expectFiguresWhole(figures);
     }
+
+    // Figures that grow while the narrow window shows them make room again.
+    ASSERT_TRUE(openAt(600, u"/sales?submenu=purchase"_s));
+    ASSERT_TRUE(waitUntil([] { return shownAnywhere<PurchaseSection>() != nullptr; }));
+    controller().addPurchaseLine(u"Cobre"_s, 1, 932780.5, 3.5, {.pularCapturaDvr = true});
+    settle();
+    auto *panel = shownAnywhere<PurchaseSection>()->summaryPanel();
+    EXPECT_EQ(panel->findChild<QLabel *>(u"summaryWeight"_s)->text(), u"965.561,50 KG"_s);
+    EXPECT_TRUE(panel->findChild<QLabel *>(u"summaryTotalValue"_s)->text().endsWith(u"3.379.464,50"_s));
+    expectFiguresWhole(figures);
 }
 
 TEST_F(OperationSummaryWidthsTest, ThePartnersFiguresReadWholeAtEveryWidth) {
