@@ -73,9 +73,6 @@ public:
         invalidate();
     }
 
-    // How many rows the parts take at this width of the layout.
-    int rowsAt(int width) const { return static_cast<int>(plan(innerWidth(width)).size()); }
-
     void addItem(QLayoutItem *item) override { m_parts.push_back({item, 0, 0, 0, 0, false}); }
     int count() const override { return static_cast<int>(m_parts.size()); }
     QLayoutItem *itemAt(int index) const override {
