@@ -8,6 +8,8 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLayout>
+#include <QLayoutItem>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -15,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 namespace qv {
 
@@ -25,6 +29,287 @@ namespace {
 constexpr int kProminentHeight = 48;
 constexpr int kValueBoxHeight = 20;
 constexpr int kRadius = 12;
+// The least width the counterparty's name keeps beside the figures in one
+// row; with less the figures go to a row of their own.
+constexpr int kNameRoom = 140;
+// Between two figures side by side.
+constexpr int kFigureGap = 8;
+
+// The panel's parts side by side in one row when every figure fits whole
+// beside the name's room; otherwise each group (the order and the name; the
+// figures) takes a row of its own, and a group whose parts do not fit side
+// by side goes on in a row below. A part is never narrower than its minimum
+// (a figure's whole text); the width left is shared by stretch. The divider
+// stands between the groups: upright in one row, across between the rows.
+class SummaryRowsLayout final : public QLayout {
+public:
+    struct Options {
+        QMargins margins;
+        int rowHeight = 0;  // 0: the tallest part of the row
+        int rowGap = 0;
+        bool joinGroups = true;  // all in one row when it fits
+    };
+
+    SummaryRowsLayout(QWidget *parent, Options options) : QLayout(parent), m_options(options) {
+        setContentsMargins(options.margins);
+        setSpacing(0);
+    }
+
+    ~SummaryRowsLayout() override {
+        for (const Part &part : m_parts) {
+            delete part.item;
+        }
+    }
+
+    void addPart(QWidget *widget, int group, int stretch, int spaceBefore = 0, int room = 0) {
+        addChildWidget(widget);
+        m_parts.push_back({new QWidgetItem(widget), group, stretch, spaceBefore, room, false});
+        invalidate();
+    }
+
+    void addDivider(QWidget *widget, int spaceBefore) {
+        addChildWidget(widget);
+        m_parts.push_back({new QWidgetItem(widget), -1, 0, spaceBefore, 0, true});
+        invalidate();
+    }
+
+    void addItem(QLayoutItem *item) override { m_parts.push_back({item, 0, 0, 0, 0, false}); }
+    int count() const override { return static_cast<int>(m_parts.size()); }
+    QLayoutItem *itemAt(int index) const override {
+        return index >= 0 && index < count() ? m_parts.at(static_cast<size_t>(index)).item : nullptr;
+    }
+    QLayoutItem *takeAt(int index) override {
+        if (index < 0 || index >= count()) {
+            return nullptr;
+        }
+        QLayoutItem *item = m_parts.at(static_cast<size_t>(index)).item;
+        m_parts.erase(m_parts.begin() + index);
+        invalidate();
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return heightOf(plan(innerWidth(width))); }
+
+    // As narrow as the minimum: the columns around the panel share their
+    // width by their stretch, and the panel takes its rows from what it gets.
+    QSize sizeHint() const override {
+        return {minimumSize().width(), heightOf(plan(rowNeed(shown(true), true)))};
+    }
+
+    QSize minimumSize() const override {
+        int width = 0;
+        for (const int index : shown(false)) {
+            width = std::max(width, m_parts.at(static_cast<size_t>(index)).item->minimumSize().width());
+        }
+        // The height the width gives comes from heightForWidth.
+        return {width + horizontalMargins(), heightOf({shown(true)})};
+    }
+
+    void setGeometry(const QRect &rect) override {
+        QLayout::setGeometry(rect);
+        const QRect area = rect.marginsRemoved(contentsMargins());
+        const std::vector<std::vector<int>> rows = plan(area.width());
+        const Part *divider = dividerPart();
+        int y = area.top();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const std::vector<int> &row = rows.at(r);
+            const int height = rowHeight(row);
+            const std::vector<int> widths = share(row, area.width());
+            int x = area.left();
+            for (size_t i = 0; i < row.size(); ++i) {
+                const Part &part = m_parts.at(static_cast<size_t>(row.at(i)));
+                if (i > 0) {
+                    x += part.spaceBefore;
+                }
+                part.item->setGeometry(QRect(x, y, widths.at(i), height));
+                x += widths.at(i);
+            }
+            y += height;
+            if (r + 1 < rows.size()) {
+                if (divider && r == 0) {
+                    // Across, in the gap under the first row.
+                    divider->item->setGeometry(QRect(area.left(), y + (m_options.rowGap - 1) / 2, area.width(), 1));
+                }
+                y += m_options.rowGap;
+            }
+        }
+        if (divider && rows.size() == 1 && std::find(rows.front().begin(), rows.front().end(),
+                                                     static_cast<int>(divider - m_parts.data())) == rows.front().end()) {
+            divider->item->setGeometry(QRect());
+        }
+    }
+
+private:
+    struct Part {
+        QLayoutItem *item;
+        int group;
+        int stretch;
+        int spaceBefore;
+        int room;
+        bool divider;
+    };
+
+    int horizontalMargins() const { return contentsMargins().left() + contentsMargins().right(); }
+    int innerWidth(int width) const { return std::max(0, width - horizontalMargins()); }
+
+    const Part *dividerPart() const {
+        for (const Part &part : m_parts) {
+            if (part.divider && !part.item->isEmpty()) {
+                return &part;
+            }
+        }
+        return nullptr;
+    }
+
+    // The parts shown, in order; the divider too when asked.
+    std::vector<int> shown(bool withDivider) const {
+        std::vector<int> indices;
+        for (size_t i = 0; i < m_parts.size(); ++i) {
+            const Part &part = m_parts.at(i);
+            if (!part.item->isEmpty() && (withDivider || !part.divider)) {
+                indices.push_back(static_cast<int>(i));
+            }
+        }
+        return indices;
+    }
+
+    int least(const Part &part) const {
+        if (part.divider) {
+            return 1;
+        }
+        return std::max(part.item->minimumSize().width(), part.room);
+    }
+
+    int rowNeed(const std::vector<int> &row, bool withRoom) const {
+        int need = 0;
+        for (size_t i = 0; i < row.size(); ++i) {
+            const Part &part = m_parts.at(static_cast<size_t>(row.at(i)));
+            need += withRoom ? least(part) : part.item->minimumSize().width();
+            if (i > 0) {
+                need += part.spaceBefore;
+            }
+        }
+        return need;
+    }
+
+    // The rows at this inner width, each a list of part indices.
+    std::vector<std::vector<int>> plan(int width) const {
+        const std::vector<int> all = shown(true);
+        if (all.empty()) {
+            return {};
+        }
+        if (m_options.joinGroups && rowNeed(all, true) <= width) {
+            return {all};
+        }
+        std::vector<std::vector<int>> rows;
+        std::vector<int> row;
+        int used = 0;
+        int group = INT_MIN;
+        for (const int index : shown(false)) {
+            const Part &part = m_parts.at(static_cast<size_t>(index));
+            const int need = least(part) + (row.empty() ? 0 : part.spaceBefore);
+            if (!row.empty() && (part.group != group || used + need > width)) {
+                rows.push_back(std::move(row));
+                row.clear();
+                used = 0;
+            }
+            used += row.empty() ? least(part) : need;
+            row.push_back(index);
+            group = part.group;
+        }
+        if (!row.empty()) {
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+    int rowHeight(const std::vector<int> &row) const {
+        if (m_options.rowHeight > 0) {
+            return m_options.rowHeight;
+        }
+        int height = 0;
+        for (const int index : row) {
+            const Part &part = m_parts.at(static_cast<size_t>(index));
+            if (!part.divider) {
+                height = std::max(height, part.item->sizeHint().height());
+            }
+        }
+        return height;
+    }
+
+    int heightOf(const std::vector<std::vector<int>> &rows) const {
+        int height = contentsMargins().top() + contentsMargins().bottom();
+        for (size_t r = 0; r < rows.size(); ++r) {
+            height += rowHeight(rows.at(r)) + (r > 0 ? m_options.rowGap : 0);
+        }
+        return height;
+    }
+
+    // The widths of a row's parts: each at least its minimum (the name its
+    // room, as far as the row holds it), the rest shared by stretch.
+    std::vector<int> share(const std::vector<int> &row, int width) const {
+        std::vector<int> widths(row.size(), 0);
+        std::vector<bool> settled(row.size(), false);
+        int free = width;
+        for (size_t i = 0; i < row.size(); ++i) {
+            const Part &part = m_parts.at(static_cast<size_t>(row.at(i)));
+            if (i > 0) {
+                free -= part.spaceBefore;
+            }
+            if (part.stretch == 0) {
+                widths.at(i) = least(part);
+                settled.at(i) = true;
+                free -= widths.at(i);
+            }
+        }
+        // A stretched part whose share falls below its minimum keeps its
+        // minimum; the others share again what is left.
+        for (bool again = true; again;) {
+            again = false;
+            int stretch = 0;
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (!settled.at(i)) {
+                    stretch += m_parts.at(static_cast<size_t>(row.at(i))).stretch;
+                }
+            }
+            if (stretch == 0) {
+                break;
+            }
+            for (size_t i = 0; i < row.size(); ++i) {
+                const Part &part = m_parts.at(static_cast<size_t>(row.at(i)));
+                if (settled.at(i)) {
+                    continue;
+                }
+                const int minimum = std::min(least(part), std::max(part.item->minimumSize().width(), free));
+                if (free * part.stretch / stretch < minimum) {
+                    widths.at(i) = minimum;
+                    settled.at(i) = true;
+                    free -= minimum;
+                    again = true;
+                }
+            }
+            if (!again) {
+                int left = free;
+                size_t last = row.size();
+                for (size_t i = 0; i < row.size(); ++i) {
+                    if (!settled.at(i)) {
+                        widths.at(i) = free * m_parts.at(static_cast<size_t>(row.at(i))).stretch / stretch;
+                        left -= widths.at(i);
+                        last = i;
+                    }
+                }
+                if (last < row.size()) {
+                    widths.at(last) += left;  // the rounding's pixels
+                }
+            }
+        }
+        return widths;
+    }
+
+    Options m_options;
+    std::vector<Part> m_parts;
+};
 
 QFont sized(int pixels, QFont::Weight weight) {
     QFont font;
@@ -34,7 +319,7 @@ QFont sized(int pixels, QFont::Weight weight) {
 }
 
 QLabel *captionLabel(const QString &text, QWidget *parent, Qt::Alignment alignment = Qt::AlignLeft) {
-    auto *label = new SummaryValueLabel(text, false, parent);
+    auto *label = new SummaryValueLabel(text, parent);
     label->setFont(sized(12, QFont::Medium));
     label->setAlignment(alignment | Qt::AlignVCenter);
     QPalette palette = label->palette();
@@ -59,11 +344,13 @@ QWidget *prominentPart(QWidget *label, QWidget *value, QWidget *parent) {
     layout->setSpacing(0);
     label->setParent(part);
     value->setParent(part);
-    value->setFixedHeight(kValueBoxHeight);
+    // 20 pixels, or the line of a larger font (the total's): its "$" and
+    // commas reach below the digits and are drawn whole too.
+    const auto *sliding = qobject_cast<AutoScrollText *>(value);
+    const int line = sliding ? sliding->label()->fontMetrics().height() : value->fontMetrics().height();
+    value->setFixedHeight(std::max(kValueBoxHeight, line));
     layout->addWidget(label);
     layout->addWidget(value);
-    part->setMinimumWidth(0);
-    part->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return part;
 }
 
@@ -91,38 +378,12 @@ bool SummaryInfoPanelData::showsLike(const SummaryInfoPanelData &other) const {
 
 // ----- value label -----
 
-SummaryValueLabel::SummaryValueLabel(const QString &text, bool fitDown, QWidget *parent)
-    : QLabel(text, parent), m_fitDown(fitDown) {
+SummaryValueLabel::SummaryValueLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-}
-
-QSize SummaryValueLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
-
-QString SummaryValueLabel::drawnText() const {
-    if (m_fitDown) {
-        return text();
-    }
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
-}
-
-void SummaryValueLabel::paintEvent(QPaintEvent *event) {
-    Q_UNUSED(event);
-    QPainter painter(this);
-    const QRect area = contentsRect();
-    QFont font = this->font();
-    if (m_fitDown) {
-        // Scaled down until the whole text fits, never up.
-        const int width = QFontMetrics(font).horizontalAdvance(text());
-        if (width > area.width() && area.width() > 0 && font.pixelSize() > 0) {
-            font.setPixelSize(std::max(6, font.pixelSize() * area.width() / width));
-        }
-    }
-    painter.setFont(font);
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    const QString shown = m_fitDown ? text() : drawnText();
-    painter.drawText(area, static_cast<int>(alignment()), shown);
+    // A plain one-line label asks for the width of its whole text, and the
+    // panel's rows never give it less.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 // ----- field -----
@@ -142,7 +403,6 @@ SummaryField::SummaryField(QWidget *label, QWidget *value, bool alignEnd, QWidge
     }
     layout->addWidget(label);
     layout->addWidget(value);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 // ----- panel -----
@@ -186,7 +446,6 @@ void SummaryInfoPanel::showValues() {
     if (m_data.prominent) {
         if (m_order) {
             m_order->setText(m_data.orderValue);
-            fitOrderPart();
         }
         if (m_weight) {
             m_weight->setText(prominentWeightText(m_data.totalWeight));
@@ -197,6 +456,8 @@ void SummaryInfoPanel::showValues() {
     } else {
         if (m_orderText) {
             m_orderText->setText(m_data.orderValue);
+            // The code reads whole: its part is never narrower than its text.
+            m_orderText->setMinimumWidth(m_orderText->label()->sizeHint().width());
         }
         if (m_weight) {
             m_weight->setText(u"Peso Total: "_s + framedWeightText(m_data.totalWeight));
@@ -232,8 +493,6 @@ void SummaryInfoPanel::rebuild() {
     m_eye = nullptr;
     m_counterparty = nullptr;
     m_order = nullptr;
-    m_orderPart = nullptr;
-    m_orderCaption = nullptr;
     m_orderText = nullptr;
     m_weight = nullptr;
     m_items = nullptr;
@@ -276,56 +535,37 @@ QWidget *SummaryInfoPanel::buildRotuloTotal() {
     return box;
 }
 
-void SummaryInfoPanel::fitOrderPart() {
-    if (!m_orderPart || !m_order) {
-        return;
-    }
-    int width = m_order->fontMetrics().horizontalAdvance(m_order->text());
-    if (m_orderCaption) {
-        width = std::max(width, m_orderCaption->fontMetrics().horizontalAdvance(m_orderCaption->text()));
-    }
-    m_orderPart->setFixedWidth(width + 4);
-}
-
 QWidget *SummaryInfoPanel::buildProminentGluedLayout() {
     const AppColors &colors = AppColors::current();
     const QColor accent = prominentBorderColor();
     auto *row = new QWidget(this);
     row->setObjectName(u"summaryProminent"_s);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 2, 12, 2);
-    layout->setSpacing(0);
-    row->setFixedHeight(kProminentHeight + 4);
+    // Rows of 48 pixels: the figures beside the name while they fit whole,
+    // else in a row under it.
+    auto *layout = new SummaryRowsLayout(
+        row, {.margins = QMargins(12, 2, 12, 2), .rowHeight = kProminentHeight, .rowGap = 1, .joinGroups = true});
 
+    // The code is read out to the office: it takes the width of its text and
+    // never elides; the counterparty's name gives way.
     auto *order = new SummaryValueLabel(m_data.orderValue);
     order->setObjectName(u"summaryOrder"_s);
     order->setFont(sized(14, QFont::Bold));
     m_order = order;
-    // The code is read out to the office: it takes the width of its text and
-    // never elides; the counterparty's name gives way.
-    QLabel *orderCaption = captionLabel(m_data.orderLabel, nullptr);
-    m_orderCaption = orderCaption;
-    m_orderPart = prominentPart(orderCaption, order, row);
-    // Fixed, not ignored: a part without stretch is laid out at its size hint.
-    m_orderPart->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    layout->addWidget(m_orderPart, 0);
-    fitOrderPart();
-    layout->addSpacing(6);
+    layout->addPart(prominentPart(captionLabel(m_data.orderLabel, nullptr), order, row), 0, 0);
 
     auto *counterparty = new AutoScrollText(m_data.counterpartyValue, sized(14, QFont::Bold), false);
     counterparty->setObjectName(u"summaryCounterparty"_s);
     m_counterparty = counterparty;
-    layout->addWidget(prominentPart(captionLabel(m_data.counterpartyLabel, nullptr), counterparty, row), 5);
+    layout->addPart(prominentPart(captionLabel(m_data.counterpartyLabel, nullptr), counterparty, row), 0, 5, 6,
+                    kNameRoom);
 
-    layout->addSpacing(10);
     auto *divider = new QFrame(row);
-    divider->setFixedWidth(1);
+    divider->setObjectName(u"summaryDivider"_s);
     divider->setAutoFillBackground(true);
     QPalette dividerPalette = divider->palette();
     dividerPalette.setColor(QPalette::Window, withOpacity(colors.outline, 0.5));
     divider->setPalette(dividerPalette);
-    layout->addWidget(divider);
-    layout->addSpacing(10);
+    layout->addDivider(divider, 10);
 
     auto *weight = new SummaryValueLabel(QString());
     weight->setObjectName(u"summaryWeight"_s);
@@ -333,23 +573,25 @@ QWidget *SummaryInfoPanel::buildProminentGluedLayout() {
     weight->setFont(sized(14, QFont::Bold));
     weight->setAlignment(Qt::AlignCenter);
     colour(weight, QColor::fromRgba(kWeightBlue));
-    layout->addWidget(prominentPart(captionLabel(u"Peso Total"_s, nullptr, Qt::AlignHCenter), weight, row), 2);
+    layout->addPart(prominentPart(captionLabel(u"Peso Total"_s, nullptr, Qt::AlignHCenter), weight, row), 1, 2, 10);
 
     auto *items = new SummaryValueLabel(QString());
     items->setObjectName(u"summaryItems"_s);
     m_items = items;
     items->setFont(sized(18, QFont::Bold));
     items->setAlignment(Qt::AlignCenter);
-    layout->addWidget(prominentPart(captionLabel(u"Itens"_s, nullptr, Qt::AlignHCenter), items, row), 1);
+    layout->addPart(prominentPart(captionLabel(u"Itens"_s, nullptr, Qt::AlignHCenter), items, row), 1, 1,
+                    kFigureGap);
 
     if (m_data.showTotal) {
-        auto *value = new SummaryValueLabel(QString(), true);
+        // Whole at its own size: the row makes room for it, never the font.
+        auto *value = new SummaryValueLabel(QString());
         value->setObjectName(u"summaryTotalValue"_s);
         m_total = value;
         value->setFont(sized(22, QFont::ExtraBold));
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         colour(value, accent);
-        layout->addWidget(prominentPart(buildRotuloTotal(), value, row), 3);
+        layout->addPart(prominentPart(buildRotuloTotal(), value, row), 1, 3, kFigureGap);
     }
     return row;
 }
@@ -357,50 +599,46 @@ QWidget *SummaryInfoPanel::buildProminentGluedLayout() {
 QWidget *SummaryInfoPanel::buildInfoContainer() {
     auto *box = new QWidget(this);
     box->setObjectName(u"summaryFramed"_s);
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(8);
+    // The order, the name and the total over the weight, the items and the
+    // profit; a row whose figures do not fit whole side by side goes on below.
+    auto *layout = new SummaryRowsLayout(
+        box, {.margins = QMargins(16, 16, 16, 16), .rowHeight = 0, .rowGap = 8, .joinGroups = false});
 
-    auto *first = new QHBoxLayout;
-    first->setSpacing(8);
     auto *order = new AutoScrollText(m_data.orderValue, sized(16, QFont::Bold), true);
     order->setObjectName(u"summaryOrder"_s);
     m_orderText = order;
-    first->addWidget(new SummaryField(captionLabel(m_data.orderLabel, nullptr), order, false, box), 15);
+    layout->addPart(new SummaryField(captionLabel(m_data.orderLabel, nullptr), order, false, box), 0, 15);
     auto *counterparty = new AutoScrollText(m_data.counterpartyValue, sized(16, QFont::Bold), false);
     counterparty->setObjectName(u"summaryCounterparty"_s);
     m_counterparty = counterparty;
-    first->addWidget(new SummaryField(captionLabel(m_data.counterpartyLabel, nullptr), counterparty, false, box), 50);
+    layout->addPart(new SummaryField(captionLabel(m_data.counterpartyLabel, nullptr), counterparty, false, box), 0,
+                    50, 8, kNameRoom);
     if (m_data.showTotal) {
         auto *value = new SummaryValueLabel(QString());
         value->setObjectName(u"summaryTotalValue"_s);
         m_total = value;
         value->setFont(sized(16, QFont::Bold));
         colour(value, QColor::fromRgba(kFramedValueGreen));
-        first->addWidget(new SummaryField(buildRotuloTotal(), value, true, box), 35);
+        layout->addPart(new SummaryField(buildRotuloTotal(), value, true, box), 0, 35, 8);
     }
-    layout->addLayout(first);
 
-    auto *second = new QHBoxLayout;
-    second->setSpacing(8);
-    auto *weight = new SummaryValueLabel(QString(), false, box);
+    auto *weight = new SummaryValueLabel(QString(), box);
     weight->setObjectName(u"summaryWeight"_s);
     m_weight = weight;
     colour(weight, QColor::fromRgba(kWeightBlue));
-    second->addWidget(weight, 1);
-    auto *items = new SummaryValueLabel(QString(), false, box);
+    layout->addPart(weight, 1, 1);
+    auto *items = new SummaryValueLabel(QString(), box);
     items->setObjectName(u"summaryItems"_s);
     m_items = items;
     items->setAlignment((m_data.itemsAlignedRight ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter);
-    second->addWidget(items, 1);
+    layout->addPart(items, 1, 1, kFigureGap);
     if (m_data.profitValue && m_data.valuesVisible) {
-        auto *profit = new SummaryValueLabel(QString(), false, box);
+        auto *profit = new SummaryValueLabel(QString(), box);
         profit->setObjectName(u"summaryProfit"_s);
         m_profit = profit;
         profit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        second->addWidget(profit, 1);
+        layout->addPart(profit, 1, 1, kFigureGap);
     }
-    layout->addLayout(second);
     return box;
 }
 

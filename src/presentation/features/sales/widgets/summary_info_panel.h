@@ -38,22 +38,12 @@ struct SummaryInfoPanelData {
     bool showsLike(const SummaryInfoPanelData &other) const;
 };
 
-// A text on one line, cut with an ellipsis when it does not fit, or (fitDown)
-// drawn smaller until it fits. text() stays the whole text.
+// A text on one line, never wrapped nor cut: it asks for the width of its
+// whole text at its own font, and the panel's rows give it that much.
 class SummaryValueLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit SummaryValueLabel(const QString &text, bool fitDown = false, QWidget *parent = nullptr);
-
-    QSize minimumSizeHint() const override;
-    // What is drawn: the text, elided or not.
-    QString drawnText() const;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    bool m_fitDown;
+    explicit SummaryValueLabel(const QString &text, QWidget *parent = nullptr);
 };
 
 // A label stacked over its value, 4 pixels apart, aligned to the start or to
@@ -65,8 +55,9 @@ public:
 };
 
 // The summary of the operation being entered: order, counterparty, total
-// weight, number of lines and total value, in the prominent one-row layout or
-// the framed two-row one. The masking of money values is the section's state:
+// weight, number of lines and total value, in the prominent layout (one row,
+// or the figures in a row of their own when they do not fit whole beside the
+// name) or the framed one (two rows, more when the figures need them). The masking of money values is the section's state:
 // the panel shows it and its eye calls the section.
 class SummaryInfoPanel : public QWidget {
     Q_OBJECT
@@ -99,7 +90,6 @@ private:
     // Builds the widgets of the layout; showValues fills them.
     void rebuild();
     void showValues();
-    void fitOrderPart();
     QWidget *buildProminentGluedLayout();
     QWidget *buildInfoContainer();
     QWidget *buildRotuloTotal();
@@ -109,8 +99,6 @@ private:
     QPointer<QToolButton> m_eye;
     QPointer<AutoScrollText> m_counterparty;
     QPointer<QLabel> m_order;          // prominent layout
-    QPointer<QWidget> m_orderPart;     // the code and its caption, as wide as their text
-    QPointer<QLabel> m_orderCaption;
     QPointer<AutoScrollText> m_orderText;  // framed layout
     QPointer<QLabel> m_weight;
     QPointer<QLabel> m_items;
