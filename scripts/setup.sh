@@ -14,7 +14,7 @@ PACKAGES=(
   libssl-dev libcrypt-dev libqrencode-dev libserialport-dev libmpv-dev
   libsqlite3-dev libzip-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  openssl sqlite3 xvfb xauth openbox fonts-liberation2 fonts-material-design-icons-iconfont dbus
+  openssl sqlite3 xvfb xauth openbox xcompmgr fonts-liberation2 fonts-material-design-icons-iconfont dbus
   python3 g++-mingw-w64-x86-64-posix
   python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-ugly

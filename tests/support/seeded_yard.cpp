@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <memory>
@@ -234,6 +235,24 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
                                            {"permissoes", QJsonArray{}},
                                            {"unidade_atual", QJsonObject{{"tenant_id", 12}, {"codigo_cliente", "1012"}}}}));
     service.on("GET", QStringLiteral("/api/ping"), FakeReply::json(QJsonObject{{"status", "ok"}}));
+
+    // The yard's accounts; a new one whose login is taken is refused with
+    // the service's own text.
+    const QJsonArray accounts{
+        QJsonObject{{"id", 42}, {"usuario", kLogin}, {"privilegio", "Master"}, {"nome", "Marta"}, {"sobrenome", "Lima"}},
+        QJsonObject{{"id", 43}, {"usuario", "ana"}, {"privilegio", "User"}, {"nome", "Ana"}, {"sobrenome", "Costa"}},
+    };
+    service.on("GET", QStringLiteral("/user_management/users"), FakeReply::json(QJsonObject{{"users", accounts}}));
+    service.on("POST", QStringLiteral("/user_management/users"), [accounts](const RecordedRequest &r) {
+        const QString login = QJsonDocument::fromJson(r.body).object().value("usuario").toString().trimmed();
+        for (const QJsonValue &account : accounts) {
+            if (account.toObject().value("usuario").toString().compare(login, Qt::CaseInsensitive) == 0) {
+                return FakeReply::json(QJsonObject{{"error", QStringLiteral("Já existe um usuário com o login %1.").arg(login)}},
+                                       409);
+            }
+        }
+        return FakeReply::json(QJsonObject{{"success", true}}, 201);
+    });
 
     // Orders: one page of every type, the sales taken first; a page of one
     // side holds the client history's orders too.

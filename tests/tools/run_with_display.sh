@@ -3,12 +3,26 @@
 # openbox window manager, as a person's desktop has one: the program gets
 # QT_QPA_PLATFORM=xcb and DISPLAY. Exits 77 (a skip for ctest) where Xvfb or
 # openbox is not installed; scripts/setup.sh installs both.
+#
+# With --composited (or QV_DISPLAY_COMPOSITED=1) the xcompmgr compositing
+# manager runs too, as on a desktop that blends translucent windows, and the
+# program gets QV_DISPLAY_COMPOSITED=1 to know it (it waits for the
+# compositor's selection itself). Exits 77 there when xcompmgr is missing.
 set -u
+composited="${QV_DISPLAY_COMPOSITED:-}"
+if [ "${1:-}" = "--composited" ]; then
+  composited=1
+  shift
+fi
 if [ $# -lt 1 ]; then
-  echo "usage: $0 PROGRAM [ARGUMENTS...]" >&2
+  echo "usage: $0 [--composited] PROGRAM [ARGUMENTS...]" >&2
   exit 2
 fi
-for tool in Xvfb openbox; do
+tools="Xvfb openbox"
+if [ -n "$composited" ]; then
+  tools="$tools xcompmgr"
+fi
+for tool in $tools; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "skipped: $tool is not installed (scripts/setup.sh installs it)"
     exit 77
@@ -18,7 +32,9 @@ done
 scratch="$(mktemp -d)"
 xpid=""
 wmpid=""
+cmpid=""
 finish() {
+  [ -n "$cmpid" ] && kill "$cmpid" 2>/dev/null
   [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
   wait 2>/dev/null
@@ -71,6 +87,14 @@ if [ ! -e "$scratch/wm-ready" ]; then
   echo "openbox did not start" >&2
   cat "$scratch/openbox.log" >&2
   exit 1
+fi
+
+if [ -n "$composited" ]; then
+  xcompmgr >"$scratch/xcompmgr.log" 2>&1 &
+  cmpid=$!
+  export QV_DISPLAY_COMPOSITED=1
+else
+  unset QV_DISPLAY_COMPOSITED
 fi
 
 "$@"

@@ -8,6 +8,7 @@
 #include "core/config/environment.h"
 #include "core/config/service_endpoints.h"
 #include "core_ui/window/desktop_window_config.h"
+#include "presentation/widgets/dialog/quarv_dialog_barrier.h"
 #include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
 #include "presentation/features/fiscal/view/nfe_hub_screen.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
@@ -59,6 +60,13 @@ QString tourFileStem(QString text) {
 
 bool onTourDisplay() {
     return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+bool tourComposited() { return !qEnvironmentVariableIsEmpty("QV_DISPLAY_COMPOSITED"); }
+
+bool awaitTourDisplayMode() {
+    const bool wanted = tourComposited();
+    return waitUntil([&] { return platformComposesTranslucentWindows() == wanted; }, 15000ms);
 }
 
 std::optional<QString> knownFinding(const QList<KnownFault> &known, const QString &stop, const ScreenFault &fault) {
@@ -144,6 +152,7 @@ void ProgramTour::SetUp() {
     if (!onTourDisplay()) {
         GTEST_SKIP() << kTourDisplayNeeded;
     }
+    ASSERT_TRUE(awaitTourDisplayMode()) << (tourComposited() ? "the compositor never came" : "a compositor runs");
     internet.on("GET", QStringLiteral("/generate_204"), FakeReply::empty(204));
     internet.on("GET", QStringLiteral("/"), FakeReply::text("ok", 200, "text/html"));
     internet.start();

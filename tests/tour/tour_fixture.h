@@ -58,6 +58,13 @@ inline constexpr const char *kTourDisplayNeeded =
     "the tour runs on an X server with a window manager: "
     "tests/tools/run_with_display.sh qv_tests_tour (its ctest entry does so)";
 
+// Whether the tour's display runs a compositing manager
+// (run_with_display.sh --composited says so in QV_DISPLAY_COMPOSITED).
+bool tourComposited();
+// Waits until the program sees the display as the tour started it (the
+// compositor's selection owned or not); false when it never does.
+bool awaitTourDisplayMode();
+
 // A fault of today's tree that another change fixes: the stop (a prefix of
 // its name without its number, "" for every stop), the kind, and a piece of
 // the widget's text or object name ("*": any widget of those stops).

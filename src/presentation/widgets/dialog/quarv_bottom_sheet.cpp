@@ -74,6 +74,19 @@ QRect QuarvBottomSheet::surfaceRect() const {
 void QuarvBottomSheet::placeSurface() {
     m_layout->setContentsMargins(0, surfaceRect().top(), 0, 0);
     update();
+    if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(this)) {
+        route->refreshShape();
+        route->update();
+    }
+}
+
+QPainterPath QuarvBottomSheet::surfaceShape() const {
+    const QRectF surface = surfaceRect();
+    QPainterPath path;
+    path.addRoundedRect(surface, kRadius, kRadius);
+    QPainterPath square;
+    square.addRect(surface.adjusted(0, surface.height() / 2, 0, 0));
+    return path.united(square);
 }
 
 void QuarvBottomSheet::adaptToScreen(const QuarvScreenMetrics &metrics) {
@@ -91,12 +104,7 @@ QSize QuarvBottomSheet::sizeHint() const {
 void QuarvBottomSheet::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF surface = surfaceRect();
-    QPainterPath path;
-    path.addRoundedRect(surface, kRadius, kRadius);
-    QPainterPath square;
-    square.addRect(surface.adjusted(0, surface.height() / 2, 0, 0));
-    p.fillPath(path.united(square), AppColors::current().surface);
+    p.fillPath(surfaceShape(), AppColors::current().surface);
 }
 
 void QuarvBottomSheet::mousePressEvent(QMouseEvent *event) {

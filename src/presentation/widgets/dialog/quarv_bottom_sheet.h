@@ -5,6 +5,7 @@
 // height the window offers; dragging the grabber down shrinks it to half that
 // height, and further down closes it. A tap above it closes it too. Callers
 // may open it lower and let it shrink to another share (setMinExtent).
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
 #include "presentation/widgets/dialog/quarv_screen_metrics.h"
 
 #include <QVariant>
@@ -21,7 +22,7 @@ namespace qv {
 // The sheet fills the room of its dialog route from the top inset down to the
 // window's foot; what shows of it is the surface in its lower part, as high as
 // the extent asks. The part above the surface is the route's dimmed barrier.
-class QuarvBottomSheet : public QWidget, public QuarvScreenAdaptive {
+class QuarvBottomSheet : public QWidget, public QuarvScreenAdaptive, public QuarvShapedSurface {
     Q_OBJECT
 public:
     static constexpr int kRadius = 16;
@@ -46,6 +47,8 @@ public:
     QWidget *grabber() const { return m_grabber; }
 
     void adaptToScreen(const QuarvScreenMetrics &metrics) override;
+    // The surface: rounded at the top, square at the window's foot.
+    QPainterPath surfaceShape() const override;
     QSize sizeHint() const override;
 
 protected:

@@ -183,18 +183,43 @@ void QuarvDialogRoute::relayout() {
     if (m_content->geometry() != target) {
         m_content->setGeometry(target);
     }
-    if (m_barrierOverlay) {
-        // Only the content shows; the host, dimmed by its overlay, is seen
-        // around it.
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(target), 28, 28);
-        const QRegion region(shape.toFillPolygon().toPolygon());
-        if (mask() != region) {
-            setMask(region);
-        }
-    }
+    refreshShape();
     m_relayingOut = false;
     update();
+}
+
+QColor QuarvDialogRoute::surfaceColor() { return AppColors::current().surfaceContainerHigh; }
+
+QPainterPath QuarvDialogRoute::surfacePath() const {
+    QPainterPath path;
+    if (!m_content) {
+        return path;
+    }
+    const QRect box = m_content->geometry();
+    if (const auto *shaped = dynamic_cast<const QuarvShapedSurface *>(m_content)) {
+        return shaped->surfaceShape().translated(box.topLeft());
+    }
+    path.addRoundedRect(QRectF(box), kCornerRadius, kCornerRadius);
+    return path;
+}
+
+void QuarvDialogRoute::refreshShape() {
+    if (!m_barrierOverlay || !m_content) {
+        return;
+    }
+    // Only the content and what stands beside it (a notice at the window's
+    // foot) show; the host, dimmed by its overlay, is seen around them.
+    QRegion region(surfacePath().toFillPolygon().toPolygon());
+    for (QObject *child : children()) {
+        auto *part = qobject_cast<QWidget *>(child);
+        if (!part || part == m_content || part->isWindow() || part->isHidden()) {
+            continue;
+        }
+        region += part->mask().isEmpty() ? QRegion(part->geometry()) : part->mask().translated(part->pos());
+    }
+    if (mask() != region) {
+        setMask(region);
+    }
 }
 
 void QuarvDialogRoute::settleContent(QWidget *changed) {
@@ -224,23 +249,46 @@ void QuarvDialogRoute::settleContent(QWidget *changed) {
     }
 }
 
+bool QuarvDialogRoute::event(QEvent *event) {
+    // A part the route gains beside its content (a notice) is followed, so
+    // that the window's shape takes it in for as long as it shows.
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) {
+        auto *part = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child());
+        if (part && part != m_content) {
+            if (event->type() == QEvent::ChildAdded) {
+                part->installEventFilter(this);
+            } else {
+                part->removeEventFilter(this);
+            }
+            refreshShape();
+        }
+    }
+    return QDialog::event(event);
+}
+
 void QuarvDialogRoute::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const AppColors &colors = AppColors::current();
-    if (m_barrierOverlay) {
-        return;  // the host's overlay is the barrier
-    }
-    p.fillRect(rect(), withOpacity(colors.scrim, 0.54));
-    if (m_content && m_content->isVisible()) {
-        // A soft shadow under the dialog.
-        const QRectF box = QRectF(m_content->geometry()).translated(0, 6);
-        for (int i = 6; i >= 1; --i) {
-            QPainterPath path;
-            const qreal grow = i * 2.0;
-            path.addRoundedRect(box.adjusted(-grow, -grow, grow, grow), 28 + grow, 28 + grow);
-            p.fillPath(path, withOpacity(colors.shadow, 0.025));
+    // Without a compositor the host's overlay is the barrier and the window
+    // is cut to the surface's polygon: an unsmoothed fill meets the cut
+    // exactly, where a smoothed edge would leave dark pixels.
+    p.setRenderHint(QPainter::Antialiasing, !m_barrierOverlay);
+    if (!m_barrierOverlay) {
+        p.fillRect(rect(), withOpacity(colors.scrim, 0.54));
+        if (m_content && m_content->isVisible()) {
+            // A soft shadow under the dialog.
+            const QRectF box = QRectF(m_content->geometry()).translated(0, 6);
+            for (int i = 6; i >= 1; --i) {
+                QPainterPath path;
+                const qreal grow = i * 2.0;
+                path.addRoundedRect(box.adjusted(-grow, -grow, grow, grow), kCornerRadius + grow,
+                                    kCornerRadius + grow);
+                p.fillPath(path, withOpacity(colors.shadow, 0.025));
+            }
         }
+    }
+    if (m_content && m_content->isVisible()) {
+        p.fillPath(surfacePath(), surfaceColor());
     }
 }
 
@@ -290,7 +338,18 @@ void QuarvDialogRoute::keyPressEvent(QKeyEvent *event) {
 }
 
 bool QuarvDialogRoute::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_host) {
+    if (watched != m_content && watched->parent() == this) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::Move:
+        case QEvent::Resize:
+            refreshShape();
+            break;
+        default:
+            break;
+        }
+    } else if (watched == m_host) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
             followHost();
         }

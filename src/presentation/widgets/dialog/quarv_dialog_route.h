@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QMargins>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVariant>
 
@@ -26,14 +27,37 @@ struct QuarvRouteOptions {
     QMargins insets{28, 24, 28, 24};
 };
 
+// A content that draws its own surface on only a part of its rectangle (a
+// sheet risen from the window's foot) tells the route where, in its own
+// coordinates: the rest of its rectangle is the route's barrier. Other
+// contents are a rounded surface (kCornerRadius) as large as they are.
+class QuarvShapedSurface {
+public:
+    virtual ~QuarvShapedSurface() = default;
+    virtual QPainterPath surfaceShape() const = 0;
+};
+
 // The modal layer a dialog lives in: a frameless window over its host that dims
 // it (the barrier) and centres the content. Escape, the back key and the window's
 // close close it with nothing, and so does a tap on the barrier when allowed.
 class QuarvDialogRoute : public QDialog {
     Q_OBJECT
 public:
+    static constexpr qreal kCornerRadius = 28;
+
     QuarvDialogRoute(QWidget *host, QWidget *content, QuarvRouteOptions options);
     ~QuarvDialogRoute() override;
+
+    // The colour the route lays under its content, so that a content which
+    // paints no surface of its own (its title band, its margins) stands on
+    // the dialog's surface, never on black or on the screen behind.
+    static QColor surfaceColor();
+    // Where the content's surface lies, in the route's coordinates.
+    QPainterPath surfacePath() const;
+    // Cuts the window again to what it shows (no compositor): the content's
+    // surface and whatever else the route holds while shown (a notice).
+    // Called by a content whose surface changed its shape.
+    void refreshShape();
 
     QWidget *content() const { return m_content; }
     QWidget *host() const { return m_host; }
@@ -68,6 +92,7 @@ public:
     void settleContent(QWidget *changed);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -24,6 +24,8 @@ const QString kSnackName = QStringLiteral("quarvSnack");
 // One floating message, a child of the window it shows over.
 class Snack : public QWidget {
 public:
+    static constexpr qreal kRadius = 8;
+
     Snack(QWidget *host, const QString &message, QColor background, QColor foreground,
           std::chrono::milliseconds duration)
         : QWidget(host), m_background(std::move(background)) {
@@ -80,7 +82,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 8, 8);
+        path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
         p.fillPath(path, m_background);
     }
 
@@ -115,6 +117,11 @@ private:
         const int width = qMax(120, qMin(host->width() - 32, 560));
         const int height = qMax(48, heightForWidth(width));
         setGeometry((host->width() - width) / 2, host->height() - height - 24, width, height);
+        // Cut to its rounded shape: over a dialog's window that no compositor
+        // blends, the corners show what is behind, not black.
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+        setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
 
     QColor m_background;

@@ -1,5 +1,7 @@
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
+
 #include "presentation/widgets/paint/text_style.h"
 
 #include <QPointer>
@@ -163,6 +165,10 @@ QuarvFormDialog::QuarvFormDialog(Config config, QWidget *parent)
             if (m_config.onClose) {
                 auto onClose = m_config.onClose;
                 onClose();
+            } else if (QuarvDialogRoute *route = QuarvDialogRoute::enclosing(this)) {
+                // Without a close of its own, as Escape: the dialog's leave
+                // rule is asked, then it closes with nothing.
+                route->reject();
             }
         });
         header->addWidget(close, 0, Qt::AlignTop);

@@ -4,12 +4,15 @@
 // so the screen behind stays visible; with a compositor, as always.
 #include "quarv_dialog_test_helpers.h"
 
+#include "presentation/widgets/dialog/quarv_bottom_sheet.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_barrier.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
 
 #include <QAbstractEventDispatcher>
 #include <QImage>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #if __has_include(<xcb/xcb.h>)
 #include <xcb/xcb.h>
@@ -125,6 +128,96 @@ TEST_F(QuarvDialogBarrierTest, WithACompositorTheDialogsWindowIsTheTranslucentBa
     EXPECT_FALSE(host.findChild<QWidget *>(u"quarvDialogBarrier"_s));
     route->closeWith(std::nullopt);
     EXPECT_FALSE(runTask(std::move(showing)).has_value());
+}
+
+// A content that paints nothing of its own (a plain widget with a label, as
+// some sheets are) stands on the dialog's surface colour in both modes: not
+// on black where no compositor blends the window, not on the screen behind
+// where one does.
+TEST_F(QuarvDialogBarrierTest, AContentThatPaintsNoSurfaceStandsOnTheDialogsSurface) {
+    // (A window of its own: the fixture's style sheet would paint the label.)
+    QWidget plain;
+    plain.resize(900, 700);
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    for (const bool composed : {false, true}) {
+        setTranslucentWindowsProbe([composed] { return composed; });
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        layout->setContentsMargins(24, 24, 24, 24);
+        layout->addWidget(new QLabel(u"Comprovantes - Pedido 812"_s));
+        content->setMinimumSize(420, 200);
+        auto showing = showQuarvDialogRoute(&plain, content);
+        QPointer<QuarvDialogRoute> route = waitForRoute(u"Comprovantes - Pedido 812"_s);
+        ASSERT_TRUE(route) << composed;
+        const QRect box = route->contentGeometry();
+        const QImage drawn = route->grab().toImage();
+        for (const QPoint at : {box.topLeft() + QPoint(40, 4), box.center(), box.bottomRight() - QPoint(40, 4),
+                                box.topLeft() + QPoint(4, box.height() / 2)}) {
+            const QColor seen = drawn.pixelColor(at);
+            EXPECT_EQ(seen.alpha(), 255) << composed << " at " << at.x() << "," << at.y();
+            EXPECT_TRUE(coloursNear(seen, QuarvDialogRoute::surfaceColor(), 2))
+                << composed << " at " << at.x() << "," << at.y() << ": " << seen.name(QColor::HexArgb).toStdString();
+        }
+        route->closeWith(std::nullopt);
+        runTask(std::move(showing));
+    }
+}
+
+// Where no compositor runs, the dialog's window is cut to the dialog; a
+// notice given from inside it stands at the window's foot, outside the
+// dialog: the cut takes the notice in for as long as it shows, and only
+// then.
+TEST_F(QuarvDialogBarrierTest, WithoutACompositorTheCutTakesInANoticeForAsLongAsItShows) {
+    setTranslucentWindowsProbe([] { return false; });
+    auto showing = open(u"Aviso"_s);
+    QPointer<QuarvDialogRoute> route = waitForRoute(u"Aviso"_s);
+    ASSERT_TRUE(route);
+    const QRegion dialogOnly = route->mask();
+    QuarvFeedback::showInfoSnack(route->content(), u"Login já cadastrado."_s);
+    QPointer<QWidget> snack = QuarvFeedback::currentSnack(route->content());
+    ASSERT_TRUE(snack);
+    ASSERT_EQ(snack->window(), route.data());
+    const QRect notice = snack->geometry();
+    EXPECT_FALSE(dialogOnly.intersects(notice)) << "the notice stands beside the dialog";
+    // All of it but the rounded corners, which show what is behind.
+    for (const QPoint at : {notice.center(), notice.topLeft() + QPoint(8, 8), notice.bottomRight() - QPoint(8, 8),
+                            QPoint(notice.left() + 1, notice.center().y())}) {
+        EXPECT_TRUE(route->mask().contains(at)) << at.x() << "," << at.y();
+    }
+    EXPECT_FALSE(route->mask().contains(notice.topLeft()));
+    EXPECT_TRUE(route->mask().contains(route->contentGeometry().center()));
+
+    // A notice that replaces it, then none: the cut follows.
+    QuarvFeedback::showErrorSnack(route->content(), u"Informe o nome e o código do perfil, por favor, e salve."_s);
+    QPointer<QWidget> next = QuarvFeedback::currentSnack(route->content());
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(waitUntil([&] { return !snack; }));
+    EXPECT_TRUE(route->mask().contains(next->geometry().center()));
+    next->hide();
+    EXPECT_EQ(route->mask(), dialogOnly);
+    route->closeWith(std::nullopt);
+    runTask(std::move(showing));
+}
+
+// A bottom sheet lowered to half the room keeps only its surface in the cut:
+// above it is the barrier the host paints, not an unpainted black band.
+TEST_F(QuarvDialogBarrierTest, WithoutACompositorABottomSheetIsCutToItsSurface) {
+    setTranslucentWindowsProbe([] { return false; });
+    auto showing = showQuarvBottomSheet(&host, new QLabel(u"Registros"_s), 0.5, 0.5);
+    QPointer<QuarvDialogRoute> route = waitForRoute(u"Registros"_s);
+    ASSERT_TRUE(route);
+    auto *sheet = qobject_cast<QuarvBottomSheet *>(route->content());
+    ASSERT_TRUE(sheet);
+    const QRect surface = sheet->surfaceRect().translated(sheet->pos());
+    EXPECT_TRUE(route->mask().contains(surface.center()));
+    EXPECT_FALSE(route->mask().contains(QPoint(surface.center().x(), surface.top() - 20)));
+    sheet->setExtent(1.0);
+    const QRect risen = sheet->surfaceRect().translated(sheet->pos());
+    EXPECT_TRUE(route->mask().contains(QPoint(risen.center().x(), surface.top() - 20)))
+        << "the cut follows the surface as it rises";
+    route->closeWith(std::nullopt);
+    runTask(std::move(showing));
 }
 
 #ifdef QV_BARRIER_TEST_XCB

@@ -119,6 +119,10 @@ OrderAttachmentsSheet::OrderAttachmentsSheet(OrderAttachmentsSheetOptions option
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(m_body);
+    // The list stands on the sheet's one surface, the one its title band
+    // and frame stand on (the dialog's), not on a colour of its own.
+    scroll->viewport()->setAutoFillBackground(false);
+    m_body->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
     setMinimumWidth(520);
     render();

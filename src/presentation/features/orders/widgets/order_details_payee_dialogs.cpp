@@ -180,6 +180,9 @@ QCoro::Task<std::optional<QVariant>> showPayeeFormDialog(QWidget *context, const
                                         .showClose = true},
                                        {.objectName = objectName,
                                         .buttons = ending,
+                                        // Closed only by its own buttons and its close control: a
+                                        // stray click beside it keeps the QR code and the account.
+                                        .route = {.barrierDismissible = false},
                                         // The buttons in one row: three of them fit the dialog's
                                         // width, and stacked they would take the lines' height.
                                         .prepare = [](QuarvFormDialog *dialog, const QList<QWidget *> &) {

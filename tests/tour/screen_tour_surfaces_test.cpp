@@ -1,0 +1,482 @@
+// Stops of the screen tour at what a dialog paints and shows: the order's
+// attachments sheet and the menu opened over it stand on their surface (no
+// part drawn black, none letting the screen behind show through), a notice
+// given from inside a dialog is seen whole while the dialog stays open (the
+// order's PIX copy, "Novo usuário" with a login already taken), and the
+// order's PIX and bank dialogs stay open when a person clicks beside them.
+// Each runs on an X server of its own with a window manager, without a
+// compositing manager (tests/tools/run_with_display.sh) and with one
+// (--composited); what is checked is read from the screen's pixels, as a
+// person sees them, not from the widgets' own drawing.
+
+#include "async_helpers.h"
+#include "fake_service.h"
+#include "quarv_dialog_test_helpers.h"
+#include "screen_checks.h"
+#include "service_test_fixture.h"
+#include "signed_in_user.h"
+#include "tour_fixture.h"
+#include "widget_helpers.h"
+
+#include "core/async/spawn.h"
+#include "core/state/app_scope.h"
+#include "core_ui/window/desktop_window_config.h"
+#include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/orders/view/order_details_screen.h"
+#include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/orders/widgets/order_attachments_sheet.h"
+#include "presentation/features/orders/widgets/order_details_flow.h"
+#include "presentation/features/orders/widgets/order_details_payee_dialogs.h"
+#include "presentation/features/orders/widgets/orders_list_model.h"
+#include "presentation/features/settings/users/controller/user_management_controller.h"
+#include "presentation/features/settings/users/widgets/user_form_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog_barrier.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
+#include "presentation/widgets/form_text_field.h"
+#include "utils/access/permission_service.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace qv;
+using namespace qv::test;
+using namespace std::chrono_literals;
+
+namespace surfaces_tour {
+
+// The screen as the X server shows it now.
+QImage screenNow() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32); }
+
+QString modeName() { return tourComposited() ? QStringLiteral("com-compositor") : QStringLiteral("sem-compositor"); }
+
+// What the frame of a dialog's surface shows on the screen: four bands just
+// inside its edges (its rounded corners aside), where nothing but the
+// surface is drawn.
+struct FrameLook {
+    qint64 all = 0;
+    qint64 black = 0;    // pure black (0,0,0): a surface nobody painted
+    qint64 foreign = 0;  // not the surface's colour: the screen behind
+    QString describe() const {
+        return QStringLiteral("%1 of %2 pixels black, %3 not the surface's colour").arg(black).arg(all).arg(foreign);
+    }
+};
+
+FrameLook lookAtFrame(QuarvDialogRoute *route, const QImage &screen, const QColor &surface, bool colourToo) {
+    FrameLook look;
+    const QRect box(route->mapToGlobal(route->contentGeometry().topLeft()), route->contentGeometry().size());
+    const int corner = qRound(QuarvDialogRoute::kCornerRadius) + 2;
+    const auto count = [&](const QRect &band) {
+        const QRect inside = band & screen.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb px = screen.pixel(x, y);
+                ++look.all;
+                if ((px & 0xFFFFFF) == 0) {
+                    ++look.black;
+                }
+                if (colourToo && !coloursNear(QColor(px), surface, 10)) {
+                    ++look.foreign;
+                }
+            }
+        }
+    };
+    count(QRect(box.left() + corner, box.top() + 2, box.width() - 2 * corner, 3));
+    count(QRect(box.left() + corner, box.bottom() - 4, box.width() - 2 * corner, 3));
+    count(QRect(box.left() + 2, box.top() + corner, 3, box.height() - 2 * corner));
+    count(QRect(box.right() - 4, box.top() + corner, 3, box.height() - 2 * corner));
+    return look;
+}
+
+// The share of a widget's own drawing that the screen shows where it lies
+// (its rounded corners aside): 1 when a person sees all of it.
+double shareShownOnScreen(QWidget *widget, const QImage &screen, int inset) {
+    const QRect local = widget->rect().adjusted(inset, inset, -inset, -inset);
+    const QImage own = widget->grab(local).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect global(widget->mapToGlobal(local.topLeft()), local.size());
+    if (!screen.rect().contains(global) || own.size() != global.size()) {
+        return 0;
+    }
+    const QImage seen = screen.copy(global);
+    qint64 same = 0;
+    qint64 all = 0;
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x) {
+            ++all;
+            same += coloursNear(QColor(own.pixel(x, y)), QColor(seen.pixel(x, y)), 24) ? 1 : 0;
+        }
+    }
+    return all ? double(same) / double(all) : 0;
+}
+
+// The notice shown now, once it is on the screen.
+QWidget *shownNotice(QWidget *context) {
+    QWidget *snack = nullptr;
+    waitUntil([&] { return (snack = QuarvFeedback::currentSnack(context)) != nullptr && snack->isVisible(); }, 5000ms);
+    if (snack) {
+        pumpEvents(60ms);
+    }
+    return snack;
+}
+
+QString noticeText(QWidget *snack) {
+    auto *label = snack ? snack->findChild<QLabel *>() : nullptr;
+    return label ? label->text() : QString();
+}
+
+// Expects the notice whole on the screen, over the dialog that stays open.
+void expectNoticeSeenOver(QuarvDialogRoute *route, QWidget *snack, const QString &text) {
+    ASSERT_TRUE(snack) << "no notice shown";
+    EXPECT_TRUE(noticeText(snack).contains(text)) << noticeText(snack).toStdString();
+    EXPECT_EQ(snack->window(), route) << "given from inside the dialog, shown at its window's foot";
+    EXPECT_TRUE(route->isVisible());
+    const double shown = shareShownOnScreen(snack, screenNow(), 8);
+    EXPECT_GE(shown, 0.95) << "only " << qRound(shown * 100) << "% of the notice \"" << text.toStdString()
+                           << "\" is on the screen while its dialog is open (" << modeName().toStdString() << ")";
+}
+
+// A press and release of the left button at a point of the screen, as the
+// pointer gives it: the X server sends it to the window a person's click
+// lands on (the dialog's own window or, where no compositor runs, the host
+// whose painted barrier lies there). The pointer then rests on `then`, and
+// the call returns once the program saw it get there, so the click was
+// handled before.
+void clickOnTheScreenAt(QPoint global, QWidget *then) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(tool.isEmpty()) << "xdotool is not installed (scripts/setup.sh installs it)";
+    QProcess::execute(tool, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+                             QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+    const QPoint rest = then->mapToGlobal(then->rect().center());
+    QProcess::execute(tool, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(rest.x()),
+                             QString::number(rest.y())});
+    ASSERT_TRUE(waitUntil([&] { return then->underMouse(); }, 5000ms)) << "the pointer never reached the button";
+    pumpEvents(60ms);
+}
+
+// A point of the dimmed barrier beside the dialog: left of its content,
+// halfway down.
+QPoint besideTheDialog(QuarvDialogRoute *route) {
+    const QRect content = route->contentGeometry();
+    return route->mapToGlobal(QPoint(content.left() - 40, content.center().y()));
+}
+
+// Faults of screens these stops pass through that another change mends.
+const QList<KnownFault> kSurfacesKnownFaults{
+    {"", "contrast", "orderDetailsProfit", "green money lines at 3.9:1"},
+    {"", "contrast", "orderDetailsTotal", "green money lines at 3.9:1"},
+    {"", "contrast", "orderDetailsGrandTotal", "green money lines at 3.9:1"},
+};
+
+class SurfacesTour : public ProgramTour {
+protected:
+    SurfacesTour()
+        : ProgramTour({.prefix = QStringLiteral("superficies-") + modeName() + QStringLiteral("-"),
+                       .known = kSurfacesKnownFaults}) {}
+
+    // The seeded yard, with purchase 5306 paid by PIX to José da Silva and
+    // purchase 5307 into Maria Souza's bank account.
+    void seedTheYard() {
+        serveTheYard([this] {
+            for (const char *number : {"5306", "5307"}) {
+                service.on("GET", QStringLiteral("/api/orders/%1").arg(QLatin1String(number)),
+                           FakeReply::json(QJsonObject{{"orderNumber", number}, {"type", "compra"}, {"total", 1250.40},
+                                                       {"clientName", "Sucataria Boa Vista"},
+                                                       {"supplier", "Sucataria Boa Vista"}}));
+                service.on("GET", QStringLiteral("/api/orders/%1/details").arg(QLatin1String(number)),
+                           FakeReply::json(QJsonArray{QJsonObject{{"material", "Cobre misto"}, {"quantity", 34.73},
+                                                                  {"unitPrice", 36.0}, {"total", 1250.40}}}));
+            }
+            service.on("GET", QStringLiteral("/api/orders/5306/payment"),
+                       FakeReply::json(QJsonObject{{"statusPagamento", "pendente"},
+                                                   {"tipo_pagamento", "pix"},
+                                                   {"nome_pix", "José da Silva"},
+                                                   {"chave_pix", "12345678909"},
+                                                   {"tipo_chave_pix", "cpf"},
+                                                   {"cpf_cnpj", "123.456.789-09"},
+                                                   {"contato_pix", "41987654321"}}));
+            service.on("GET", QStringLiteral("/api/orders/5307/payment"),
+                       FakeReply::json(QJsonObject{{"statusPagamento", "pendente"},
+                                                   {"tipo_pagamento", "banco"},
+                                                   {"nome_pix", "Maria Souza"},
+                                                   {"cpf_cnpj", "123.456.789-09"},
+                                                   {"banco_nome", "Banco do Brasil"},
+                                                   {"banco_codigo", "001"},
+                                                   {"agencia", "1234"},
+                                                   {"conta", "567890"},
+                                                   {"tipo_conta", "corrente"}}));
+        });
+    }
+
+    OrdersDetailsScreen *openOrder(DesktopWindow *window, const QString &number, const QString &button) {
+        spawn(openOrderDetails(window, number));
+        OrdersDetailsScreen *details = nullptr;
+        waitUntil(
+            [&] {
+                details = shownAnywhere<OrdersDetailsScreen>();
+                auto *pressable = details ? details->findChild<QAbstractButton *>(button) : nullptr;
+                return pressable && pressable->isVisible();
+            },
+            15000ms);
+        settle();
+        return details;
+    }
+
+    // Expects the dialog's frame on its own surface colour on the screen.
+    void expectOnItsSurface(QuarvDialogRoute *route, const QString &what, bool colourToo = true) {
+        const FrameLook look = lookAtFrame(route, screenNow(), QuarvDialogRoute::surfaceColor(), colourToo);
+        ASSERT_GT(look.all, 100) << what.toStdString();
+        EXPECT_EQ(look.black, 0) << what.toStdString() << " (" << modeName().toStdString() << "): "
+                                 << look.describe().toStdString();
+        EXPECT_LT(look.foreign * 50, look.all) << what.toStdString() << " (" << modeName().toStdString()
+                                               << "): " << look.describe().toStdString();
+    }
+};
+
+TEST_F(SurfacesTour, TheAttachmentsSheetAndTheMenuOverItStandOnTheirSurface) {
+    seedTheYard();
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+
+    OrdersScreen *orders = openScreen<OrdersScreen>(QStringLiteral("/sales/orders"));
+    ASSERT_TRUE(orders);
+    QAbstractItemView *list = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            list = orders->findChild<QAbstractItemView *>();
+            return list && list->isVisible() && list->model() && list->model()->rowCount() > 0;
+        },
+        15000ms));
+    settle();
+    auto *model = qobject_cast<OrdersListModel *>(list->model());
+    ASSERT_TRUE(model && model->orderAt(0));
+    const QString number = model->orderAt(0)->orderNumber.trimmed();
+    service.on("GET", QStringLiteral("/api/orders/%1/attachments").arg(number),
+               FakeReply::json(QJsonObject{
+                   {"attachments",
+                    QJsonArray{QJsonObject{{"name", "comprovante-pix.jpg"}, {"tipo", "pix"},
+                                           {"url", "http://127.0.0.1:9/a.jpg"}, {"created_at", "2024-05-02T14:30:00Z"}},
+                               QJsonObject{{"name", "nota-fiscal.pdf"}, {"tipo", "nfe"},
+                                           {"url", "http://127.0.0.1:9/n.pdf"}, {"created_at", "2024-05-03T09:10:00Z"}}}}}));
+
+    // The sheet as the row's "Comprovantes / Anexos" opens it for a master.
+    spawn(showOrderAttachmentsSheet(orders, {.orderNumber = number, .canAdd = true, .canDelete = true}));
+    OrderAttachmentsSheet *sheet = nullptr;
+    QuarvDialogRoute *sheetRoute = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (QuarvDialogRoute *route : visibleRoutes()) {
+                if (auto *s = qobject_cast<OrderAttachmentsSheet *>(route->content())) {
+                    sheet = s;
+                    sheetRoute = route;
+                }
+            }
+            return sheet && sheet->findChild<QWidget *>(QStringLiteral("orderAttachmentRow")) &&
+                   visibleRoutes().size() == 1;
+        },
+        15000ms))
+        << visibleRoutes().size() << " dialogs: "
+        << (visibleRoutes().isEmpty() ? std::string() : visibleText(visibleRoutes().last()).toStdString());
+    settle();
+    stop(QStringLiteral("anexos-pedido"), windowsNow(), {sheetRoute});
+
+    // The sheet's frame, and its title band where its title reads.
+    expectOnItsSurface(sheetRoute, QStringLiteral("the attachments sheet"));
+    auto *title = sheet->findChild<QLabel *>(QStringLiteral("orderAttachmentsTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("Comprovantes - Pedido ") + number);
+    const QRect band(title->mapToGlobal(QPoint(0, 0)), title->size());
+    const GrabbedContrast read = grabbedContrast(screenNow().copy(band));
+    EXPECT_TRUE(coloursNear(read.background, QuarvDialogRoute::surfaceColor(), 10))
+        << "the title stands on " << read.background.name().toStdString();
+    EXPECT_GE(read.ratio, 4.5) << "the title reads " << read.ratio << ":1 on the screen";
+
+    // A dialog over the dialog: the kind of the file to add.
+    clickThroughWindow(sheet->findChild<QAbstractButton *>(QStringLiteral("orderAttachmentsAdd")));
+    QuarvDialogRoute *kind = waitForRoute(QStringLiteral("Tipo de comprovante"));
+    ASSERT_TRUE(kind);
+    ASSERT_NE(kind, sheetRoute);
+    settle();
+    stop(QStringLiteral("anexos-tipo-de-comprovante"), windowsNow(), {sheetRoute, kind});
+    expectOnItsSurface(kind, QStringLiteral("the menu over the sheet"));
+    // The sheet beneath is dimmed or not as the display composes it, but
+    // never black.
+    expectOnItsSurface(sheetRoute, QStringLiteral("the sheet under the menu"), false);
+
+    pressKeyThroughWindow(kind, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return visibleRoutes().size() == 1; }, 5000ms));
+    pressKeyThroughWindow(sheetRoute, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms));
+    settle();
+}
+
+TEST_F(SurfacesTour, TheOrdersPixAndBankDialogsKeepOpenBesideAClickAndThePixCopyNoticeShowsOverThem) {
+    seedTheYard();
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+
+    // The PIX data of purchase 5306, as a dialog on the 1366x768 window.
+    OrdersDetailsScreen *details = openOrder(window, QStringLiteral("5306"), QStringLiteral("orderDetailsPix"));
+    ASSERT_TRUE(details);
+    clickThroughWindow(details->findChild<QAbstractButton *>(QStringLiteral("orderDetailsPix")));
+    QPointer<QuarvDialogRoute> pix = waitForRoute(OrderPayeeDialogTexts::kPixTitle);
+    ASSERT_TRUE(pix);
+    settle();
+    auto *copy = pix->findChild<QAbstractButton *>(QStringLiteral("orderPixCopyAction"));
+    ASSERT_TRUE(copy && copy->isVisible());
+
+    // A click beside it leaves it open.
+    clickOnTheScreenAt(besideTheDialog(pix), copy);
+    ASSERT_TRUE(pix && pix->isVisible()) << "a click beside the PIX dialog closed it";
+
+    // "Copiar código": the code in the clipboard, and its notice seen over
+    // the dialog, which stays.
+    QGuiApplication::clipboard()->clear();
+    clickThroughWindow(copy);
+    QWidget *notice = shownNotice(copy);
+    ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(pix, notice, OrderPayeeDialogTexts::kCopied));
+    EXPECT_FALSE(QGuiApplication::clipboard()->text().isEmpty());
+    stop(QStringLiteral("pedido-pix-copiado"), windowsNow(), {pix});
+
+    clickThroughWindow(pix->findChild<QAbstractButton *>(QStringLiteral("quarvFormClose")));
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms)) << "its close control closes it";
+    settle();
+
+    // The bank account of purchase 5307.
+    details = openOrder(window, QStringLiteral("5307"), QStringLiteral("orderDetailsBank"));
+    ASSERT_TRUE(details);
+    clickThroughWindow(details->findChild<QAbstractButton *>(QStringLiteral("orderDetailsBank")));
+    QPointer<QuarvDialogRoute> bank = waitForRoute(OrderPayeeDialogTexts::kBankTitle);
+    ASSERT_TRUE(bank);
+    settle();
+    auto *close = bank->findChild<QAbstractButton *>(QStringLiteral("orderBankClose"));
+    ASSERT_TRUE(close && close->isVisible());
+    clickOnTheScreenAt(besideTheDialog(bank), close);
+    ASSERT_TRUE(bank && bank->isVisible()) << "a click beside the bank-account dialog closed it";
+    stop(QStringLiteral("pedido-conta-bancaria-apos-clique-ao-lado"), windowsNow(), {bank});
+    clickThroughWindow(close);
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms)) << "its own button closes it";
+    settle();
+
+    // A window 760 wide: the PIX data is a page of the whole window, and its
+    // copy notice shows over it.
+    window->showNormal();
+    window->resize(760, 740);
+    ASSERT_TRUE(waitUntil([&] { return window->width() == 760; }, 5000ms)) << window->width();
+    details = openOrder(window, QStringLiteral("5306"), QStringLiteral("orderDetailsPix"));
+    ASSERT_TRUE(details);
+    clickThroughWindow(details->findChild<QAbstractButton *>(QStringLiteral("orderDetailsPix")));
+    QWidget *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = shownAnywhere<QWidget>(QStringLiteral("orderPixPage"))) != nullptr; },
+                          5000ms));
+    settle();
+    auto *pageCopy = page->findChild<QAbstractButton *>(QStringLiteral("orderPixCopyAction"));
+    ASSERT_TRUE(pageCopy && pageCopy->isVisible());
+    clickThroughWindow(pageCopy);
+    QWidget *pageNotice = shownNotice(pageCopy);
+    ASSERT_TRUE(pageNotice);
+    EXPECT_EQ(noticeText(pageNotice), OrderPayeeDialogTexts::kCopied);
+    EXPECT_TRUE(page->isVisible());
+    const double shown = shareShownOnScreen(pageNotice, screenNow(), 8);
+    EXPECT_GE(shown, 0.95) << "only " << qRound(shown * 100) << "% of the notice is on the screen over the page";
+    stop(QStringLiteral("pedido-pix-copiado-760"), windowsNow());
+    clickThroughWindow(page->findChild<QAbstractButton *>(QStringLiteral("orderPixPageClose")));
+    ASSERT_TRUE(waitUntil([&] { return !shownAnywhere<QWidget>(QStringLiteral("orderPixPage")); }, 5000ms));
+    settle();
+}
+
+// A form's outcome given from inside its dialog, over a 1366x768 window of
+// its own against the fake service.
+class FormNoticesTour : public ServiceTestFixture {
+protected:
+    void SetUp() override {
+        if (!onTourDisplay()) {
+            GTEST_SKIP() << kTourDisplayNeeded;
+        }
+        ASSERT_TRUE(awaitTourDisplayMode());
+        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+        saveTestSession(QStringLiteral("tok-t"), QStringLiteral("1005"));
+        service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonArray{}); });
+        window = std::make_unique<QWidget>();
+        window->setWindowTitle(QStringLiteral("Quarvex"));
+        window->resize(1366, 768);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override {
+        for (QuarvDialogRoute *route : visibleRoutes()) {
+            route->closeWith(std::nullopt);
+        }
+        pumpEvents(10ms);
+        window.reset();
+        pumpEvents(10ms);
+    }
+
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(FormNoticesTour, NewUserWithALoginAlreadyTakenShowsTheServicesTextWhileTheDialogIsOpen) {
+    const QString taken = QStringLiteral("Já existe um usuário com o login ana.");
+    service.on("POST", QStringLiteral("/user_management/users"), FakeReply::json(QJsonObject{{"error", taken}}, 409));
+    AuthState state;
+    state.status = AuthStatus::authenticated;
+    state.user = UserAccount{.userId = 99, .usuarioLogin = QStringLiteral("logado"), .privilegio = QStringLiteral("Master")};
+    permissionServiceProvider().setFromLogin(true, {}, true, QStringLiteral("Master"));
+    AppScope::root().get<AuthController>().setState(state);
+    auto *dialog = new UserFormDialog(userManagementControllerProvider(AppScope::root()), true);
+    auto showing = showQuarvDialogRoute(window.get(), dialog, {.barrierDismissible = false});
+    QPointer<QuarvDialogRoute> route = waitForRoute(QStringLiteral("Novo usuário"));
+    ASSERT_TRUE(route);
+
+    const auto typeInto = [&](const QString &name, const QString &text) {
+        auto *field = dialog->findChild<FormTextField *>(name);
+        ASSERT_TRUE(field && field->lineEdit()) << name.toStdString();
+        scrollIntoView(field->lineEdit());
+        clickThroughWindow(field->lineEdit());
+        typeThroughWindow(route, text);
+        ASSERT_EQ(field->lineEdit()->text(), text) << name.toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("usuarioField"), QStringLiteral("ana")));
+    ASSERT_NO_FATAL_FAILURE(typeInto(QStringLiteral("senhaField"), QStringLiteral("segredo123")));
+    // The confirmation, reached by Tab as a person goes on typing.
+    pressKeyThroughWindow(route, Qt::Key_Tab);
+    typeThroughWindow(route, QStringLiteral("segredo123"));
+    auto *confirmation = dialog->findChild<FormTextField *>(QStringLiteral("confirmarSenhaField"));
+    ASSERT_TRUE(confirmation && confirmation->lineEdit());
+    ASSERT_EQ(confirmation->lineEdit()->text(), QStringLiteral("segredo123"));
+    QWidget *save = nullptr;
+    for (QWidget *w : findWidgetsWithText(route, QStringLiteral("Cadastrar"))) {
+        save = w->isVisible() ? w : save;
+    }
+    ASSERT_TRUE(save && save->isEnabled()) << (save ? describeWidget(save).toStdString() : std::string("none"));
+    clickThroughWindow(save);
+    ASSERT_TRUE(waitUntil([&] { return service.count("POST", QStringLiteral("/user_management/users")) == 1; }, 5000ms))
+        << visibleText(route).toStdString();
+    QWidget *notice = shownNotice(dialog);
+    ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(route, notice, taken));
+    lookAtStop({.stem = QStringLiteral("superficies-") + modeName() + QStringLiteral("-novo-usuario-login-em-uso"),
+                .windows = {route},
+                .front = route});
+    click(findButton(route, QStringLiteral("Cancelar")));
+    runTask(std::move(showing));
+}
+
+}  // namespace surfaces_tour
