@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using namespace qv::test;
 using namespace Qt::StringLiterals;
 using State = QuarvStatusPage::State;
 
