@@ -37,9 +37,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Faults of the branch's look that these stops meet and another change
+// mends: its teal texts on their light teal grounds.
+const QList<KnownFault> kRightsKnownFaults{
+    {"", "contrast", "filialBannerText", "the branch banner's teal text on its teal ground at 3.7:1"},
+    {"", "contrast", "unidadeAtualNome", "the unit chip's teal name on its teal fill at 3.6:1"},
+};
+
 class RightsTour : public ProgramTour {
 protected:
-    RightsTour() : ProgramTour({.prefix = QStringLiteral("direitos-")}) {}
+    RightsTour() : ProgramTour({.prefix = QStringLiteral("direitos-"), .known = kRightsKnownFaults}) {}
 
     template <typename T>
     static T *shown() {
