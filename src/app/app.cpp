@@ -6,6 +6,7 @@
 #include "core/logging/logger.h"
 #include "core/state/app_scope.h"
 #include "core_ui/theme/theme_controller.h"
+#include "core_ui/widgets/tab_reset_on_activate.h"
 #include "core_ui/window/desktop_window_config.h"
 #include "offline/services/offline_catalog_auto_sync_service.h"
 #include "presentation/features/auth/controller/auth_controller.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
@@ -224,9 +226,35 @@ void App::applyTheme() {
             m_rebuildAfterFullPages = true;
         } else {
             m_rebuildAfterFullPages = false;
-            m_router->go(m_router->currentLocation());
+            rebuildPages();
         }
     }
+}
+
+void App::rebuildPages() {
+    // The page built anew in the new look shows the tab the person was on (a
+    // branch's look comes with a unit switch made from any tab). The tab is
+    // read before the old page is taken down, and put on the new one once it
+    // has been presented: a page put in place starts on its first tab.
+    int tab = -1;
+    QString tabText;
+    if (TabResetOnActivateMixin *before = TabResetOnActivateMixin::foundIn(m_router->currentPage());
+        before && before->tabController()) {
+        tab = before->tabController()->currentIndex();
+        tabText = before->tabController()->tabText(tab);
+    }
+    m_router->go(m_router->currentLocation());
+    if (tab <= 0) {
+        return;
+    }
+    const QPointer<QWidget> built = m_router->currentPage();
+    QTimer::singleShot(0, this, [built, tab, tabText] {
+        TabResetOnActivateMixin *after = TabResetOnActivateMixin::foundIn(built);
+        QTabBar *tabs = after ? after->tabController() : nullptr;
+        if (tabs && tab < tabs->count() && tabs->tabText(tab) == tabText) {
+            tabs->setCurrentIndex(tab);
+        }
+    });
 }
 
 void App::rebuildAfterFullPagesClosed() {
@@ -235,7 +263,7 @@ void App::rebuildAfterFullPagesClosed() {
         return;
     }
     m_rebuildAfterFullPages = false;
-    m_router->go(m_router->currentLocation());
+    rebuildPages();
 }
 
 // ---- start and session ---------------------------------------------------------

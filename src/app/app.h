@@ -110,6 +110,8 @@ private:
     void watchSessionContext();
     void applyTheme();
     void rebuildAfterFullPagesClosed();
+    // The pages of the current location built again, on the tabs they showed.
+    void rebuildPages();
 
     std::shared_ptr<SharedAnswer> confirmExitOnce();
     QCoro::Task<bool> runExitConfirmation();

@@ -346,6 +346,8 @@ bool AccessControl::isRouteAllowed(const QString &route, const User &user) const
         {u"/orders", false, code(kNavPedidos)},
         {u"/caixa", false, [&] { return canAccessCaixa(user); }},
         {u"/produtos-recuperados", true, [&] { return canAccessLoja(user); }},
+        // The supplies screen's route; "/suprimentos" asks for the same right.
+        {u"/supplies", false, code(kNavSuprimentos)},
         {u"/suprimentos", false, code(kNavSuprimentos)},
         {u"/coletas-erp", false,
          [&] { return has(kNavColetas) || isMaster(user) || isMasterOrGerente(user); }},

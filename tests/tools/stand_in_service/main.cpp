@@ -14,6 +14,7 @@
 #include "seeded_yard_finance.h"
 #include "seeded_yard_fiscal.h"
 #include "seeded_yard_recuperados.h"
+#include "seeded_yard_staff.h"
 #include "seeded_yard_supplies.h"
 #include "stand_in_time_clock.h"
 #include "stand_in_time_clock_web.h"
@@ -102,23 +103,11 @@ int main(int argc, char **argv) {
     // module's records.
     qv::test::seedYardRecuperados(service);
     qv::test::seedYardColetas(service);
-    // A truck driver's login for the field-collection product ("joao", any
-    // password); everyone else logs in as the seeded yard's manager.
-    service.on("POST", u"/acesso_remoto_login"_s, [](const qv::test::RecordedRequest &r) {
-        const bool motorista = r.json().toObject().value(u"usuario"_s).toString().trimmed() == u"joao"_s;
-        return qv::test::FakeReply::json(QJsonObject{
-            {u"status"_s, u"ok"_s},
-            {u"id"_s, motorista ? 77 : 42},
-            {u"usuario"_s, motorista ? u"joao"_s : qv::test::SeededYard::kLogin},
-            {u"nome"_s, motorista ? u"João"_s : u"Marta"_s},
-            {u"sobrenome"_s, motorista ? u"Pereira"_s : u"Lima"_s},
-            {u"privilegio"_s, motorista ? u"operador"_s : u"master"_s},
-            {u"perfil_codigo"_s, motorista ? QJsonValue(u"coletas"_s) : QJsonValue()},
-            {u"api_key"_s, u"chave"_s},
-            {u"token"_s, u"sessao"_s},
-            {u"permissoes"_s, QJsonArray{}},
-            {u"unidade_atual"_s, QJsonObject{{u"tenant_id"_s, 12}, {u"codigo_cliente"_s, u"1012"_s}}}});
-    });
+    // The yard's staff, each with the rights the service gives them (the
+    // master "marta", the manager "carla", the HR clerk "rita", the truck
+    // driver "joao" of the field-collection product; any password), and its
+    // two units, the head office and the branch "Ponta Grossa".
+    qv::test::SeededYardStaff::seed(service);
     qv::test::seedYardFiscal(service);
     // The signed-in company, with its yard's position, for the dumpster map's
     // route to the company.

@@ -282,6 +282,10 @@ TEST_F(AccessControlTest, RoutesFollowTheirRules) {
         {"/produtos-recuperados", nothing, false},
         {"/sales/produtos-recuperados", nothing, true},  // only a route beginning with it is checked
         {"/sales/suprimentos", nothing, false},
+        // The supplies screen's own route follows the same right.
+        {"/supplies", codes({u"nav.suprimentos"}), true},
+        {"/supplies", codes({u"suprimentos.gerenciar", u"nav.funcionarios"}), false},
+        {"/supplies", nothing, false},
         {"/sales/coletas-erp", codes({u"nav.coletas"}), true},
         {"/sales/coletas-erp", nothing, false},
         {"/sales/configuracoes", codes({u"nav.configuracoes"}), true},

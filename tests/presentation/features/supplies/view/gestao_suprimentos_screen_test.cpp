@@ -12,6 +12,7 @@
 #include "presentation/features/supplies/view/supplies_retiradas_tab.h"
 #include "presentation/routing/app_router.h"
 #include "presentation/widgets/screen_title_bar.h"
+#include "utils/access/permission_service.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -44,6 +45,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonArray{}); });
         saveTestSession(u"tok-1"_s, u"1005"_s);
+        // A master's login: every right, the supplies' among them.
+        permissionServiceProvider().setFromLogin(true, {}, true, u"master"_s);
         signInTestUser(3, u"ana.lima"_s, u"master"_s);
     }
 

@@ -1,0 +1,194 @@
+// A unit chosen in the unit selector of the program's window: the window is
+// built again for the new unit (the branch brings its own look, and with it
+// new pages) and the administration stays on the tab the manager was on, as
+// it does after a user is saved. The program as main() starts it, over the
+// seeded yard's staff and units, by keys and clicks given to its window.
+#include "async_helpers.h"
+#include "loopback_address.h"
+#include "quarv_dialog_test_helpers.h"
+#include "seeded_yard_staff.h"
+#include "service_test_fixture.h"
+#include "timed_keys.h"
+#include "widget_helpers.h"
+
+#include "app/point_bootstrap.h"
+#include "core_ui/window/desktop_window_config.h"
+#include "presentation/features/administracao/view/administracao_screen.h"
+#include "presentation/features/settings/users/view/user_management_settings_screen.h"
+#include "presentation/shell/drawer_entry_tile.h"
+#include "presentation/shell/unidade_atual_selector.h"
+#include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "utils/startup/windows_single_instance_guard.h"
+
+#include <QFrame>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+class UnitSwitchTabTest : public ConnectivityTestFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(ConnectivityTestFixture::SetUp());
+        service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}, 404); });
+        SeededYardStaff::seed(service);
+    }
+
+    void TearDown() override {
+        delete mainDesktopWindow();
+        pumpEvents(10ms);
+    }
+
+    template <typename T>
+    static T *shown() {
+        for (T *widget : mainDesktopWindow()->findChildren<T *>()) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+
+    // The program started as main() starts it, and the login typed into its
+    // login screen, Enter after each field.
+    ::testing::AssertionResult startAndLogIn(const QString &login) {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            probe.listen(address, 0);
+            port = probe.serverPort();
+        }
+        guard = std::make_unique<SingleInstanceGuard>(address, port);
+        if (runTask(bootstrapPoint(guard.get()), 30000ms) != BootstrapOutcome::started || !mainDesktopWindow()) {
+            return ::testing::AssertionFailure() << "the program did not start";
+        }
+        QWidget *window = mainDesktopWindow();
+        const bool ready = waitUntil(
+            [&] {
+                auto *user = window->findChild<QLineEdit *>(u"loginUserField"_s);
+                return user && user->isVisible() && user->hasFocus() &&
+                       service.count(u"GET"_s, u"/api/ping"_s) > 0;
+            },
+            30000ms);
+        if (!ready) {
+            return ::testing::AssertionFailure() << "the login screen never took the keys";
+        }
+        // Keys typed while the login screen still loads would be lost.
+        qsizetype seen = -1;
+        int quiet = 0;
+        waitUntil(
+            [&] {
+                const qsizetype now = service.requests().size() + internet.requests().size();
+                quiet = now == seen ? quiet + 1 : 0;
+                seen = now;
+                pumpEvents(25ms);
+                return quiet >= 8;
+            },
+            10000ms);
+        // At a person's pace: the screen takes a burst of keys for a reader's.
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) {
+            return ::testing::AssertionFailure() << "the window never took the keyboard";
+        }
+        TimedKeys keys;
+        keys.type(login, 120ms);
+        keys.press(Qt::Key_Return, 120ms);
+        keys.type(u"segredo"_s, 120ms);
+        keys.press(Qt::Key_Return, 120ms);
+        if (!waitUntil([] { return shown<DesktopDrawerMenuButton>() != nullptr; }, 20000ms)) {
+            return ::testing::AssertionFailure() << "the window never left the login";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Menu, then the entry of that title, clicked where it comes to rest.
+    static ::testing::AssertionResult chooseInMenu(const QString &title) {
+        clickThroughWindow(shown<DesktopDrawerMenuButton>());
+        DrawerEntryTile *tile = nullptr;
+        const bool listed = waitUntil([&] {
+            tile = nullptr;
+            for (DrawerEntryTile *t : mainDesktopWindow()->findChildren<DrawerEntryTile *>()) {
+                if (t->isVisible() && t->text() == title) {
+                    tile = t;
+                }
+            }
+            return tile != nullptr;
+        });
+        if (!listed) {
+            return ::testing::AssertionFailure() << "the drawer lists no \"" << title.toStdString() << "\"";
+        }
+        scrollIntoView(tile);
+        QPoint at(-1, -1);
+        waitUntil([&] {
+            const QPoint now = tile->mapTo(tile->window(), tile->rect().center());
+            const bool still = now == at;
+            at = now;
+            pumpEvents(30ms);
+            return still;
+        });
+        clickThroughWindow(tile);
+        return ::testing::AssertionSuccess();
+    }
+
+    QHostAddress address = ownLoopbackAddress();
+    std::unique_ptr<SingleInstanceGuard> guard;
+};
+
+}  // namespace
+
+TEST_F(UnitSwitchTabTest, AUnitChosenInTheSelectorLeavesTheAdministrationOnItsUsersTab) {
+    ASSERT_TRUE(startAndLogIn(SeededYardStaff::kManager));
+    ASSERT_TRUE(chooseInMenu(u"Administração"_s));
+    QPointer<AdministracaoScreen> before;
+    ASSERT_TRUE(waitUntil([&] { return (before = shown<AdministracaoScreen>()) != nullptr; }));
+    QTabBar *tabs = before->tabBar();
+    ASSERT_EQ(tabs->tabText(1), u"Usuários"_s);
+    QTest::mouseClick(tabs->window()->windowHandle(), Qt::LeftButton, {},
+                      tabs->mapTo(tabs->window(), tabs->tabRect(1).center()));
+    ASSERT_TRUE(waitUntil([&] { return tabs->currentIndex() == 1 && shown<UserManagementSettingsScreen>(); }));
+
+    // The chip of the window's bar, once the units are read.
+    UnidadeAtualSelector *selector = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        selector = shown<UnidadeAtualSelector>();
+        return selector && selector->showsChip();
+    }));
+    EXPECT_EQ(selector->shownName(), u"Matriz"_s);
+    clickThroughWindow(selector->findChild<QFrame *>(u"unidadeAtualChip"_s));
+    QuarvDialogRoute *menu = waitForRoute(UnidadeAtualSelector::kSelecionarUnidade);
+    ASSERT_NE(menu, nullptr);
+    QAbstractButton *branch = findButton(menu, u"Filial — Ponta Grossa"_s);
+    ASSERT_NE(branch, nullptr);
+    clickThroughWindow(branch);
+    QuarvDialogRoute *question = waitForRoute(UnidadeAtualSelector::kAlterarUnidade);
+    ASSERT_NE(question, nullptr);
+    clickThroughWindow(findButton(question, u"Entrar na unidade"_s));
+    QPointer<QuarvDialogRoute> done = waitForRoute(u"Unidade alterada"_s);
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(service.count(u"POST"_s, u"/api/org/switch-unidade"_s), 1);
+    clickThroughWindow(findButton(done, u"OK"_s));
+    ASSERT_TRUE(waitUntil([&] { return !done || !done->isVisible(); }));
+
+    // The window built again for the branch, in its look, on the same tab.
+    AdministracaoScreen *renewed = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        renewed = shown<AdministracaoScreen>();
+        UnidadeAtualSelector *chip = shown<UnidadeAtualSelector>();
+        return renewed && renewed != before.data() && chip && chip->shownName() == u"Filial — Ponta Grossa"_s;
+    })) << "the administration is built again for the new unit";
+    ASSERT_TRUE(waitForPostedEvents());
+    renewed = shown<AdministracaoScreen>();
+    ASSERT_NE(renewed, nullptr);
+    EXPECT_EQ(renewed->tabBar()->tabText(renewed->tabBar()->currentIndex()), u"Usuários"_s);
+    EXPECT_NE(shown<UserManagementSettingsScreen>(), nullptr) << "the users' list is what shows";
+}
