@@ -86,11 +86,25 @@ protected:
         if (!row) {
             return nullptr;
         }
+        // A notice at the window's foot (this computer lists no printers)
+        // covers the row while it shows: as a person does, wait for it to go.
+        waitUntil(
+            [] {
+                for (QWidget *w : QApplication::allWidgets()) {
+                    if (w->objectName() == QStringLiteral("quarvSnack") && w->isVisible()) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            15000ms);
         scrollIntoView(row);
+        settle();
         clickThroughWindow(row);
         CouponReceiptPreviewScreen *preview = nullptr;
         waitUntil([&] { return (preview = shownAnywhere<CouponReceiptPreviewScreen>()) != nullptr; }, 15000ms);
         if (!preview) {
+            ADD_FAILURE() << "the sample preview did not open";
             return nullptr;
         }
         settle();
@@ -104,6 +118,9 @@ protected:
             },
             15000ms);
         settle();
+        if (!laidOut) {
+            ADD_FAILURE() << "the 58 mm sample was not laid out: " << thermal->failure().toStdString();
+        }
         return laidOut ? preview : nullptr;
     }
 };
