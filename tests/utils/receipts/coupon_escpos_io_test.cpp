@@ -266,7 +266,7 @@ TEST(CouponEscPosImages, TheHeaderBesideTheLogoWrapsInTheColumnItLeaves) {
         EXPECT_EQ(ioInk(image, QRect(0, 0, columnLeft, image.height())), 0) << "nothing covers the logo";
         EXPECT_EQ(ioInk(image, QRect(columnRight, 0, paper - columnRight, image.height())), 0);
         const int drawn = ioInk(image, image.rect());
-        EXPECT_NEAR(drawn, ink, ink * 0.02) << "the lines are drawn whole";
+        EXPECT_NEAR(drawn, ink, ink * 0.01) << "the lines are drawn whole";
     }
 }
 

@@ -533,7 +533,7 @@ TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperCarriesTheWholeNameBesideTh
     const QRect column(150, 0, 384 - 6 - 150, header.height());
     EXPECT_EQ(ink(header, QRect(144, 0, 6, header.height())), 0) << "the text keeps off the logo";
     EXPECT_EQ(ink(header, QRect(378, 0, 6, header.height())), 0);
-    EXPECT_NEAR(ink(header, column), whole, whole * 0.02) << "the name and the CNPJ print whole";
+    EXPECT_NEAR(ink(header, column), whole, whole * 0.01) << "the name and the CNPJ print whole";
     preview->closeScreen();
 }
 
