@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -145,6 +147,34 @@ inline QStringList paperTextLines(const QByteArray &stream, int columns) {
             line.append(static_cast<char>(c));
             ++i;
         }
+    }
+    return out;
+}
+
+// The raster images (GS v 0) of a roll receipt's stream, in the order they
+// print, as pictures: a printed dot black, the rest white.
+inline QList<QImage> paperRasterImages(const QByteArray &stream) {
+    QList<QImage> out;
+    const QByteArray command("\x1D\x76\x30", 3);
+    for (qsizetype at = stream.indexOf(command); at >= 0 && at + 8 <= stream.size();
+         at = stream.indexOf(command, at + 8)) {
+        const auto byteAt = [&](qsizetype i) { return static_cast<uchar>(stream.at(i)); };
+        const int rowBytes = byteAt(at + 4) | (byteAt(at + 5) << 8);
+        const int height = byteAt(at + 6) | (byteAt(at + 7) << 8);
+        if (at + 8 + qsizetype(rowBytes) * height > stream.size()) {
+            break;
+        }
+        QImage image(rowBytes * 8, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < rowBytes * 8; ++x) {
+                if (byteAt(at + 8 + qsizetype(y) * rowBytes + x / 8) & (0x80 >> (x % 8))) {
+                    image.setPixel(x, y, qRgb(0, 0, 0));
+                }
+            }
+        }
+        out.append(image);
+        at += qsizetype(rowBytes) * height;
     }
     return out;
 }

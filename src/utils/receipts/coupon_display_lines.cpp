@@ -206,6 +206,46 @@ QStringList wrapCouponText(const QString &text, int width) {
     return lines;
 }
 
+QStringList wrapCouponTextToWidth(const QString &text, double maxWidth,
+                                  const std::function<double(const QString &)> &widthOf) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        return {QString()};
+    }
+    const auto fits = [&](const QString &row) { return widthOf(row) <= maxWidth; };
+    QStringList rows;
+    QString current;
+    for (const QString &word : trimmed.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        const QString joined = current.isEmpty() ? word : current + u' ' + word;
+        if (fits(joined)) {
+            current = joined;
+            continue;
+        }
+        if (!current.isEmpty()) {
+            rows.append(current);
+            current.clear();
+        }
+        // A word wider than the row: as many characters a row as fit.
+        QString rest = word;
+        while (!rest.isEmpty()) {
+            qsizetype taken = 1;
+            while (taken < rest.size() && fits(rest.left(taken + 1))) {
+                ++taken;
+            }
+            if (taken == rest.size() && fits(rest)) {
+                current = rest;
+                break;
+            }
+            rows.append(rest.left(taken));
+            rest = rest.mid(taken);
+        }
+    }
+    if (!current.isEmpty()) {
+        rows.append(current);
+    }
+    return rows;
+}
+
 QString formatGroupedKg(double kg) {
     static const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
     QString text = ptBr.toString(QString::number(kg, 'f', 6).toDouble(), 'f', 3);

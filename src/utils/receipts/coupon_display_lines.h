@@ -46,6 +46,11 @@ QString formatCouponWeightKg(double kg, int weightDecimals);
 // Words joined by one blank while they fit the width; a longer word cut into
 // pieces of the width; an empty text gives one empty line.
 QStringList wrapCouponText(const QString &text, int width);
+// The same rule by drawn width: words joined by one blank while `widthOf` the
+// row stays within maxWidth; a word wider than that is broken where it stops
+// fitting (at least one character a row), never clipped.
+QStringList wrapCouponTextToWidth(const QString &text, double maxWidth,
+                                  const std::function<double(const QString &)> &widthOf);
 
 // A material or weight text with pt_BR grouping and up to 3 decimals
 // ("1.300,5").

@@ -4,6 +4,7 @@
 #include "utils/images/packaged_assets.h"
 #include "utils/images/qr_code_image.h"
 #include "utils/preferences/company_preferences.h"
+#include "utils/receipts/coupon_display_lines.h"
 #include "utils/receipts/coupon_format.h"
 #include "utils/receipts/coupon_shared.h"
 #include "utils/receipts/coupon_text_sanitize.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -226,21 +228,56 @@ bool appendEscPosLogo(const EscPosWriteBytes &writeBytes, const QByteArray &byte
     return true;
 }
 
-void drawEscPosBitmapText(QImage &canvas, const QString &text, int rightEdge, int top) {
+namespace {
+
+QFont escPosHeaderFont() {
     QFont font(escPosFontFamily());
     font.setPixelSize(kEscPosFontPixels);
     font.setStyleStrategy(static_cast<QFont::StyleStrategy>(QFont::NoAntialias | QFont::NoFontMerging));
     font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+}  // namespace
+
+void drawEscPosBitmapText(QImage &canvas, const QString &text, int rightEdge, int top) {
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setFont(font);
+    painter.setFont(escPosHeaderFont());
     painter.setPen(Qt::black);
-    // The box reaches far to the left so a long line keeps its right edge and
-    // is clipped by the canvas.
+    // The box reaches far to the left: the line keeps its right edge whatever
+    // its width (the header wraps its lines before they get here).
     const int reach = 4 * std::max(canvas.width(), rightEdge);
     painter.drawText(QRect(rightEdge - reach, top, reach, kEscPosHeaderLineHeight),
                      Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+int escPosBitmapTextWidth(const QString &text) {
+    static const QImage device(1, 1, QImage::Format_RGB32);
+    const QFontMetrics metrics(escPosHeaderFont(), &device);
+    // Right-aligned, the ink starts where the advance does, or before it when
+    // the first glyph reaches back past its origin.
+    const int advance = metrics.horizontalAdvance(text);
+    const QRect ink = metrics.boundingRect(text);
+    return advance - std::min(0, ink.left());
+}
+
+QList<EscPosHeaderRow> escPosCompanyHeaderRows(const QStringList &lines, CouponFormat format) {
+    const int column = escPosPaperDots(format) - kEscPosHeaderRightMargin - kEscPosLogoBox - kEscPosHeaderTextGap;
+    QList<EscPosHeaderRow> rows;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool bold = i == 0;
+        // The bold rows are drawn a second time one dot to the left.
+        const int room = bold ? column - 1 : column;
+        const QStringList pieces = wrapCouponTextToWidth(coupon_text::sanitize(lines[i]), room, [](const QString &row) {
+            return static_cast<double>(escPosBitmapTextWidth(row));
+        });
+        for (const QString &piece : pieces) {
+            rows.append(EscPosHeaderRow{piece, bold});
+        }
+    }
+    return rows;
 }
 
 QImage escPosCompanyHeaderImage(const QByteArray &logoBytes, const QStringList &lines, CouponFormat format) {
@@ -249,7 +286,8 @@ QImage escPosCompanyHeaderImage(const QByteArray &logoBytes, const QStringList &
         return QImage();
     }
     const int paper = escPosPaperDots(format);
-    const int textHeight = kEscPosHeaderLineHeight * static_cast<int>(lines.size());
+    const QList<EscPosHeaderRow> rows = escPosCompanyHeaderRows(lines, format);
+    const int textHeight = kEscPosHeaderLineHeight * static_cast<int>(rows.size());
     const int content = std::max(textHeight, kEscPosLogoBox);
     QImage canvas(paper, content + 2, QImage::Format_RGB32);
     canvas.fill(Qt::white);
@@ -258,11 +296,10 @@ QImage escPosCompanyHeaderImage(const QByteArray &logoBytes, const QStringList &
         painter.drawImage(0, content + 2 - kEscPosLogoBox, *logo);
     }
     int top = content + 2 - textHeight;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString text = coupon_text::sanitize(lines[i]);
-        drawEscPosBitmapText(canvas, text, paper - kEscPosHeaderRightMargin, top);
-        if (i == 0) {
-            drawEscPosBitmapText(canvas, text, paper - kEscPosHeaderRightMargin - 1, top);
+    for (const EscPosHeaderRow &row : rows) {
+        drawEscPosBitmapText(canvas, row.text, paper - kEscPosHeaderRightMargin, top);
+        if (row.bold) {
+            drawEscPosBitmapText(canvas, row.text, paper - kEscPosHeaderRightMargin - 1, top);
         }
         top += kEscPosHeaderLineHeight;
     }

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -45,6 +47,8 @@ enum class CouponFormat;
 inline constexpr int kEscPosLogoBox = 144;
 inline constexpr int kEscPosHeaderLineHeight = 24;
 inline constexpr int kEscPosHeaderRightMargin = 6;
+// Dots between the logo and the company lines beside it.
+inline constexpr int kEscPosHeaderTextGap = 6;
 inline constexpr int kEscPosRasterQrModule = 3;
 int escPosPaperDots(CouponFormat format);
 
@@ -63,7 +67,17 @@ bool appendEscPosLogo(const EscPosWriteBytes &writeBytes, const QByteArray &byte
 // right-aligned beside it, as one image of the paper's width. True when it was
 // written; false, with nothing written, without a logo or without a line.
 QCoro::Task<bool> appendEscPosCompanyHeaderBlock(CouponData data, CouponFormat format, EscPosWriteBytes writeBytes);
-// The image of the header block (null without a decodable logo or a line).
+// One drawn row of the header beside the logo.
+struct EscPosHeaderRow {
+    QString text;
+    bool bold = false;
+};
+// The header's lines (the first is the company name, every row of it bold)
+// wrapped to the column the logo leaves: from 6 dots right of the logo to 6
+// dots before the paper's edge. A word wider than the column is broken.
+QList<EscPosHeaderRow> escPosCompanyHeaderRows(const QStringList &lines, CouponFormat format);
+// The image of the header block (null without a decodable logo or a line):
+// as high as its rows (24 dots each) or the logo, whichever is taller.
 QImage escPosCompanyHeaderImage(const QByteArray &logoBytes, const QStringList &lines, CouponFormat format);
 
 // The printer's own QR (model 2, level M) of the text's UTF-8 bytes, centred;
@@ -80,6 +94,9 @@ void appendEscPosQrPayload(const EscPosWriteBytes &writeBytes, const QString &te
 // The text drawn with the receipt font (Liberation Sans, 24-dot lines, no
 // antialiasing), right-aligned to rightEdge, the top of the line at top.
 void drawEscPosBitmapText(QImage &canvas, const QString &text, int rightEdge, int top);
+// The dots the text's ink takes when drawn so (from its right edge back to
+// its leftmost ink).
+int escPosBitmapTextWidth(const QString &text);
 // The family of the packaged receipt font; empty when it could not be loaded
 // (the text then falls back to the platform's default font).
 QString escPosFontFamilyName();

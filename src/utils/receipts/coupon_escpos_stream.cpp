@@ -593,13 +593,18 @@ QCoro::Task<QByteArray> buildEscPosCouponBytes(CouponData data, CouponFormat for
         break;
     }
 
+    // The logo prints only where the company's style shows it, as the preview
+    // and the PDF draw it: with the logo off the paper starts with the name.
     bool headerImage = false;
     if (data.companyStyle.showLogo) {
         headerImage = co_await appendEscPosCompanyHeaderBlock(data, format, stream.bytesWriter());
     }
     if (!headerImage) {
-        const std::optional<QByteArray> logo = co_await resolveEscPosLogoBytes(data);
-        const bool logoPrinted = logo && !logo->isEmpty() && appendEscPosLogo(stream.bytesWriter(), *logo);
+        bool logoPrinted = false;
+        if (data.companyStyle.showLogo) {
+            const std::optional<QByteArray> logo = co_await resolveEscPosLogoBytes(data);
+            logoPrinted = logo && !logo->isEmpty() && appendEscPosLogo(stream.bytesWriter(), *logo);
+        }
         stream.plainCompanyLines(logoPrinted);
     }
     stream.dashes();

@@ -118,26 +118,33 @@ void drawLogoHeader(RollCursor &cursor, const CouponData &data, const PdfImage &
     PdfWriter &writer = cursor.writer();
     const double size = cursor.fontSize();
     const double square = std::clamp(widthMm * 0.28, 28.0, 52.0);
-    QList<std::pair<QString, bool>> texts;
+    const double columnX = cursor.left() + square + 4.0;
+    const double columnWidth = std::max(0.0, cursor.width() - square - 4.0);
+    // Each line wraps at the column beside the logo: none runs under it.
+    QList<std::pair<QString, bool>> rows;
+    const auto addWrapped = [&](const QString &text, bool bold) {
+        const PdfFace face = bold ? PdfFace::courierBold : PdfFace::courier;
+        for (const QString &row : writer.wrapText(text, face, size, columnWidth)) {
+            rows.append({row, bold});
+        }
+    };
     if (!data.companyName.trimmed().isEmpty()) {
-        texts.append({data.companyName.trimmed(), true});
+        addWrapped(data.companyName.trimmed(), true);
     }
     for (const QString &line : data.headerLines) {
         if (!line.trimmed().isEmpty()) {
-            texts.append({line.trimmed(), false});
+            addWrapped(line.trimmed(), false);
         }
     }
     const double advance = size * kRollLineSpacing;
-    const double textHeight = texts.size() * advance;
+    const double textHeight = rows.size() * advance;
     const double rowHeight = std::max(square, textHeight);
     const double top = cursor.y();
     // Items aligned at their bottoms.
     const QRectF box(cursor.left(), top + rowHeight - square, square, square);
     writer.drawImage(image, PdfWriter::fitCentered(QSizeF(image.width, image.height), box));
-    const double columnX = cursor.left() + square + 4.0;
-    const double columnWidth = std::max(0.0, cursor.width() - square - 4.0);
     double y = top + rowHeight - textHeight;
-    for (const auto &[text, bold] : texts) {
+    for (const auto &[text, bold] : rows) {
         writer.drawTextAligned(columnX, y + (kRollLineSpacing - 1.0) * size / 2.0, columnWidth, text,
                                bold ? PdfFace::courierBold : PdfFace::courier, size, PdfAlign::right);
         y += advance;

@@ -68,6 +68,29 @@ QImage ioImageOfRaster(const IoRaster &raster) {
     return image;
 }
 
+// The dark dots of the image inside the area.
+int ioInk(const QImage &image, const QRect &area) {
+    int dots = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            dots += qGray(image.pixel(x, y)) < 170 ? 1 : 0;
+        }
+    }
+    return dots;
+}
+
+// The dots of a header line drawn whole on a canvas wide enough for any line,
+// bold as the header draws it (twice, one dot apart).
+int ioWholeLineInk(const QString &text, bool bold) {
+    QImage wide(4000, kEscPosHeaderLineHeight, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    drawEscPosBitmapText(wide, text, 3990, 0);
+    if (bold) {
+        drawEscPosBitmapText(wide, text, 3989, 0);
+    }
+    return ioInk(wide, wide.rect());
+}
+
 QByteArray ioCollect(const std::function<void(const EscPosWriteBytes &)> &write) {
     QByteArray out;
     write([&out](const QByteArray &bytes) { out.append(bytes); });
@@ -193,6 +216,58 @@ TEST(CouponEscPosImages, CompanyHeaderImage) {
     out.clear();
     EXPECT_FALSE(runTask(appendEscPosCompanyHeaderBlock(data, CouponFormat::mm80, write)));
     EXPECT_TRUE(out.isEmpty());
+}
+
+// The company's lines beside the logo wrap at the column the logo leaves, from
+// 6 dots right of the logo to 6 dots before the paper's edge: drawn beside a
+// blank logo, no ink lies left of that column or past it, and every dot of
+// each line drawn whole is on the image (nothing clipped). Every row of the
+// name is bold, and the image is as tall as its rows.
+TEST(CouponEscPosImages, TheHeaderBesideTheLogoWrapsInTheColumnItLeaves) {
+    const QByteArray blank = ioPng(ioFilled(50, 50, Qt::white));
+    const QString cnpj = u"CNPJ: 11.222.333/0001-81"_s;
+    const struct {
+        const char *what;
+        CouponFormat format;
+        QStringList lines;
+    } cases[] = {
+        {"a long name on 58 mm", CouponFormat::mm58,
+         {u"Sucata Sul Comercio de Metais Ltda"_s, cnpj, u"Rua das Industrias, 1500 - Curitiba/PR"_s}},
+        {"a word wider than the column", CouponFormat::mm58, {u"ReciclagemMetalurgicaParanaenseLtda"_s, cnpj}},
+        {"more rows than the logo is tall", CouponFormat::mm80,
+         {u"Sucata Sul Comercio de Metais e Aparas Paranaense Ltda"_s, cnpj, u"IE: 123.45678-90"_s,
+          u"Rua das Industrias, 1500"_s, u"Cidade Industrial"_s, u"Curitiba/PR"_s, u"(41) 3333-4444"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int paper = escPosPaperDots(c.format);
+        const int columnLeft = kEscPosLogoBox + 6;
+        const int columnRight = paper - 6;  // the first dot past the column
+
+        const QList<EscPosHeaderRow> rows = escPosCompanyHeaderRows(c.lines, c.format);
+        QStringList nameRows;
+        int ink = 0;
+        for (const EscPosHeaderRow &row : rows) {
+            EXPECT_LE(escPosBitmapTextWidth(row.text) + (row.bold ? 1 : 0), columnRight - columnLeft)
+                << row.text.toStdString();
+            if (row.bold) {
+                nameRows.append(row.text);
+            }
+        }
+        EXPECT_GT(nameRows.size(), 1) << "the name takes more than one row";
+        EXPECT_EQ(nameRows.join(QString()).remove(u' '), QString(c.lines[0]).remove(u' ')) << "every row of the name is bold";
+        for (qsizetype i = 0; i < c.lines.size(); ++i) {
+            ink += ioWholeLineInk(c.lines[i], i == 0);
+        }
+
+        const QImage image = escPosCompanyHeaderImage(blank, c.lines, c.format).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.width(), paper);
+        EXPECT_EQ(image.height(), std::max(kEscPosHeaderLineHeight * static_cast<int>(rows.size()), kEscPosLogoBox) + 2);
+        EXPECT_EQ(ioInk(image, QRect(0, 0, columnLeft, image.height())), 0) << "nothing covers the logo";
+        EXPECT_EQ(ioInk(image, QRect(columnRight, 0, paper - columnRight, image.height())), 0);
+        const int drawn = ioInk(image, image.rect());
+        EXPECT_NEAR(drawn, ink, ink * 0.01) << "the lines are drawn whole";
+    }
 }
 
 TEST(CouponEscPosImages, NativeQrCommands) {

@@ -443,8 +443,7 @@ TEST(CouponEscPosStream, NoTextFieldCarriesAControlToThePrinter) {
 
 // On 58 mm paper the order lines wrap at the paper's width (no QR shares
 // them): the supplier's whole name and the date with its time. The company's
-// name is kept whole and takes the chosen alignment unless a logo is printed,
-// whose columns it then leaves free.
+// name is kept whole and takes the chosen alignment.
 TEST(CouponEscPosStream, A58mmReceiptKeepsTheWholeNameTheTimeAndTheHeadersAlignment) {
     CouponData data = streamPurchase();
     data.companyName = u"Reciclagem Paulista de Metais Ltda"_s;  // 34 characters
@@ -486,15 +485,43 @@ TEST(CouponEscPosStream, A58mmReceiptKeepsTheWholeNameTheTimeAndTheHeadersAlignm
             << all.mid(0, 6).join(u'\n').toStdString();
     }
 
-    // A printed logo keeps its six columns beside the name, which gives way.
+}
+
+// The logo prints only where the company's style shows it. A receipt without a
+// logo of its own still resolves one (the product's icon), so "show logo" off
+// must keep both off the paper: it starts with the company's name. With the
+// logo shown, the logo and the company's lines are one header image.
+TEST(CouponEscPosStream, TheLogoPrintsOnlyWhereTheStyleShowsIt) {
     QImage square(40, 40, QImage::Format_RGB32);
     square.fill(Qt::black);
     QBuffer png;
     png.open(QIODevice::WriteOnly);
     square.save(&png, "PNG");
-    data.logoBytes = png.data();
-    const QStringList withLogo = streamTokens(buildStream(data, CouponFormat::mm58));
-    ASSERT_TRUE(withLogo[1].startsWith(u"IMG|"_s)) << withLogo.mid(0, 4).join(u'\n').toStdString();
-    EXPECT_EQ(withLogo[2], u"LF"_s);
-    EXPECT_EQ(withLogo[3], u"T|0|b|"_s + QString(6, u' ') + data.companyName.left(26));
+    const struct {
+        const char *name;
+        std::optional<QByteArray> logo;
+    } logos[] = {{"its own logo", png.data()}, {"no logo of its own", std::nullopt}};
+    for (const auto &logo : logos) {
+        for (const CouponFormat format : {CouponFormat::mm58, CouponFormat::mm80}) {
+            SCOPED_TRACE(std::string(logo.name) + " on " + couponFormatName(format).toStdString());
+            const int columns = format == CouponFormat::mm58 ? 32 : 48;
+            CouponData data = streamPurchase();
+            data.logoBytes = logo.logo;
+            data.companyStyle.alignment = CompanyHeaderAlignment::left;
+
+            data.companyStyle.showLogo = false;
+            const QStringList hidden = streamTokens(buildStream(data, format));
+            EXPECT_EQ(streamCount(hidden, u"IMG|"_s), 0) << hidden.mid(0, 4).join(u'\n').toStdString();
+            EXPECT_EQ(hidden.mid(0, 4), (QStringList{u"INIT"_s, u"T|0|b|Sucata Boa"_s, u"T|0||Rua A, 1 - Curitiba"_s,
+                                                     u"T|0||"_s + QString(columns, u'-')}));
+
+            data.companyStyle.showLogo = true;
+            const QStringList shown = streamTokens(buildStream(data, format));
+            ASSERT_GE(shown.size(), 3);
+            EXPECT_EQ(shown[1], u"IMG|%1|146|0"_s.arg(format == CouponFormat::mm58 ? 384 : 576));
+            EXPECT_EQ(shown[2], u"LF"_s);
+            EXPECT_EQ(shown[3], u"T|0||"_s + QString(columns, u'-')) << "the image carries the company's lines";
+            EXPECT_FALSE(streamHas(streamTexts(shown), u"Sucata Boa"_s));
+        }
+    }
 }

@@ -245,6 +245,49 @@ TEST_F(CouponPdfFiles, RollLogoHeaderStaysInCourier) {
     EXPECT_EQ(text.count(u"Sucata Boa Vista"_s), 1) << text;  // the logo's row, not the text header too
 }
 
+// On a 58 mm roll the company's lines beside the logo wrap in the column it
+// leaves: the whole name and the CNPJ read in order, every word right of the
+// logo (found on the rendered page by its colour) and inside the page.
+TEST_F(CouponPdfFiles, RollLogoHeaderWrapsBesideTheLogo) {
+    SKIP_WITHOUT(u"pdftotext"_s, u"pdftoppm"_s);
+    CouponData data = purchase(1);
+    data.companyName = u"Sucata Sul Comercio de Metais Ltda"_s;
+    data.companyStyle.showLogo = true;
+    const QString path = write(renderThermalCoupon(CouponTemplateVariant::standard, data,
+                                                   layoutFor(CouponFormat::mm58), 58, pngLogo(), 2));
+
+    constexpr int dpi = 288;
+    const QString prefix = dir.filePath(u"pagina"_s);
+    ASSERT_TRUE(PdfTools::run(u"pdftoppm"_s, {u"-r"_s, QString::number(dpi), u"-f"_s, u"1"_s, u"-l"_s, u"1"_s,
+                                              u"-png"_s, u"-singlefile"_s, path, prefix}));
+    const QImage page(prefix + u".png"_s);
+    ASSERT_FALSE(page.isNull());
+    int logoRight = -1;  // the logo's last column of pixels
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            if (pixel.green() > 90 && pixel.red() < 60 && pixel.blue() < 60) {
+                logoRight = std::max(logoRight, x);
+            }
+        }
+    }
+    ASSERT_GT(logoRight, 0) << "the logo is drawn";
+    const double logoRightPt = (logoRight + 1) * 72.0 / dpi;
+
+    const auto words = PdfTools::words(path);
+    ASSERT_TRUE(words);
+    const QStringList header = (data.companyName + u" "_s + data.headerLines.join(u' ')).split(u' ');
+    ASSERT_GE(words->size(), header.size());
+    QStringList read;
+    for (qsizetype i = 0; i < header.size(); ++i) {
+        const PdfTools::Word &word = words->at(i);
+        read.append(word.text);
+        EXPECT_GE(word.xMin, logoRightPt) << word.text.toStdString() << " covers the logo";
+        EXPECT_LE(word.xMax, word.pageWidth + 0.01) << word.text.toStdString();
+    }
+    EXPECT_EQ(read, header);
+}
+
 TEST_F(CouponPdfFiles, PaidAndRestrictedRollsShowOnlyTheOrderQr) {
     SKIP_WITHOUT(u"pdftotext"_s, u"pdftoppm"_s, u"zbarimg"_s);
     const QString orderQr = OrderDeepLink::buildAuthQrPayload(u"AB12CD"_s, u"4587"_s);

@@ -169,16 +169,24 @@ public:
         const double columnLeft = box.left() + side + 8;
         const double columnWidth = std::max(0.0, box.right() - columnLeft);
         double columnY = m_y;
+        // Each line wraps at the column beside the logo, so none runs under
+        // it or loses its start at the column's edge.
         const auto columnLine = [&](const QString &text, bool bold) {
-            const double height = m_fs * 1.25;
-            m_layout.items.append(Item{.kind = Item::Kind::text,
-                                       .rect = QRectF(columnLeft, columnY, columnWidth, height),
-                                       .text = text,
-                                       .font = font(m_fs, bold),
-                                       .alignment = Qt::AlignRight | Qt::AlignVCenter,
-                                       .color = Qt::black,
-                                       .xScale = squeeze(m_fs, bold)});
-            columnY += height;
+            const QFont face = font(m_fs, bold);
+            const double xScale = squeeze(m_fs, bold);
+            const QFontMetricsF metrics(face);
+            const auto drawnWidth = [&](const QString &row) { return metrics.horizontalAdvance(row) * xScale; };
+            for (const QString &row : wrapCouponTextToWidth(text, columnWidth, drawnWidth)) {
+                const double height = m_fs * 1.25;
+                m_layout.items.append(Item{.kind = Item::Kind::text,
+                                           .rect = QRectF(columnLeft, columnY, columnWidth, height),
+                                           .text = row,
+                                           .font = face,
+                                           .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                                           .color = Qt::black,
+                                           .xScale = xScale});
+                columnY += height;
+            }
         };
         columnLine(content.companyName.trimmed(), true);
         for (const QString &header : content.headerLines) {

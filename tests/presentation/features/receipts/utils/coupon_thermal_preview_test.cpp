@@ -3,7 +3,9 @@
 #include "presentation/features/receipts/utils/coupon_thermal_preview.h"
 #include "utils/receipts/receipt_font.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -179,4 +181,51 @@ TEST(CouponThermalPreview, PixAfterTheCutMovesTheSampleDataToItsOwnSlip) {
     // A company without a name becomes "Empresa Exemplo".
     data.companyName = u"  "_s;
     EXPECT_EQ(withSamplePix(data).pixBeneficiaryName, u"Empresa Exemplo"_s);
+}
+
+// The company's lines beside the logo wrap at the column the logo leaves:
+// every row is drawn whole inside it (none runs under the logo nor is cut at
+// the column's left edge), every row of the name is bold, and the rows read
+// the whole name and CNPJ.
+TEST(CouponThermalPreview, TheHeaderBesideTheLogoWrapsInItsColumn) {
+    QImage blank(60, 60, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    blank.save(&buffer, "PNG");
+    CouponData data = thermalPixReceipt();
+    data.companyName = u"Sucata Sul Comercio de Metais Ltda"_s;
+    data.headerLines = {u"CNPJ: 11.222.333/0001-81"_s, u"Rua das Industrias, 1500 - Curitiba/PR"_s};
+    data.companyStyle.showLogo = true;
+    data.logoBytes = png;
+
+    for (const CouponFormat format : {CouponFormat::mm58, CouponFormat::mm80}) {
+        SCOPED_TRACE(couponFormatName(format).toStdString());
+        const Content content = buildContent(thermalInputFor(data, format));
+        ASSERT_TRUE(content.showLogoHeader);
+        const Layout layout = layOut(content, QString(), format, false);
+        const auto logo = std::find_if(layout.items.begin(), layout.items.end(),
+                                       [](const Item &item) { return item.kind == Item::Kind::logo; });
+        ASSERT_NE(logo, layout.items.end());
+        ASSERT_EQ(layout.items.front().kind, Item::Kind::paper);
+        const double paperRight = layout.items.front().rect.right() - 10;  // inside its margin
+        // The header's rows follow the logo, up to the line of dashes under it.
+        QStringList nameRows;
+        QStringList otherRows;
+        for (auto item = logo + 1; item != layout.items.end() && !item->text.startsWith(u"---"_s); ++item) {
+            ASSERT_EQ(item->kind, Item::Kind::text);
+            const double drawn = QFontMetricsF(item->font).horizontalAdvance(item->text) * item->xScale;
+            EXPECT_LE(drawn, item->rect.width() + 0.01) << item->text.toStdString();
+            EXPECT_GE(item->rect.left(), logo->rect.right()) << item->text.toStdString();
+            EXPECT_LE(item->rect.right(), paperRight + 0.01);
+            (item->font.bold() ? nameRows : otherRows).append(item->text);
+        }
+        EXPECT_EQ(nameRows.join(u' '), data.companyName);
+        EXPECT_TRUE(otherRows.join(u' ').contains(u"CNPJ: 11.222.333/0001-81"_s)) << otherRows.join(u'|').toStdString();
+        EXPECT_EQ(otherRows.join(u' '), data.headerLines.join(u' '));
+        if (format == CouponFormat::mm58) {
+            EXPECT_GT(nameRows.size(), 1) << "the name wraps beside the 58 mm logo";
+        }
+    }
 }

@@ -24,12 +24,14 @@
 #include "services/printing/raw_printer.h"
 #include "utils/preferences/coupon_preferences.h"
 #include "utils/preferences/local_app_config_store.h"
+#include "utils/receipts/coupon_escpos_io.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -148,6 +150,37 @@ protected:
     template <typename W = QAbstractButton>
     W *child(const QString &name) const {
         return screen->findChild<W *>(name);
+    }
+
+    // "Pré-visualizar cupom de exemplo" clicked, then its 58 mm segment; the
+    // preview once its 58 mm receipt is laid out (its dashes 32 wide).
+    CouponReceiptPreviewScreen *openSampleAt58mm() {
+        scrollIntoView(child(u"couponPreviewSample"_s));
+        clickThroughWindowAt(child(u"couponPreviewSample"_s), nextMouseTimestamp());
+        CouponReceiptPreviewScreen *preview = nullptr;
+        if (!waitUntil([&] { return (preview = window->findChild<CouponReceiptPreviewScreen *>()) != nullptr; })) {
+            return nullptr;
+        }
+        clickThroughWindowAt(preview->formatSegment(CouponFormat::mm58), nextMouseTimestamp());
+        CouponReceiptPreviewWidget *thermal = preview->thermalView();
+        const bool laidOut = waitUntil([&] {
+            return preview->currentFormat() == CouponFormat::mm58 && !thermal->isRebuilding() &&
+                   thermal->content().has_value() &&
+                   thermal->content()->lines.contains(ThermalTextLine{QString(32, u'-')});
+        });
+        return laidOut ? preview : nullptr;
+    }
+
+    // The receipt the preview shows, printed on 58 mm paper to the printer;
+    // the bytes it received.
+    QByteArray printSampleShown(CouponReceiptPreviewWidget *thermal, const LoopbackEscPosPrinter &printer) {
+        CupomRequest request;
+        request.data = thermal->options().data;
+        request.format = CouponFormat::mm58;
+        request.keepFooterMessage = true;
+        EXPECT_TRUE(runTask(CupomService().imprimir(request)));
+        EXPECT_TRUE(waitUntil([&] { return printer.closed() == 1; }));
+        return printer.received();
     }
 
     bool save() { return runTask(screen->saveCouponDraft()); }
@@ -347,7 +380,9 @@ TEST_F(CouponSettingsScreenTest, TheSampleReceiptShowsTheScreensValuesWithoutSto
 }
 
 // The sample receipt on 58 mm paper, printed to a network printer, comes out
-// line for line as its preview shows it: the company's lines in the chosen
+// line for line as its preview shows it from the top: with "show logo" off no
+// picture comes first (not even the product's icon, which a yard without a
+// logo of its own would get), then the company's lines in the chosen
 // alignment ("Centro"), the date with its time, the items and the total.
 TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperIsWhatItsPreviewShows) {
     putInScope<RawPrinter, RecordingRawPrinter>();
@@ -364,18 +399,17 @@ TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperIsWhatItsPreviewShows) {
     scrollIntoView(centre);
     clickThroughWindowAt(centre, nextMouseTimestamp());
     ASSERT_TRUE(centre->isChecked());
+    QAbstractButton *showLogo = child(u"couponShowLogo"_s);
+    ASSERT_TRUE(showLogo);
+    ASSERT_TRUE(showLogo->isChecked());
+    scrollIntoView(showLogo);
+    clickThroughWindowAt(showLogo, nextMouseTimestamp());
+    ASSERT_FALSE(showLogo->isChecked());
 
-    scrollIntoView(child(u"couponPreviewSample"_s));
-    clickThroughWindowAt(child(u"couponPreviewSample"_s), nextMouseTimestamp());
-    CouponReceiptPreviewScreen *preview = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (preview = window->findChild<CouponReceiptPreviewScreen *>()) != nullptr; }));
-    clickThroughWindowAt(preview->formatSegment(CouponFormat::mm58), nextMouseTimestamp());
+    CouponReceiptPreviewScreen *preview = openSampleAt58mm();
+    ASSERT_TRUE(preview);
     CouponReceiptPreviewWidget *thermal = preview->thermalView();
-    // Until the 58 mm receipt is laid out: its lines of dashes are 32 wide.
-    ASSERT_TRUE(waitUntil([&] {
-        return preview->currentFormat() == CouponFormat::mm58 && !thermal->isRebuilding() &&
-               thermal->content().has_value() && thermal->content()->lines.contains(ThermalTextLine{QString(32, u'-')});
-    }));
+    EXPECT_FALSE(thermal->content()->showLogoHeader);
     QStringList shown;
     for (const ThermalTextLine &line : thermal->content()->lines) {
         QString text = line.text;
@@ -385,40 +419,121 @@ TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperIsWhatItsPreviewShows) {
         shown.append(text);
     }
 
-    CupomRequest request;
-    request.data = thermal->options().data;
-    request.format = CouponFormat::mm58;
-    request.keepFooterMessage = true;
-    ASSERT_TRUE(runTask(CupomService().imprimir(request)));
-    ASSERT_TRUE(waitUntil([&] { return printer.closed() == 1; }));
-    const QStringList paper = paperTextLines(printer.received(), 32);
+    const QByteArray received = printSampleShown(thermal, printer);
+    const QStringList paper = paperTextLines(received, 32);
+    // Nothing but the start commands before the company's name.
+    const QByteArray name = thermal->options().data.companyName.trimmed().toLatin1();
+    ASSERT_FALSE(name.isEmpty());
+    const qsizetype named = received.indexOf(name);
+    ASSERT_GT(named, 0);
+    EXPECT_FALSE(received.left(named).contains(QByteArray("\x1D\x76\x30", 3))) << "no picture before the name";
+    EXPECT_EQ(paper.value(0), shown.value(0));
+    EXPECT_EQ(paper.value(0).trimmed(), QString::fromLatin1(name));
 
-    // From the order's first line to the operator, before the footer: a yard
-    // without a logo of its own prints the product's icon, so the header above
-    // is a picture on both. The order's code is worded apart on each ("Pedido:
-    // <code>" on screen, "Código legado: <code>" on paper) and is left out.
+    // From the top to the operator, before the footer. The order's code is
+    // worded apart on each ("Pedido: <code>" on screen, "Código legado:
+    // <code>" on paper) and is left out.
     const QString code = QString::fromLatin1(kCouponSampleAuthCode);
     const auto body = [&](QStringList lines) {
         lines.removeIf([&](const QString &line) { return line.endsWith(code) || line == u"Pedido:"_s; });
-        const qsizetype start = std::find_if(lines.cbegin(), lines.cend(),
-                                             [](const QString &line) { return line.startsWith(u"Pedido: "_s); }) -
-                                lines.cbegin();
         const qsizetype end = std::find_if(lines.cbegin(), lines.cend(),
                                            [](const QString &line) { return line.startsWith(u"Operador: "_s); }) -
                               lines.cbegin();
-        return start >= 0 && end < lines.size() ? lines.mid(start, end - start + 1) : QStringList{u"<not found>"_s};
+        return end < lines.size() ? lines.mid(0, end + 1) : QStringList{u"<not found>"_s};
     };
     const QStringList onScreen = body(shown);
     const QStringList onPaper = body(paper);
     EXPECT_EQ(onPaper, onScreen) << "paper:\n" << paper.join(u'\n').toStdString() << "\nscreen:\n"
                                  << shown.join(u'\n').toStdString();
-    EXPECT_EQ(onPaper.value(0), u"Pedido: 3212"_s);
+    EXPECT_TRUE(onPaper.contains(u"Pedido: 3212"_s));
     const QString now = QDateTime::currentDateTime().toString(u"dd/MM/yyyy"_s);
     const auto dated = std::find_if(onPaper.cbegin(), onPaper.cend(),
                                     [&](const QString &line) { return line.startsWith(u"Data/Hora: "_s + now + u' '); });
     ASSERT_NE(dated, onPaper.cend()) << onPaper.join(u'\n').toStdString();
     EXPECT_EQ(dated->size(), QStringLiteral("Data/Hora: dd/MM/yyyy HH:mm").size());
     EXPECT_GT(onPaper.size(), 20);
+    preview->closeScreen();
+}
+
+// With "show logo" on and no logo of its own, a yard with a long name prints
+// the product's icon and its lines beside it as one picture: read back from
+// the printer's bytes, that picture carries every dot of the name and of the
+// CNPJ line drawn whole, and none of them lies over the icon or past the
+// paper's margin. The sample preview wraps the same lines in its column.
+TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperCarriesTheWholeNameBesideTheLogo) {
+    QJsonObject profile = couponScreenProfile();
+    QJsonObject fields = profile.value(u"profile"_s).toObject();
+    fields.insert(u"razao_social"_s, u"Sucata Sul Comercio de Metais Ltda"_s);
+    fields.insert(u"nome_fantasia"_s, u"Sucata Sul Comercio de Metais Ltda"_s);
+    profile.insert(u"profile"_s, fields);
+    service.on(u"GET"_s, u"/company/profile"_s, FakeReply::json(profile));
+    putInScope<RawPrinter, RecordingRawPrinter>();
+    auto network = std::make_shared<EscPosNetworkSettings>();
+    network->settleMs = 50;
+    AppScope::root().overrideInstance<EscPosNetworkSettings>(network);
+    LoopbackEscPosPrinter printer(ownLoopbackAddress());
+    ASSERT_NE(printer.port(), 0);
+    runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosHostKey, printer.address().toString()));
+    runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosPortKey, QString::number(printer.port())));
+    open();
+    ASSERT_TRUE(child(u"couponShowLogo"_s)->isChecked());
+
+    CouponReceiptPreviewScreen *preview = openSampleAt58mm();
+    ASSERT_TRUE(preview);
+    CouponReceiptPreviewWidget *thermal = preview->thermalView();
+    const CouponData data = thermal->options().data;
+    ASSERT_EQ(data.companyName, u"Sucata Sul Comercio de Metais Ltda"_s);
+    QStringList lines{data.companyName};
+    for (const QString &line : data.headerLines) {
+        if (!line.trimmed().isEmpty()) {
+            lines.append(line.trimmed());
+        }
+    }
+    ASSERT_TRUE(lines.join(u'\n').contains(u"CNPJ"_s)) << lines.join(u'|').toStdString();
+
+    // The preview's rows beside the logo read the whole lines.
+    ASSERT_TRUE(thermal->content()->showLogoHeader);
+    const thermal_preview::Layout layout = thermal_preview::layOut(*thermal->content(), QString(), CouponFormat::mm58, false);
+    QStringList rows;
+    const auto logo = std::find_if(layout.items.begin(), layout.items.end(),
+                                   [](const thermal_preview::Item &item) { return item.kind == thermal_preview::Item::Kind::logo; });
+    ASSERT_NE(logo, layout.items.end());
+    for (auto item = logo + 1; item != layout.items.end() && !item->text.startsWith(u"---"_s); ++item) {
+        const double drawn = QFontMetricsF(item->font).horizontalAdvance(item->text) * item->xScale;
+        EXPECT_LE(drawn, item->rect.width() + 0.01) << item->text.toStdString();
+        rows.append(item->text);
+    }
+    EXPECT_EQ(rows.join(u' '), lines.join(u' '));
+
+    const QByteArray received = printSampleShown(thermal, printer);
+    const QList<QImage> pictures = paperRasterImages(received);
+    ASSERT_FALSE(pictures.isEmpty());
+    const QImage header = pictures.first();
+    ASSERT_EQ(header.width(), 384);
+    const auto ink = [](const QImage &image, const QRect &area) {
+        int dots = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                dots += image.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+            }
+        }
+        return dots;
+    };
+    // Each line drawn whole, on a canvas wide enough for it; the name bold.
+    int whole = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QImage wide(4000, 24, QImage::Format_RGB32);
+        wide.fill(Qt::white);
+        drawEscPosBitmapText(wide, lines[i], 3990, 0);
+        if (i == 0) {
+            drawEscPosBitmapText(wide, lines[i], 3989, 0);
+        }
+        whole += ink(wide, wide.rect());
+    }
+    const QRect column(150, 0, 384 - 6 - 150, header.height());
+    EXPECT_EQ(ink(header, QRect(144, 0, 6, header.height())), 0) << "the text keeps off the logo";
+    EXPECT_EQ(ink(header, QRect(378, 0, 6, header.height())), 0);
+    EXPECT_NEAR(ink(header, column), whole, whole * 0.01) << "the name and the CNPJ print whole";
     preview->closeScreen();
 }
 
