@@ -67,6 +67,10 @@ protected:
     // person opens a row's menu.
     static void rightClick(QWidget *target, const QPoint &at) {
         QWidget *top = target->window();
+        if (!top->windowHandle()) {
+            ADD_FAILURE() << "no window to click in";
+            return;
+        }
         QTest::mouseClick(top->windowHandle(), Qt::RightButton, Qt::NoModifier, target->mapTo(top, at));
     }
 
@@ -159,22 +163,27 @@ TEST_F(EmployeePaymentsScreenTour, OnePaymentOneAmountInTheTabTheHistoryAndTheFi
         }
     }
     ASSERT_TRUE(paymentsTab);
-    QWidget *salaryRow = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    // The statement is drawn again as the tab's loads arrive: its row is
+    // looked for afresh each time.
+    const auto salaryRow = [&]() -> QWidget * {
         for (QWidget *row : paymentsTab->findChildren<QWidget *>(QStringLiteral("employeePaymentsRow"))) {
             auto *valor = row->findChild<QLabel *>(QStringLiteral("employeePaymentsRowValor"));
             if (row->isVisible() && valor && valor->text() == umReal50) {
-                salaryRow = row;
+                return row;
             }
         }
-        return salaryRow != nullptr;
-    }, 15000ms)) << "no statement row of R$ 1,50 in Ana's payments";
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return salaryRow() != nullptr; }, 15000ms))
+        << "no statement row of R$ 1,50 in Ana's payments";
     settle();
     stop(QStringLiteral("aba do colaborador"), before, {details.data()});
 
     // Its edit dialog, from the row's menu, starts with 1.50.
-    scrollIntoView(salaryRow);
-    rightClick(salaryRow, salaryRow->rect().center());
+    QWidget *row = salaryRow();
+    ASSERT_TRUE(row);
+    scrollIntoView(row);
+    rightClick(row, row->rect().center());
     QuarvDialogRoute *edit = editFromMenu(waitForRoute(MenuTexts::kMenuTitulo));
     ASSERT_TRUE(edit) << "no edit dialog from the statement's menu";
     EXPECT_EQ(valorOf(edit), QStringLiteral("1.50"));
