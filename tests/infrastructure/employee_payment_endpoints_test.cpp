@@ -356,7 +356,7 @@ TEST_F(EmployeeEndpointsTest, AnEmployeePaymentRecordIsReadFieldByField) {
                          .code = QStringLiteral("12"),
                          .name = QStringLiteral("Ana"),
                          .transaction = QStringLiteral("PIX-1"),
-                         .value = 1234.56,
+                         .valueCents = 123456,
                          .paymentMethod = QStringLiteral("pix"),
                          .paymentId = QStringLiteral("7"),
                          .userLogin = QStringLiteral("op"),
@@ -371,7 +371,7 @@ TEST_F(EmployeeEndpointsTest, AnEmployeePaymentRecordIsReadFieldByField) {
     })"));
     EXPECT_EQ(aliases.code, QStringLiteral("A"));
     EXPECT_EQ(aliases.paymentId, QStringLiteral("X"));
-    EXPECT_EQ(aliases.value, 10.0);
+    EXPECT_EQ(aliases.valueCents, 1000);
     EXPECT_EQ(aliases.userLogin, QStringLiteral("u"));
     EXPECT_EQ(aliases.name, QString());
     EXPECT_EQ(aliases.date, std::nullopt);

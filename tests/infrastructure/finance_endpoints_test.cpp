@@ -175,7 +175,7 @@ TEST_F(FinanceEndpointsTest, OtherReadsAnswerTheirDefaultsOnFailure) {
     const QList<EmployeePaymentEntry> payments = runTask(ds.fetchEmployeePayments(2026));
     ASSERT_EQ(payments.size(), 1);
     EXPECT_EQ(payments.at(0).code, "3");
-    EXPECT_DOUBLE_EQ(payments.at(0).value, 10.5);
+    EXPECT_EQ(payments.at(0).valueCents, 1050);
     EXPECT_EQ(sent().last(), "GET /api/finance/employee-payments?year=2026");
     runTask(ds.fetchEmployeePayments(2026, 3));
     EXPECT_EQ(sent().last(), "GET /api/finance/employee-payments?year=2026&month=3");

@@ -94,6 +94,49 @@ void seedYardEmployeePayments(FakeService &service, QList<QJsonObject> seeded) {
     });
 }
 
+void serveYardEmployeePaymentsList(FakeService &service, std::shared_ptr<YardEmployees> employees) {
+    service.on("GET", "/api/finance/employee-payments", [employees](const RecordedRequest &request) {
+        const QString year = request.query.queryItemValue("year");
+        const QString month = request.query.queryItemValue("month");
+        QJsonArray list;
+        for (const QJsonObject &payment : std::as_const(employees->payments)) {
+            const QString date = payment.value("data_pagamento").toString();
+            if (date.left(4) != year || (!month.isEmpty() && date.mid(5, 2).toInt() != month.toInt())) {
+                continue;
+            }
+            const qint64 code = payment.value("codigo_funcionario").toInteger();
+            QString nome;
+            for (const QJsonObject &employee : std::as_const(employees->employees)) {
+                if (employee.value("codigo").toInteger() == code) {
+                    nome = employee.value("nome").toString();
+                }
+            }
+            list.append(QJsonObject{{"id", payment.value("id")},
+                                    {"codigo", code},
+                                    {"nome", nome},
+                                    {"transacao", payment.value("tipo")},
+                                    {"valor", payment.value("valor")},
+                                    {"data_pagamento", date},
+                                    {"usuario_login", payment.value("usuario_login")}});
+        }
+        return FakeReply::json(list);
+    });
+}
+
+QList<QJsonObject> yardEmployeesPaymentsWithTextAmounts(const QDate &today) {
+    const auto payment = [&today](int id, int code, const char *tipo, const QJsonValue &valor, int daysAgo,
+                                  const char *time) {
+        return QJsonObject{{"id", id},
+                           {"codigo_funcionario", code},
+                           {"tipo", QString::fromUtf8(tipo)},
+                           {"valor", valor},
+                           {"data_pagamento", today.addDays(-daysAgo).toString(Qt::ISODate) + ' ' + time},
+                           {"usuario_login", "marta"}};
+    };
+    return {payment(1, 7, "Salário", "1.500", 35, "10:00:00"), payment(2, 7, "Adiantamentos", "150,50", 45, "09:00:00"),
+            payment(3, 7, "Salário", 1850.0, 65, "10:00:00"), payment(4, 9, "Salário", "1.500", 0, "08:30:00")};
+}
+
 QList<QJsonObject> yardEmployeePaymentsOfYear(int year, int count, int employees) {
     static const char *const kNames[] = {"Ana Souza", "Bruno Lima", "Carla Dias", "Diego Rocha", "Elaine Prado",
                                          "Fábio Nunes", "Gisele Alves", "Hugo Reis", "Íris Melo", "João Pires"};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonValue>
 #include <QString>
 
 #include <optional>
@@ -14,7 +15,7 @@ struct EmployeePaymentEntry {
     QString code;           // the employee's code
     QString name;           // the employee's name
     QString transaction;
-    double value = 0;
+    qint64 valueCents = 0;  // the amount paid, read by employeePaymentCents
     QString paymentMethod;
     QString paymentId;      // issued by the service
     QString userLogin;      // who recorded it
@@ -31,5 +32,13 @@ struct EmployeePaymentEntry {
 
     bool operator==(const EmployeePaymentEntry &other) const = default;
 };
+
+// A payment's amount ("valor") as the service writes it, in whole centavos:
+// a number as it is; a text with a point or a comma as the decimal separator
+// ("1.500" is R$ 1,50, "150,50" and "150.50" are R$ 150,50, "1.234,56" is
+// R$ 1.234,56); 0 when missing or unreadable. Every screen that shows, sums or
+// edits an employee payment reads its amount here, so one payment is one
+// amount wherever it appears.
+qint64 employeePaymentCents(const QJsonValue &valor);
 
 }  // namespace qv

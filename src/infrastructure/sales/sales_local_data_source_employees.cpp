@@ -330,7 +330,9 @@ EmployeePaymentEntry SalesLocalDataSource::readEmployeePaymentEntry(const QJsonO
         .code = text({"code", "codigo"}),
         .name = text({"name", "nome"}),
         .transaction = text({"transaction", "transacao"}),
-        .value = parseDouble(jsonFirstOf(record, {"value", "valor"})),
+        // The payment's own reader, as the employee's payments tab reads it,
+        // not the client's reader of other records.
+        .valueCents = employeePaymentCents(jsonFirstOf(record, {"value", "valor"})),
         .paymentMethod = text({"paymentMethod", "forma_pagamento"}),
         .paymentId = text({"id", "codigo_pagamento", "payment_id"}),
         .userLogin = text({"usuario_login", "usuario", "user"}),

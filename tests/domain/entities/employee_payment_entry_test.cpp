@@ -18,3 +18,20 @@ TEST(EmployeePaymentEntry, CodeAndShownDate) {
     EXPECT_FALSE(EmployeePaymentEntry{}.hasPaymentId());
     EXPECT_TRUE(EmployeePaymentEntry{.paymentId = u"p1"_s}.hasPaymentId());
 }
+
+// The one reading of a payment's "valor": a point alone is the service's
+// decimal point, never a thousands mark; what does not read is 0.
+TEST(EmployeePaymentEntry, AmountInCentavos) {
+    const struct {
+        QJsonValue valor;
+        qint64 cents;
+    } cases[] = {
+        {u"1.500"_s, 150},        {u"1500.00"_s, 150000},    {u"150.50"_s, 15050}, {u"150,50"_s, 15050},
+        {u"1500"_s, 150000},      {u" 1.234,56 "_s, 123456}, {1234.5, 123450},     {0.1 + 0.2, 30},
+        {u"R$ 10"_s, 0},          {u"1e3"_s, 0},             {u""_s, 0},           {QJsonValue(), 0},
+        {QJsonValue::Undefined, 0}, {true, 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(employeePaymentCents(c.valor), c.cents) << c.valor.toVariant().toString().toStdString();
+    }
+}

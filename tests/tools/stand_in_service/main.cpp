@@ -9,6 +9,7 @@
 
 #include "seeded_yard.h"
 #include "seeded_yard_employee_forecast.h"
+#include "seeded_yard_employee_payments.h"
 #include "seeded_yard_employees.h"
 #include "seeded_yard_coletas.h"
 #include "seeded_yard_finance.h"
@@ -93,6 +94,15 @@ int main(int argc, char **argv) {
                                                {u"valor_previsto"_s, 1850.0},
                                                {u"periodo_inicio"_s, today.addDays(-31).toString(Qt::ISODate)},
                                                {u"periodo_fim"_s, today.addDays(-2).toString(Qt::ISODate)}});
+    // Payments made to the employees, some amounts written as text with a
+    // point or a comma for decimals ("1.500" is R$ 1,50): Ana's before the
+    // forecast's period, so her reminder still shows, and one to Bruno today,
+    // which the finance screen's day counts.
+    employees->payments = qv::test::yardEmployeesPaymentsWithTextAmounts(today);
+    employees->nextPaymentId = 100;
+    // The finance service's list of the same payments, for the HR screen's
+    // "Pagamentos" tab and the finance screen's day.
+    qv::test::serveYardEmployeePaymentsList(service, employees);
     // The supplies and expenses, their deliveries named after the HR screen's
     // employees.
     qv::test::seedYardSupplies(service, employees);

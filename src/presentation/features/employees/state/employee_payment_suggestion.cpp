@@ -53,7 +53,7 @@ double somaAdiantamentosNoPeriodo(const QList<QJsonObject> &pagamentos, const QD
         if (!data || *data < primeiro || *data > ultimo) {
             continue;
         }
-        somaCentavos += moneyCents(paymentsTabAmount(pagamento.value("valor"_L1))).value_or(0);
+        somaCentavos += paymentsTabCents(pagamento);
     }
     return static_cast<double>(somaCentavos) / 100.0;
 }

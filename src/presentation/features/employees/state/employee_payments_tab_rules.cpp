@@ -78,6 +78,8 @@ bool tabPresentAndNotZero(const QJsonValue &value) {
 
 double paymentsTabAmount(const QJsonValue &value) { return parseServiceDecimal(value); }
 
+qint64 paymentsTabCents(const QJsonObject &payment) { return employeePaymentCents(payment.value("valor"_L1)); }
+
 QString paymentsTabTypeText(const QJsonObject &payment) {
     const std::optional<QJsonValue> value = tabFirstPresent(payment, {"tipo"_L1, "transacao"_L1});
     return value ? tabTextOf(*value) : QString();
@@ -130,15 +132,15 @@ QList<QJsonObject> statementOrder(const QList<QJsonObject> &payments) {
 StatementTotals statementTotals(const QList<QJsonObject> &payments) {
     StatementTotals totals;
     for (const QJsonObject &payment : payments) {
-        const double amount = paymentsTabAmount(payment.value("valor"_L1));
-        (isAdiantamentoExtrato(payment) ? totals.adiantamentos : totals.pagamentos) += amount;
+        const qint64 amount = paymentsTabCents(payment);
+        (isAdiantamentoExtrato(payment) ? totals.adiantamentosCentavos : totals.pagamentosCentavos) += amount;
     }
     return totals;
 }
 
 QString statementTotalsText(const StatementTotals &totals) {
-    return u"Pagamentos: "_s + brlCurrencyText(totals.pagamentos) + u" · Adiantamentos: "_s +
-           brlCurrencyText(totals.adiantamentos);
+    return u"Pagamentos: "_s + moneyText(totals.pagamentosCentavos) + u" · Adiantamentos: "_s +
+           moneyText(totals.adiantamentosCentavos);
 }
 
 bool candidatoLembrete(const QJsonObject &forecast, const QDate &today) {
@@ -258,7 +260,7 @@ EmployeePaymentEntry paymentEntryFromMap(const QJsonObject &payment, qint64 codi
     entry.code = QString::number(codigo);
     entry.name = nome;
     entry.transaction = paymentsTabTypeText(payment);
-    entry.value = paymentsTabAmount(payment.value("valor"_L1));
+    entry.valueCents = paymentsTabCents(payment);
     const std::optional<QJsonValue> id = tabFirstPresent(payment, {"id"_L1});
     entry.paymentId = id ? tabTextOf(*id) : QString();
     const std::optional<QJsonValue> usuario = tabFirstPresent(payment, {"usuario_login"_L1, "usuario"_L1});

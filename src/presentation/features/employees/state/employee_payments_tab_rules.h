@@ -38,10 +38,13 @@ struct EmployeePaymentsTabTexts {
 // Every message of the tab stays this long.
 inline constexpr std::chrono::milliseconds kPaymentsTabSnack{4000};
 
-// The amount of a payment or forecast value: a number as it is, a text with a
+// A forecast's amount ("valor_previsto"): a number as it is, a text with a
 // point (or a comma) as the decimal separator ("150.50" and "150,50" are
-// 150.5, "1.500" is 1.5), else 0.
+// 150.5, "1.500" is 1.5), else 0. A payment's own amount is read by
+// employeePaymentCents, in centavos.
 double paymentsTabAmount(const QJsonValue &value);
+// A payment's amount in centavos (employeePaymentCents of its "valor").
+qint64 paymentsTabCents(const QJsonObject &payment);
 
 // The type text of a payment: "tipo" when present, else "transacao" (empty
 // when neither is).
@@ -57,9 +60,10 @@ std::optional<QDate> dataPagamentoExtrato(const QJsonObject &payment);
 // A sorted copy: newest date first, undated entries after every dated one.
 QList<QJsonObject> statementOrder(const QList<QJsonObject> &payments);
 
+// In centavos.
 struct StatementTotals {
-    double pagamentos = 0;
-    double adiantamentos = 0;
+    qint64 pagamentosCentavos = 0;
+    qint64 adiantamentosCentavos = 0;
     bool operator==(const StatementTotals &) const = default;
 };
 StatementTotals statementTotals(const QList<QJsonObject> &payments);

@@ -58,7 +58,7 @@ QString paymentsHistorySubtitle(const EmployeePaymentEntry &entry) {
     return text;
 }
 
-QString paymentsHistoryValueText(const EmployeePaymentEntry &entry) { return brlCurrencyText(entry.value); }
+QString paymentsHistoryValueText(const EmployeePaymentEntry &entry) { return moneyText(entry.valueCents); }
 
 QStringList paymentEditTypes() {
     return {u"Salário"_s, u"Adiantamentos"_s, u"Bônus"_s, PaymentsHistoryTexts::kOutros};
@@ -81,9 +81,7 @@ std::optional<QString> paymentEditInitialType(const QString &transaction) {
     return PaymentsHistoryTexts::kOutros;
 }
 
-QString paymentEditValueText(double value) {
-    return centsDecimalText(moneyCents(value).value_or(0));
-}
+QString paymentEditValueText(qint64 cents) { return centsDecimalText(cents); }
 
 std::optional<SalesLocalDataSource::EmployeePaymentChange> paymentEditChange(const PaymentEditFields &fields,
                                                                              const QString &login) {

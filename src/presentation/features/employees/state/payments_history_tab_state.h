@@ -80,8 +80,9 @@ QStringList paymentEditTypes();
 // The type a stored transaction starts the edit on: none when blank, else by
 // what the lower-cased text contains ("sal", "adi", "bon"), else "Outros".
 std::optional<QString> paymentEditInitialType(const QString &transaction);
-// "1500.00": the amount the edit dialog starts with.
-QString paymentEditValueText(double value);
+// "1500.00": the amount the edit dialog starts with (the payment's centavos,
+// written so that saving it unchanged sends the same amount).
+QString paymentEditValueText(qint64 cents);
 
 // What the edit dialog holds when "Salvar" is pressed.
 struct PaymentEditFields {

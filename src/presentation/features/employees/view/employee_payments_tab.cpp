@@ -403,7 +403,7 @@ void EmployeePaymentsTabPrivate::renderStatement() {
             texts->addWidget(tabTextLabel(TabTexts::kUsuario + login, row, 12));
         }
         rowLayout->addLayout(texts, 1);
-        QLabel *valor = tabTextLabel(brlCurrencyText(paymentsTabAmount(payment.value("valor"_L1))), row, 0, true);
+        QLabel *valor = tabTextLabel(moneyText(paymentsTabCents(payment)), row, 0, true);
         valor->setObjectName(u"employeePaymentsRowValor"_s);
         valor->setWordWrap(false);
         if (advance) {

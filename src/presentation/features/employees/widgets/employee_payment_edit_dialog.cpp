@@ -88,7 +88,7 @@ QWidget *EmployeePaymentEditDialog::buildForm() {
 
     m_valor = new FormTextField({.label = Texts::kValor, .inputHints = Qt::ImhFormattedNumbersOnly}, form);
     m_valor->setObjectName(u"employeePaymentEditValor"_s);
-    m_valor->setText(paymentEditValueText(m_entry.value));
+    m_valor->setText(paymentEditValueText(m_entry.valueCents));
     layout->addWidget(m_valor);
 
     m_dataButton = new QPushButton(form);

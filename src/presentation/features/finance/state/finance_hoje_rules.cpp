@@ -51,7 +51,7 @@ qint64 financeEmployeePaymentsCents(const QList<EmployeePaymentEntry> &payments,
     qint64 sum = 0;
     for (const EmployeePaymentEntry &payment : payments) {
         if (pagamentoFuncionarioNoPeriodoCivil(payment, start, end)) {
-            sum += financeCents(payment.value);
+            sum += payment.valueCents;
         }
     }
     return sum;

@@ -45,7 +45,7 @@ TEST(EmployeePaymentsTabRulesTest, LabelsAdvancesAndTotals) {
                                       rulesJson(R"({"tipo":"Adiantamentos","valor":300})"),
                                       rulesJson(R"({"tipo":"Adiantamentos","valor":"150,50"})"),
                                       rulesJson(R"({"tipo":"Bônus","valor":"abc"})")};
-    EXPECT_EQ(statementTotals(payments), (StatementTotals{1000, 450.5}));
+    EXPECT_EQ(statementTotals(payments), (StatementTotals{100000, 45050}));
     EXPECT_EQ(statementTotalsText(statementTotals(payments)),
               u"Pagamentos: "_s + brlCurrencyText(1000) + u" · Adiantamentos: "_s + brlCurrencyText(450.5));
 }
@@ -213,7 +213,7 @@ TEST(EmployeePaymentsTabRulesTest, PaymentEntryForTheEditDialog) {
     EXPECT_EQ(entry.code, u"7"_s);
     EXPECT_EQ(entry.name, u"Ana"_s);
     EXPECT_EQ(entry.transaction, u""_s);
-    EXPECT_DOUBLE_EQ(entry.value, 150.5);
+    EXPECT_EQ(entry.valueCents, 15050);
     EXPECT_EQ(entry.userLogin, u"caixa1"_s);
     EXPECT_EQ(entry.shownDate(), QDateTime(QDate(2025, 3, 2), QTime(9, 30)));
     EXPECT_FALSE(paymentEntryFromMap(rulesJson(R"({"transacao":"Bônus"})"), 7, u"Ana"_s).hasPaymentId());

@@ -38,7 +38,7 @@ TEST(PaymentsHistoryTabState, RowTexts) {
         EXPECT_EQ(paymentsHistoryTitle(c.entry), c.titulo) << c.nome;
         EXPECT_EQ(paymentsHistorySubtitle(c.entry), c.subtitulo) << c.nome;
     }
-    EXPECT_EQ(paymentsHistoryValueText({.value = 1500}), brlCurrencyText(1500));
+    EXPECT_EQ(paymentsHistoryValueText({.valueCents = 150000}), brlCurrencyText(1500));
 }
 
 TEST(PaymentsHistoryTabState, EditStartsFromTheStoredPayment) {
@@ -51,8 +51,8 @@ TEST(PaymentsHistoryTabState, EditStartsFromTheStoredPayment) {
                           Case{u"bonus natal"_s, u"Bônus"_s}, Case{u"Vale transporte"_s, u"Outros"_s}}) {
         EXPECT_EQ(paymentEditInitialType(c.transacao), c.tipo) << c.transacao.toStdString();
     }
-    EXPECT_EQ(paymentEditValueText(1500), u"1500.00"_s);
-    EXPECT_EQ(paymentEditValueText(0.1 + 0.2), u"0.30"_s);
+    EXPECT_EQ(paymentEditValueText(150000), u"1500.00"_s);
+    EXPECT_EQ(paymentEditValueText(30), u"0.30"_s);
     EXPECT_EQ(paymentEditPickedDateTime(QDate(2025, 3, 5), QTime(9, 7, 45)),
               QDateTime(QDate(2025, 3, 5), QTime(9, 7, 0)));
 }

@@ -206,7 +206,7 @@ TEST_F(EmployeePaymentsTabTest, ShowsTheStatementAndTheBannerUntilThePeriodIsPai
     EXPECT_TRUE(findWidgetWithText(card, u"Previsao para 2025-03-09"_s));
     EXPECT_EQ(rowLabels(), (QStringList{u"Adiantamento"_s, u"Salário"_s, u"Bonificação"_s}));
     EXPECT_EQ(shown<QLabel>(u"employeePaymentsTotais"_s)->text(),
-              statementTotalsText({1080, 150.5}));
+              statementTotalsText({108000, 15050}));
     QLabel *aviso = shown<QLabel>(u"employeePaymentsAvisoTexto"_s);
     ASSERT_TRUE(aviso);
     EXPECT_TRUE(aviso->text().startsWith(u"Pagamento previsto para 2025-03-09 (periodo 2025-03-01 a 2025-03-31)"_s));

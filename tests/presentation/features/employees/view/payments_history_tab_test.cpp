@@ -3,10 +3,15 @@
 #include "async_helpers.h"
 #include "feedback_recorder.h"
 #include "seeded_yard_employee_payments.h"
+#include "seeded_yard_employees.h"
 #include "widget_helpers.h"
 
 #include "core/clock/clock.h"
 #include "core/state/app_scope.h"
+#include "core/utils/money_cents.h"
+#include "presentation/features/employees/controller/employees_controller.h"
+#include "presentation/features/employees/state/payments_history_tab_state.h"
+#include "presentation/features/employees/view/employee_payments_tab.h"
 #include "presentation/features/employees/view/payments_history_tab.h"
 #include "presentation/features/employees/widgets/employee_payment_edit_dialog.h"
 #include "presentation/features/employees/widgets/payments_history_list.h"
@@ -22,6 +27,8 @@
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace qv;
 using namespace qv::test;
@@ -122,7 +129,7 @@ TEST_F(PaymentsHistoryTabTest, ListsTheChosenYearAndSaysWhenThereIsNothing) {
     ASSERT_EQ(tab->model()->rowCount(), 3);
     EXPECT_EQ(tab->model()->index(0).data(PaymentsHistoryModel::TitleRole).toString(), u"Rui — Salário"_s);
     EXPECT_EQ(tab->model()->index(1).data(PaymentsHistoryModel::TitleRole).toString(), u"Ana"_s);
-    EXPECT_EQ(tab->model()->entryAt(1)->value, 150.5);
+    EXPECT_EQ(tab->model()->entryAt(1)->valueCents, 15050);
     EXPECT_TRUE(tab->listView()->isVisible());
 
     years->setCurrentIndex(years->findText(u"2023"_s));
@@ -192,7 +199,7 @@ TEST_F(PaymentsHistoryTabTest, EditThroughThePickersSendsTheChangeAndReloads) {
     EXPECT_EQ(body.value(u"usuario_login"_s).toString(), u"rh.maria"_s);
     EXPECT_TRUE(visibleRoutes().isEmpty());
     ASSERT_TRUE(tab->model()->entryAt(0));
-    EXPECT_DOUBLE_EQ(tab->model()->entryAt(0)->value, 1500.5);
+    EXPECT_EQ(tab->model()->entryAt(0)->valueCents, 150050);
 }
 
 // A refused change keeps the dialog with what was typed and says so; saving
@@ -278,4 +285,237 @@ TEST_F(PaymentsHistoryTabTest, DeleteSendsAtOnceAndAFailureSaysSo) {
     EXPECT_EQ(service.count(u"DELETE"_s, u"/api/employees/7/payments/p1"_s), 1);
     EXPECT_EQ(tab->model()->rowCount(), 2);
     EXPECT_EQ(tab->model()->entryAt(0)->name, u"Ana"_s);
+}
+
+// One employee payment, one amount: the employee's payments tab and this
+// history read the same stored "valor" the same way, show it the same, and an
+// unchanged "Salvar" in either edit dialog sends back the amount that was
+// shown.
+namespace {
+
+using AmountMenuTexts = PaymentsHistoryTexts;
+
+// How the service may write one amount, and the centavos it is. "1.500" is
+// the case that split the screens: a point alone is the service's decimal
+// point, so it is R$ 1,50 everywhere.
+struct AmountCase {
+    const char *what;
+    QJsonValue valor;
+    qint64 cents;
+};
+
+const AmountCase kAmounts[] = {
+    {"text 1.500", u"1.500"_s, 150},
+    {"text 1500.00", u"1500.00"_s, 150000},
+    {"text 150.50", u"150.50"_s, 15050},
+    {"text 150,50", u"150,50"_s, 15050},
+    {"text 1500", u"1500"_s, 150000},
+    {"number 1234.5", 1234.5, 123450},
+};
+constexpr int kCases = static_cast<int>(std::size(kAmounts));
+
+// The case's payment date: one day each, the first case the newest, so the
+// tab's statement (newest first) and the history (the service's order) list
+// the cases in the table's order.
+QString amountPaidOn(int i) { return QDate(2025, 3, 1 + kCases - i).toString(u"yyyy-MM-dd"_s) + u" 10:00:00"_s; }
+
+QString amountPaymentId(int i) { return QString::number(i + 1); }
+
+class EmployeePaymentAmountTest : public EmployeesTestFixture {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(EmployeesTestFixture::SetUp());
+        yard = seedYardEmployees(service);
+        controller.emplace(SalesLocalDataSource{});
+        QList<QJsonObject> history;
+        for (int i = 0; i < kCases; ++i) {
+            yard->payments.append(QJsonObject{{u"id"_s, i + 1},
+                                              {u"codigo_funcionario"_s, 7},
+                                              {u"tipo"_s, u"Salário"_s},
+                                              {u"valor"_s, kAmounts[i].valor},
+                                              {u"data_pagamento"_s, amountPaidOn(i)}});
+            history.append(QJsonObject{{u"id"_s, amountPaymentId(i)},
+                                       {u"codigo"_s, 7},
+                                       {u"nome"_s, u"Ana Souza"_s},
+                                       {u"transacao"_s, u"Salário"_s},
+                                       {u"valor"_s, kAmounts[i].valor},
+                                       {u"data_pagamento"_s, amountPaidOn(i)}});
+        }
+        // The same payments in the finance list; being seeded last, it also
+        // answers the changes, whichever screen sends them.
+        seedYardEmployeePayments(service, history);
+        ASSERT_NO_FATAL_FAILURE(showWindow(window));
+    }
+
+    void TearDown() override {
+        EmployeesTestFixture::TearDown();
+        paymentsTab.reset();
+        historyTab.reset();
+    }
+
+    static Employee ana() {
+        Employee e;
+        e.codigo = 7;
+        e.nome = u"Ana Souza"_s;
+        e.status = u"ATIVO"_s;
+        e.salarioBase = 2500;
+        e.periodicidadePagamento = u"mensal"_s;
+        return e;
+    }
+
+    int tabReads() const { return service.count(u"GET"_s, u"/api/employees/7/payments"_s); }
+    int historyReads() const { return service.count(u"GET"_s, u"/api/finance/employee-payments"_s); }
+    int puts(int i) const { return service.count(u"PUT"_s, u"/api/employees/7/payments/"_s + amountPaymentId(i)); }
+    QJsonValue sentValor(int i) const {
+        return service.lastRequest(u"PUT"_s, u"/api/employees/7/payments/"_s + amountPaymentId(i))
+            .json()
+            .toObject()
+            .value(u"valor"_s);
+    }
+
+    bool openTab() {
+        paymentsTab = std::make_unique<EmployeePaymentsTab>(*controller, ana(), &window);
+        paymentsTab->resize(window.size());
+        paymentsTab->show();
+        if (!waitUntil([this] { return tabReads() >= 1 && !paymentsTab->isLoading() && tabRows().size() == kCases; })) {
+            return false;
+        }
+        pumpEvents();
+        return true;
+    }
+
+    bool openHistory() {
+        historyTab = std::make_unique<PaymentsHistoryTab>(SalesLocalDataSource(), &window);
+        historyTab->resize(window.size());
+        historyTab->show();
+        return waitUntil([this] {
+            return historyReads() >= 1 && !historyTab->state().loading && historyTab->model()->rowCount() == kCases;
+        });
+    }
+
+    // The statement's rows as they stand, top to bottom.
+    QList<QWidget *> tabRows() const {
+        QList<QWidget *> out;
+        for (QWidget *w : paymentsTab->findChildren<QWidget *>(u"employeePaymentsRow"_s)) {
+            if (w->isVisible()) {
+                out.append(w);
+            }
+        }
+        std::sort(out.begin(), out.end(), [](QWidget *a, QWidget *b) {
+            return a->property("statementRow").toInt() < b->property("statementRow").toInt();
+        });
+        return out;
+    }
+
+    QString tabShown(int row) const {
+        return tabRows().value(row)->findChild<QLabel *>(u"employeePaymentsRowValor"_s)->text();
+    }
+
+    QString historyShown(int row) const {
+        return historyTab->model()->index(row).data(PaymentsHistoryModel::ValueRole).toString();
+    }
+
+    // The statement row's menu, by the press a person makes on it.
+    static QuarvDialogRoute *menuOn(QWidget *target, const QPoint &at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        return waitForRoute(AmountMenuTexts::kMenuTitulo);
+    }
+
+    QuarvDialogRoute *tabMenuOf(int row) {
+        QWidget *target = tabRows().value(row);
+        return target ? menuOn(target, target->rect().center()) : nullptr;
+    }
+
+    QuarvDialogRoute *historyMenuOf(int row) {
+        QListView *list = historyTab->listView();
+        return menuOn(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
+    }
+
+    // "Editar pagamento" from the menu, then the dialog it opens.
+    static EmployeePaymentEditDialog *editFrom(QuarvDialogRoute *menu) {
+        if (!menu) {
+            return nullptr;
+        }
+        QAbstractButton *entry = findButton(menu, AmountMenuTexts::kEditar);
+        if (!entry || !QTest::qWaitForWindowExposed(menu)) {
+            return nullptr;
+        }
+        scrollIntoView(entry);
+        pumpEvents(std::chrono::milliseconds(60));
+        clickThroughWindow(entry);
+        QuarvDialogRoute *route = waitForRoute(AmountMenuTexts::kDataPagamento);
+        return route ? route->findChild<EmployeePaymentEditDialog *>() : nullptr;
+    }
+
+    // What the dialog starts with in "Valor"; then "Salvar" pressed with
+    // nothing changed, until the change is sent and the dialog is gone.
+    bool saveUnchanged(EmployeePaymentEditDialog *dialog, int i, QString &valorText) {
+        QPointer<QuarvDialogRoute> route = QuarvDialogRoute::enclosing(dialog);
+        valorText = dialog->findChild<FormTextField *>(u"employeePaymentEditValor"_s)->text();
+        const int before = puts(i);
+        clickThroughWindow(findButton(dialog, AmountMenuTexts::kSalvar));
+        return waitUntil([&] { return puts(i) == before + 1 && !stillOpen(route); });
+    }
+
+    FakeClock clock{QDateTime(QDate(2025, 3, 10), QTime(9, 0))};
+    ScopedClock usingClock{&clock};
+    std::shared_ptr<YardEmployees> yard;
+    std::optional<EmployeesController> controller;
+    QWidget window;
+    std::unique_ptr<EmployeePaymentsTab> paymentsTab;
+    std::unique_ptr<PaymentsHistoryTab> historyTab;
+};
+
+}  // namespace
+
+// Each way of writing the amount shows one amount in the tab's statement and
+// in the history; each edit dialog starts from it, and saving unchanged sends
+// it back as a number of reais, from either screen.
+TEST_F(EmployeePaymentAmountTest, OnePaymentReadsOneAmountInTheTabAndTheHistory) {
+    // The history first: its saves change the finance list, not the
+    // employee's own list the tab reads.
+    ASSERT_TRUE(openHistory());
+    for (int i = 0; i < kCases; ++i) {
+        SCOPED_TRACE(kAmounts[i].what);
+        const qint64 cents = kAmounts[i].cents;
+        EXPECT_EQ(historyShown(i), moneyText(cents));
+        EmployeePaymentEditDialog *dialog = editFrom(historyMenuOf(i));
+        ASSERT_TRUE(dialog);
+        QString valorText;
+        ASSERT_TRUE(saveUnchanged(dialog, i, valorText));
+        EXPECT_EQ(valorText, centsDecimalText(cents));
+        EXPECT_TRUE(sentValor(i).isDouble());
+        EXPECT_DOUBLE_EQ(sentValor(i).toDouble(), static_cast<double>(cents) / 100.0);
+        ASSERT_TRUE(waitUntil(
+            [this] { return !historyTab->state().loading && historyTab->model()->rowCount() == kCases; }));
+        // Saved as shown, the reloaded list shows the same amount again.
+        EXPECT_EQ(historyShown(i), moneyText(cents));
+    }
+    historyTab->hide();
+
+    ASSERT_TRUE(openTab());
+    qint64 total = 0;
+    for (int i = 0; i < kCases; ++i) {
+        SCOPED_TRACE(kAmounts[i].what);
+        const qint64 cents = kAmounts[i].cents;
+        total += cents;
+        EXPECT_EQ(tabShown(i), moneyText(cents));
+        EmployeePaymentEditDialog *dialog = editFrom(tabMenuOf(i));
+        ASSERT_TRUE(dialog);
+        QString valorText;
+        ASSERT_TRUE(saveUnchanged(dialog, i, valorText));
+        EXPECT_EQ(valorText, centsDecimalText(cents));
+        EXPECT_TRUE(sentValor(i).isDouble());
+        EXPECT_DOUBLE_EQ(sentValor(i).toDouble(), static_cast<double>(cents) / 100.0);
+        ASSERT_TRUE(waitUntil([this] { return !paymentsTab->isLoading() && tabRows().size() == kCases; }));
+    }
+    // The statement's total adds the amounts it shows.
+    QString totais;
+    for (const QLabel *label : paymentsTab->findChildren<QLabel *>(u"employeePaymentsTotais"_s)) {
+        if (label->isVisible()) {
+            totais = label->text();
+        }
+    }
+    EXPECT_TRUE(totais.startsWith(u"Pagamentos: "_s + moneyText(total) + u" · "_s)) << totais.toStdString();
 }

@@ -18,9 +18,9 @@ QString hojeBrl(QString text) { return text.replace(u' ', QChar(0x00A0)); }
 
 const QDateTime kHojeNow(QDate(2026, 12, 10), QTime(9, 15));
 
-EmployeePaymentEntry hojePayment(double value, std::optional<QDateTime> paid, std::optional<QDateTime> dated) {
+EmployeePaymentEntry hojePayment(qint64 cents, std::optional<QDateTime> paid, std::optional<QDateTime> dated) {
     EmployeePaymentEntry entry;
-    entry.value = value;
+    entry.valueCents = cents;
     entry.paymentDate = std::move(paid);
     entry.date = std::move(dated);
     return entry;
@@ -51,9 +51,9 @@ TEST(FinanceHojeRulesTest, EmployeePaymentsCountByTheirCivilDay) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(pagamentoFuncionarioNoPeriodoCivil(c.entry, today.start, today.end), c.counts);
     }
-    // 0.1 + 0.2 summed in cents, never as 0.30000000000000004.
-    EXPECT_EQ(financeEmployeePaymentsCents({hojePayment(0.1, todayNoon, {}), hojePayment(0.2, todayNoon, {}),
-                                            hojePayment(99, yesterdayLate, todayNoon)},
+    // Summed in cents, today's only.
+    EXPECT_EQ(financeEmployeePaymentsCents({hojePayment(10, todayNoon, {}), hojePayment(20, todayNoon, {}),
+                                            hojePayment(9900, yesterdayLate, todayNoon)},
                                            today.start, today.end),
               30);
     // Today is one read for its month; a span across years reads each whole year.

@@ -161,6 +161,31 @@ TEST_F(FinanceDashboardTest, OpeningLoadsTheDayOnceAndShowsItsComposition) {
     EXPECT_TRUE(tab->fiscalReportButton()->isEnabled());
 }
 
+// Today's employee payments read as the HR screens read them: the service's
+// "1.500" is R$ 1,50 and "150,50" is R$ 150,50, so the day's line matches
+// the amounts the payments tab and history show.
+TEST_F(FinanceDashboardTest, EmployeePaymentsCountTheAmountsTheHrScreensShow) {
+    service.on(u"GET"_s, kTabSnapshot, FakeReply::json(tabDaySnapshot()));
+    service.on(u"GET"_s, kTabPayments,
+               FakeReply::json(QJsonArray{
+                   QJsonObject{{"codigo", 3}, {"valor", "1.500"}, {"data_pagamento", "2026-12-10 08:00:00"}},
+                   QJsonObject{{"codigo", 4}, {"valor", "150,50"}, {"data_pagamento", "2026-12-10 09:00:00"}},
+                   QJsonObject{{"codigo", 5}, {"valor", 70}, {"data_pagamento", "2026-12-09 23:30:00"}}}));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return settled() && service.count(u"GET"_s, kTabPayments) == 1; }));
+    pumpEvents();
+    EXPECT_EQ(tab->state().employeesCents, 15200);
+    QStringList employees;
+    for (QWidget *row : panel(u"financeHojePainelDespesas"_s)->findChildren<QWidget *>(u"financeHojeLinha"_s)) {
+        if (row->property("rotulo").toString() == u"Pagamento aos Colaboradores"_s) {
+            employees.append(row->findChild<QLabel *>(u"financeHojeValor"_s)->text());
+        }
+    }
+    EXPECT_EQ(employees, QStringList{tabBrl(u"R$ 152,00"_s)});
+    // 120 of purchases, 152 to the employees, 30 of supplies.
+    EXPECT_EQ(tab->expensesCard()->config().value, tabBrl(u"R$ 302,00"_s));
+}
+
 TEST_F(FinanceDashboardTest, ReloadsAreThrottledAndNeverOverlap) {
     service.on(u"GET"_s, kTabSnapshot, FakeReply::json(tabDaySnapshot()));
     open();
