@@ -37,15 +37,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A fault of a screen these stops pass through that another change mends:
-// the attachments sheet paints no surface of its own under its title.
-const QList<KnownFault> kPickerKnownFaults{
-    {"pedido-anexos", "contrast", "orderAttachmentsTitle", "the sheet's title band has no surface of its own"},
-};
-
 class PickerScreenTour : public ProgramTour {
 protected:
-    PickerScreenTour() : ProgramTour({.prefix = QStringLiteral("seletor-"), .known = kPickerKnownFaults}) {}
+    PickerScreenTour() : ProgramTour({.prefix = QStringLiteral("seletor-")}) {}
 
     void SetUp() override {
         ProgramTour::SetUp();
@@ -108,40 +102,11 @@ TEST_F(PickerScreenTour, TheAttachmentsAndTheCertificatePickersListEveryFileThey
     // The orders list, the first row's menu, "Comprovantes / Anexos".
     auto *orders = openScreen<OrdersScreen>(QStringLiteral("/sales/orders"));
     ASSERT_TRUE(orders);
-    QAbstractItemView *list = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            list = orders->findChild<QAbstractItemView *>();
-            return list && list->isVisible() && list->model() && list->model()->rowCount() > 0;
-        },
-        15000ms));
-    settle();
-    const QRect row = list->visualRect(list->model()->index(0, 0));
     auto before = windowsNow();
-    QTest::mouseClick(list->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                      list->viewport()->mapTo(list->window(), OrdersRowDelegate::menuRect(row).center()));
-    QuarvDialogRoute *menu = waitForRoute(QStringLiteral("Ações do pedido"));
-    ASSERT_TRUE(menu);
-    settle();
-    QAbstractButton *attachments = findButton(menu, QStringLiteral("Comprovantes / Anexos"));
-    ASSERT_TRUE(attachments) << "the row's menu has no \"Comprovantes / Anexos\"";
-    scrollIntoView(attachments);
-    settle();
-    clickThroughWindow(attachments);
-    QuarvDialogRoute *sheetRoute = nullptr;
-    QAbstractButton *add = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (QuarvDialogRoute *route : visibleRoutes()) {
-                if (auto *sheet = qobject_cast<OrderAttachmentsSheet *>(route->content())) {
-                    sheetRoute = route;
-                    add = sheet->findChild<QAbstractButton *>(QStringLiteral("orderAttachmentsAdd"));
-                }
-            }
-            return add && add->isVisible() && add->isEnabled();
-        },
-        15000ms))
-        << "no attachments sheet with its add button";
+    QuarvDialogRoute *sheetRoute = openAttachmentsFromTheRowMenu(orders);
+    ASSERT_TRUE(sheetRoute);
+    QAbstractButton *add = sheetRoute->content()->findChild<QAbstractButton *>(QStringLiteral("orderAttachmentsAdd"));
+    ASSERT_TRUE(add);
     settle();
     stop(QStringLiteral("pedido-anexos"), before, {sheetRoute});
 

@@ -274,20 +274,14 @@ TEST_F(SurfacesTour, TheAttachmentsSheetAndTheMenuOverItStandOnTheirSurface) {
                                QJsonObject{{"name", "nota-fiscal.pdf"}, {"tipo", "nfe"},
                                            {"url", "http://127.0.0.1:9/n.pdf"}, {"created_at", "2024-05-03T09:10:00Z"}}}}}));
 
-    // The sheet as the row's "Comprovantes / Anexos" opens it for a master.
-    spawn(showOrderAttachmentsSheet(orders, {.orderNumber = number, .canAdd = true, .canDelete = true}));
-    OrderAttachmentsSheet *sheet = nullptr;
-    QuarvDialogRoute *sheetRoute = nullptr;
+    // The sheet as a master opens it: the row's menu, "Comprovantes / Anexos".
+    QuarvDialogRoute *sheetRoute = openAttachmentsFromTheRowMenu(orders);
+    ASSERT_TRUE(sheetRoute);
+    auto *sheet = qobject_cast<OrderAttachmentsSheet *>(sheetRoute->content());
+    ASSERT_TRUE(sheet);
     ASSERT_TRUE(waitUntil(
         [&] {
-            for (QuarvDialogRoute *route : visibleRoutes()) {
-                if (auto *s = qobject_cast<OrderAttachmentsSheet *>(route->content())) {
-                    sheet = s;
-                    sheetRoute = route;
-                }
-            }
-            return sheet && sheet->findChild<QWidget *>(QStringLiteral("orderAttachmentRow")) &&
-                   visibleRoutes().size() == 1;
+            return sheet->findChild<QWidget *>(QStringLiteral("orderAttachmentRow")) && visibleRoutes().size() == 1;
         },
         15000ms))
         << visibleRoutes().size() << " dialogs: "

@@ -11,9 +11,14 @@
 #include "presentation/widgets/dialog/quarv_dialog_barrier.h"
 #include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
 #include "presentation/features/fiscal/view/nfe_hub_screen.h"
+#include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/orders/widgets/order_attachments_sheet.h"
+#include "presentation/features/orders/widgets/orders_list_model.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "utils/startup/windows_single_instance_guard.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -286,6 +291,56 @@ FiscalDocumentosScreen *ProgramTour::openNfeDocumentsFromTheHub() {
     EXPECT_TRUE(listed) << "the documents' list shows rows";
     settle();
     return listed ? documents : nullptr;
+}
+
+QuarvDialogRoute *ProgramTour::openAttachmentsFromTheRowMenu(OrdersScreen *orders) {
+    QAbstractItemView *list = nullptr;
+    const bool listed = waitUntil(
+        [&] {
+            list = orders->findChild<QAbstractItemView *>();
+            return list && list->isVisible() && list->model() && list->model()->rowCount() > 0;
+        },
+        15000ms);
+    EXPECT_TRUE(listed) << "the orders list shows rows";
+    if (!listed) {
+        return nullptr;
+    }
+    settle();
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      list->viewport()->mapTo(list->window(), OrdersRowDelegate::menuRect(row).center()));
+    QuarvDialogRoute *menu = waitForRoute(QStringLiteral("Ações do pedido"));
+    EXPECT_TRUE(menu) << "the row's menu opens";
+    if (!menu) {
+        return nullptr;
+    }
+    settle();
+    QAbstractButton *attachments = findButton(menu, QStringLiteral("Comprovantes / Anexos"));
+    EXPECT_TRUE(attachments) << "the row's menu has no \"Comprovantes / Anexos\"";
+    if (!attachments) {
+        return nullptr;
+    }
+    // The entry sits below the menu's fold: a person scrolls to it first.
+    scrollIntoView(attachments);
+    settle();
+    clickThroughWindow(attachments);
+    QuarvDialogRoute *sheetRoute = nullptr;
+    const bool shown = waitUntil(
+        [&] {
+            for (QuarvDialogRoute *route : visibleRoutes()) {
+                if (auto *sheet = qobject_cast<OrderAttachmentsSheet *>(route->content())) {
+                    auto *add = sheet->findChild<QAbstractButton *>(QStringLiteral("orderAttachmentsAdd"));
+                    if (add && add->isVisible() && add->isEnabled()) {
+                        sheetRoute = route;
+                    }
+                }
+            }
+            return sheetRoute != nullptr;
+        },
+        15000ms);
+    EXPECT_TRUE(shown) << "no attachments sheet with its add button";
+    settle();
+    return shown ? sheetRoute : nullptr;
 }
 
 }  // namespace qv::test

@@ -37,6 +37,8 @@ class SingleInstanceGuard;
 
 namespace qv {
 class FiscalDocumentosScreen;
+class OrdersScreen;
+class QuarvDialogRoute;
 }
 
 namespace qv::test {
@@ -171,6 +173,11 @@ protected:
     // fiscal module on; the documents' list once it shows rows (none when it
     // does not come).
     FiscalDocumentosScreen *openNfeDocumentsFromTheHub();
+
+    // The orders list's first row: its menu ("⋮") clicked, then "Comprovantes
+    // / Anexos", as a person would; the sheet's route once the sheet shows
+    // with its add button (null when it does not come).
+    QuarvDialogRoute *openAttachmentsFromTheRowMenu(OrdersScreen *orders);
 
     FakeService service;
     FakeService internet;
