@@ -4,6 +4,7 @@
 // it does after a user is saved. The program as main() starts it, over the
 // seeded yard's staff and units, by keys and clicks given to its window.
 #include "async_helpers.h"
+#include "drawer_steps.h"
 #include "loopback_address.h"
 #include "quarv_dialog_test_helpers.h"
 #include "seeded_yard_staff.h"
@@ -15,7 +16,6 @@
 #include "core_ui/window/desktop_window_config.h"
 #include "presentation/features/administracao/view/administracao_screen.h"
 #include "presentation/features/settings/users/view/user_management_settings_screen.h"
-#include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/shell/unidade_atual_selector.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "utils/startup/windows_single_instance_guard.h"
@@ -51,12 +51,7 @@ protected:
 
     template <typename T>
     static T *shown() {
-        for (T *widget : mainDesktopWindow()->findChildren<T *>()) {
-            if (widget->isVisible()) {
-                return widget;
-            }
-        }
-        return nullptr;
+        return shownIn<T>(mainDesktopWindow());
     }
 
     // The program started as main() starts it, and the login typed into its
@@ -113,31 +108,7 @@ protected:
 
     // Menu, then the entry of that title, clicked where it comes to rest.
     static ::testing::AssertionResult chooseInMenu(const QString &title) {
-        clickThroughWindow(shown<DesktopDrawerMenuButton>());
-        DrawerEntryTile *tile = nullptr;
-        const bool listed = waitUntil([&] {
-            tile = nullptr;
-            for (DrawerEntryTile *t : mainDesktopWindow()->findChildren<DrawerEntryTile *>()) {
-                if (t->isVisible() && t->text() == title) {
-                    tile = t;
-                }
-            }
-            return tile != nullptr;
-        });
-        if (!listed) {
-            return ::testing::AssertionFailure() << "the drawer lists no \"" << title.toStdString() << "\"";
-        }
-        scrollIntoView(tile);
-        QPoint at(-1, -1);
-        waitUntil([&] {
-            const QPoint now = tile->mapTo(tile->window(), tile->rect().center());
-            const bool still = now == at;
-            at = now;
-            pumpEvents(30ms);
-            return still;
-        });
-        clickThroughWindow(tile);
-        return ::testing::AssertionSuccess();
+        return chooseInDrawer(mainDesktopWindow(), title);
     }
 
     QHostAddress address = ownLoopbackAddress();

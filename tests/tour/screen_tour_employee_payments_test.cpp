@@ -137,14 +137,8 @@ TEST_F(EmployeePaymentsScreenTour, OnePaymentOneAmountInTheTabTheHistoryAndTheFi
     const QString umReal50 = moneyText(150);
 
     // Ana's payments tab: her "1.500" salary reads R$ 1,50.
-    EmployeesScreen *staff = openScreen<EmployeesScreen>(QStringLiteral("/sales/employees"));
-    ASSERT_TRUE(staff);
-    QListView *rows = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        rows = staff->listView();
-        return rows && rows->isVisible() && rows->model() && rows->model()->rowCount() > 0;
-    }, 15000ms));
-    settle();
+    QListView *rows = openEmployeesList();
+    ASSERT_TRUE(rows);
     auto before = windowsNow();
     QTest::mouseClick(rows->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       rows->viewport()->mapTo(rows->window(), rows->visualRect(rows->model()->index(0, 0)).center()));
@@ -195,7 +189,7 @@ TEST_F(EmployeePaymentsScreenTour, OnePaymentOneAmountInTheTabTheHistoryAndTheFi
     closeDown(0);
 
     // The HR screen's "Pagamentos": the same payment, the same amount.
-    staff = openScreen<EmployeesScreen>(QStringLiteral("/sales/employees"));
+    EmployeesScreen *staff = openScreen<EmployeesScreen>(QStringLiteral("/sales/employees"));
     ASSERT_TRUE(staff);
     ASSERT_TRUE(clickTab(staff, QStringLiteral("Pagamentos")));
     PaymentsHistoryTab *history = nullptr;

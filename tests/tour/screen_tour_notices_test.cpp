@@ -42,29 +42,14 @@ using namespace std::chrono_literals;
 
 namespace notices_tour {
 
-class ServiceTextDialogsTour : public ServiceTestFixture {
+class ServiceTextDialogsTour : public DialogTour {
 protected:
     void SetUp() override {
-        if (!onTourDisplay()) {
-            GTEST_SKIP() << kTourDisplayNeeded;
+        ASSERT_NO_FATAL_FAILURE(DialogTour::SetUp());
+        if (IsSkipped()) {
+            return;
         }
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        saveTestSession(QStringLiteral("tok-t"), QStringLiteral("1005"));
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{{"status", "ok"}}); });
-        window = std::make_unique<QWidget>();
-        window->setWindowTitle(QStringLiteral("Quarvex"));
-        window->resize(1366, 768);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    void TearDown() override {
-        for (QuarvDialogRoute *route : visibleRoutes()) {
-            route->closeWith(std::nullopt);
-        }
-        pumpEvents(10ms);
-        window.reset();
-        pumpEvents(10ms);
     }
 
     // One stop: the route in front is checked and pictured.
@@ -77,8 +62,6 @@ protected:
         std::printf("[tour] avisos-%s\n", qPrintable(name));
         std::fflush(stdout);
     }
-
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(ServiceTextDialogsTour, AlreadyPaidNoticeOfAFinisherNamedWithMarkup) {

@@ -78,37 +78,9 @@ protected:
                                                                                 {"agencia", "1234"},
                                                                                 {"conta", "567890"},
                                                                                 {"tipo_conta", "corrente"}}}}}}));
-            service.on("GET", QStringLiteral("/api/orders/5306"),
-                       FakeReply::json(QJsonObject{{"orderNumber", "5306"}, {"type", "compra"}, {"total", 1250.40},
-                                                   {"clientName", "Sucataria Boa Vista"},
-                                                   {"supplier", "Sucataria Boa Vista"}}));
-            service.on("GET", QStringLiteral("/api/orders/5306/details"),
-                       FakeReply::json(QJsonArray{QJsonObject{{"material", "Cobre misto"}, {"quantity", 34.73},
-                                                              {"unitPrice", 36.0}, {"total", 1250.40}}}));
-            service.on("GET", QStringLiteral("/api/orders/5306/payment"),
-                       FakeReply::json(QJsonObject{{"statusPagamento", "pendente"},
-                                                   {"tipo_pagamento", "pix"},
-                                                   {"nome_pix", "José da Silva"},
-                                                   {"chave_pix", "12345678909"},
-                                                   {"tipo_chave_pix", "cpf"},
-                                                   {"cpf_cnpj", "123.456.789-09"},
-                                                   {"contato_pix", "41987654321"}}));
+            serveBoaVistaPurchase(service, QStringLiteral("5306"));
+            servePixPaymentToJose(service, QStringLiteral("5306"));
         });
-    }
-
-    // The order's details of purchase 5306, opened as the orders list opens them.
-    OrdersDetailsScreen *openOrder(DesktopWindow *window) {
-        spawn(openOrderDetails(window, QStringLiteral("5306")));
-        OrdersDetailsScreen *details = nullptr;
-        waitUntil(
-            [&] {
-                details = shownAnywhere<OrdersDetailsScreen>();
-                return details && details->findChild<QAbstractButton *>(QStringLiteral("orderDetailsPix")) &&
-                       details->findChild<QAbstractButton *>(QStringLiteral("orderDetailsPix"))->isVisible();
-            },
-            15000ms);
-        settle();
-        return details;
     }
 };
 
@@ -168,7 +140,7 @@ TEST_F(PayeeScreenTour, ThePreselectedBankAccountPayeeAndTheOrdersPixDataAtBothW
     stop(QStringLiteral("compra-selecao-limpa"), windowsNow());
 
     // The order's PIX data on the full screen: a dialog.
-    OrdersDetailsScreen *details = openOrder(window);
+    OrdersDetailsScreen *details = openOrder(window, QStringLiteral("5306"), QStringLiteral("orderDetailsPix"));
     ASSERT_TRUE(details);
     stop(QStringLiteral("pedido-5306-detalhes"), windowsNow());
     clickThroughWindow(details->findChild<QAbstractButton *>(QStringLiteral("orderDetailsPix")));

@@ -8,6 +8,7 @@
 
 #include "async_helpers.h"
 #include "file_dialog_listing.h"
+#include "order_attachments_steps.h"
 #include "quarv_dialog_test_helpers.h"
 #include "tour_fixture.h"
 #include "widget_helpers.h"
@@ -110,13 +111,7 @@ TEST_F(PickerScreenTour, TheAttachmentsAndTheCertificatePickersListEveryFileThey
     settle();
     stop(QStringLiteral("pedido-anexos"), before, {sheetRoute});
 
-    clickThroughWindow(add);
-    QuarvDialogRoute *tipo = waitForRoute(OrderAttachmentsSheetTexts::kPickTipoTitle);
-    ASSERT_TRUE(tipo);
-    clickThroughWindow(findButton(tipo, OrderAttachmentsSheetTexts::kTipoPix));
-    QuarvDialogRoute *origem = waitForRoute(OrderAttachmentsSheetTexts::kOrigemFile);
-    ASSERT_TRUE(origem);
-    clickThroughWindow(findButton(origem, OrderAttachmentsSheetTexts::kOrigemFile));
+    ASSERT_TRUE(choosePixReceiptFromAFile(add));
     stopAtPicker(QStringLiteral("pedido-anexos-arquivo"), before, {sheetRoute},
                  {QStringLiteral("Arquivos permitidos (*.pdf *.jpg *.jpeg *.png)"), QStringLiteral("PDF (*.pdf)"),
                   QStringLiteral("Imagens (*.jpg *.jpeg *.png)")},

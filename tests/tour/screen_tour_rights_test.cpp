@@ -20,7 +20,6 @@
 #include "presentation/features/settings/users/view/user_management_settings_screen.h"
 #include "presentation/features/supplies/view/gestao_suprimentos_screen.h"
 #include "presentation/routing/app_router.h"
-#include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/shell/unidade_atual_selector.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 
@@ -48,78 +47,16 @@ class RightsTour : public ProgramTour {
 protected:
     RightsTour() : ProgramTour({.prefix = QStringLiteral("direitos-"), .known = kRightsKnownFaults}) {}
 
-    template <typename T>
-    static T *shown() {
-        for (T *widget : mainDesktopWindow()->findChildren<T *>()) {
-            if (widget->isVisible()) {
-                return widget;
-            }
-        }
-        return nullptr;
-    }
-
     // The program started against the yard and its staff, and one of them
     // logged in by keys at the login screen.
     DesktopWindow *startAndLogIn(const QString &login) {
         serveTheYard([this] { SeededYardStaff::seed(service); });
         DesktopWindow *window = startProgram();
-        if (!window) {
-            return nullptr;
-        }
-        QLineEdit *user = nullptr;
-        if (!waitUntil(
-                [&] {
-                    user = window->findChild<QLineEdit *>(QStringLiteral("loginUserField"));
-                    return user && user->isVisible() && user->hasFocus();
-                },
-                30000ms)) {
-            return nullptr;
-        }
-        settle();
-        typeAtPersonsPace(window, login);
-        pressKeyThroughWindow(window, Qt::Key_Return);
-        pumpEvents(150ms);
-        typeAtPersonsPace(window, SeededYard::kPassword);
-        pressKeyThroughWindow(window, Qt::Key_Return);
-        if (!waitUntil([] { return shownAnywhere<DesktopDrawerMenuButton>() != nullptr; }, 20000ms)) {
+        if (!window || !logInAtPersonsPace(window, login)) {
             return nullptr;
         }
         settle();
         return window;
-    }
-
-    // Menu, then the entry of that title, clicked where it comes to rest.
-    static bool chooseInMenu(const QString &title) {
-        DesktopDrawerMenuButton *menu = nullptr;
-        if (!waitUntil([&] { return (menu = shown<DesktopDrawerMenuButton>()) != nullptr; }, 10000ms)) {
-            return false;
-        }
-        clickThroughWindow(menu);
-        DrawerEntryTile *tile = nullptr;
-        if (!waitUntil(
-                [&] {
-                    tile = nullptr;
-                    for (DrawerEntryTile *t : mainDesktopWindow()->findChildren<DrawerEntryTile *>()) {
-                        if (t->isVisible() && t->text() == title) {
-                            tile = t;
-                        }
-                    }
-                    return tile != nullptr;
-                },
-                5000ms)) {
-            return false;
-        }
-        scrollIntoView(tile);
-        QPoint at(-1, -1);
-        waitUntil([&] {
-            const QPoint now = tile->mapTo(tile->window(), tile->rect().center());
-            const bool still = now == at;
-            at = now;
-            pumpEvents(40ms);
-            return still;
-        });
-        clickThroughWindow(tile);
-        return true;
     }
 };
 

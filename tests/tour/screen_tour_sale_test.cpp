@@ -21,7 +21,6 @@
 #include "presentation/features/sales/sale/widgets/sale_line_form.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
 #include "presentation/features/sales/widgets/lines_table.h"
-#include "presentation/shell/drawer_entry_tile.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 
 #include <QAbstractButton>
@@ -94,16 +93,6 @@ protected:
         return {};
     }
 
-    template <typename T>
-    static T *shown() {
-        for (T *widget : mainDesktopWindow()->findChildren<T *>()) {
-            if (widget->isVisible()) {
-                return widget;
-            }
-        }
-        return nullptr;
-    }
-
     static bool clickTab(const QString &text) {
         QTabBar *tabs = shownTabs();
         if (!tabs) {
@@ -117,32 +106,6 @@ protected:
             }
         }
         return false;
-    }
-
-    // Menu, then the entry of that title.
-    static bool chooseInMenu(const QString &title) {
-        DesktopDrawerMenuButton *menu = nullptr;
-        if (!waitUntil([&] { return (menu = shown<DesktopDrawerMenuButton>()) != nullptr; }, 10000ms)) {
-            return false;
-        }
-        clickThroughWindow(menu);
-        DrawerEntryTile *tile = nullptr;
-        if (!waitUntil(
-                [&] {
-                    tile = nullptr;
-                    for (DrawerEntryTile *t : mainDesktopWindow()->findChildren<DrawerEntryTile *>()) {
-                        if (t->isVisible() && t->text() == title) {
-                            tile = t;
-                        }
-                    }
-                    return tile != nullptr;
-                },
-                5000ms)) {
-            return false;
-        }
-        scrollIntoView(tile);
-        clickThroughWindow(tile);
-        return true;
     }
 };
 

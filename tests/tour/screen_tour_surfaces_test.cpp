@@ -191,23 +191,9 @@ protected:
     // purchase 5307 into Maria Souza's bank account.
     void seedTheYard() {
         serveTheYard([this] {
-            for (const char *number : {"5306", "5307"}) {
-                service.on("GET", QStringLiteral("/api/orders/%1").arg(QLatin1String(number)),
-                           FakeReply::json(QJsonObject{{"orderNumber", number}, {"type", "compra"}, {"total", 1250.40},
-                                                       {"clientName", "Sucataria Boa Vista"},
-                                                       {"supplier", "Sucataria Boa Vista"}}));
-                service.on("GET", QStringLiteral("/api/orders/%1/details").arg(QLatin1String(number)),
-                           FakeReply::json(QJsonArray{QJsonObject{{"material", "Cobre misto"}, {"quantity", 34.73},
-                                                                  {"unitPrice", 36.0}, {"total", 1250.40}}}));
-            }
-            service.on("GET", QStringLiteral("/api/orders/5306/payment"),
-                       FakeReply::json(QJsonObject{{"statusPagamento", "pendente"},
-                                                   {"tipo_pagamento", "pix"},
-                                                   {"nome_pix", "José da Silva"},
-                                                   {"chave_pix", "12345678909"},
-                                                   {"tipo_chave_pix", "cpf"},
-                                                   {"cpf_cnpj", "123.456.789-09"},
-                                                   {"contato_pix", "41987654321"}}));
+            serveBoaVistaPurchase(service, QStringLiteral("5306"));
+            serveBoaVistaPurchase(service, QStringLiteral("5307"));
+            servePixPaymentToJose(service, QStringLiteral("5306"));
             service.on("GET", QStringLiteral("/api/orders/5307/payment"),
                        FakeReply::json(QJsonObject{{"statusPagamento", "pendente"},
                                                    {"tipo_pagamento", "banco"},
@@ -219,20 +205,6 @@ protected:
                                                    {"conta", "567890"},
                                                    {"tipo_conta", "corrente"}}));
         });
-    }
-
-    OrdersDetailsScreen *openOrder(DesktopWindow *window, const QString &number, const QString &button) {
-        spawn(openOrderDetails(window, number));
-        OrdersDetailsScreen *details = nullptr;
-        waitUntil(
-            [&] {
-                details = shownAnywhere<OrdersDetailsScreen>();
-                auto *pressable = details ? details->findChild<QAbstractButton *>(button) : nullptr;
-                return pressable && pressable->isVisible();
-            },
-            15000ms);
-        settle();
-        return details;
     }
 
     // Expects the dialog's frame on its own surface colour on the screen.
@@ -398,33 +370,15 @@ TEST_F(SurfacesTour, TheOrdersPixAndBankDialogsKeepOpenBesideAClickAndThePixCopy
 
 // A form's outcome given from inside its dialog, over a 1366x768 window of
 // its own against the fake service.
-class FormNoticesTour : public ServiceTestFixture {
+class FormNoticesTour : public DialogTour {
 protected:
     void SetUp() override {
-        if (!onTourDisplay()) {
-            GTEST_SKIP() << kTourDisplayNeeded;
+        ASSERT_NO_FATAL_FAILURE(DialogTour::SetUp());
+        if (IsSkipped()) {
+            return;
         }
-        ASSERT_TRUE(awaitTourDisplayMode());
-        ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
-        saveTestSession(QStringLiteral("tok-t"), QStringLiteral("1005"));
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonArray{}); });
-        window = std::make_unique<QWidget>();
-        window->setWindowTitle(QStringLiteral("Quarvex"));
-        window->resize(1366, 768);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-
-    void TearDown() override {
-        for (QuarvDialogRoute *route : visibleRoutes()) {
-            route->closeWith(std::nullopt);
-        }
-        pumpEvents(10ms);
-        window.reset();
-        pumpEvents(10ms);
-    }
-
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(FormNoticesTour, NewUserWithALoginAlreadyTakenShowsTheServicesTextWhileTheDialogIsOpen) {

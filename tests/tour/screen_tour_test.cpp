@@ -994,14 +994,8 @@ TEST_F(ScreenTour, TheMainDialogsOfTheNewerScreens) {
 
     // An employee's payments: registering a payment, and the suggestion by the time clock.
     {
-        EmployeesScreen *staff = openScreen<EmployeesScreen>(QStringLiteral("/sales/employees"));
-        ASSERT_TRUE(staff);
-        QListView *rows = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            rows = staff->listView();
-            return rows && rows->isVisible() && rows->model() && rows->model()->rowCount() > 0;
-        }, 15000ms));
-        settle();
+        QListView *rows = openEmployeesList();
+        ASSERT_TRUE(rows);
         auto before = windowsNow();
         QTest::mouseClick(rows->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                           rows->viewport()->mapTo(rows->window(), rows->visualRect(rows->model()->index(0, 0)).center()));

@@ -5,13 +5,17 @@
 #include "widget_helpers.h"
 
 #include "app/point_bootstrap.h"
+#include "core/async/spawn.h"
 #include "core/config/environment.h"
 #include "core/config/service_endpoints.h"
 #include "core_ui/window/desktop_window_config.h"
 #include "presentation/widgets/dialog/quarv_dialog_barrier.h"
 #include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
 #include "presentation/features/fiscal/view/nfe_hub_screen.h"
+#include "presentation/features/employees/view/employees_screen.h"
+#include "presentation/features/orders/view/order_details_screen.h"
 #include "presentation/features/orders/view/orders_screen.h"
+#include "presentation/features/orders/widgets/order_details_flow.h"
 #include "presentation/features/orders/widgets/order_attachments_sheet.h"
 #include "presentation/features/orders/widgets/orders_list_model.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
@@ -21,7 +25,10 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QListView>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTest>
@@ -213,7 +220,19 @@ void ProgramTour::settle() {
         10000ms);
 }
 
+QWidget *ProgramTour::programWindow() {
+    return mainDesktopWindow();
+}
+
 bool ProgramTour::logInByKeys(QWidget *window) {
+    return logIn(window, SeededYard::kLogin, typeThroughWindow);
+}
+
+bool ProgramTour::logInAtPersonsPace(QWidget *window, const QString &login) {
+    return logIn(window, login, typeAtPersonsPace);
+}
+
+bool ProgramTour::logIn(QWidget *window, const QString &login, void (*type)(QWidget *, const QString &)) {
     QLineEdit *user = nullptr;
     if (!waitUntil(
             [&] {
@@ -225,10 +244,10 @@ bool ProgramTour::logInByKeys(QWidget *window) {
     }
     // Keys typed while the login screen still loads would be lost.
     settle();
-    typeThroughWindow(window, SeededYard::kLogin);
+    type(window, login);
     pressKeyThroughWindow(window, Qt::Key_Return);
     pumpEvents(150ms);
-    typeThroughWindow(window, SeededYard::kPassword);
+    type(window, SeededYard::kPassword);
     pressKeyThroughWindow(window, Qt::Key_Return);
     return waitUntil([&] { return service.count("POST", QStringLiteral("/acesso_remoto_login")) >= 1; }, 15000ms) &&
            waitUntil([] { return shownAnywhere<DesktopDrawerMenuButton>() != nullptr; }, 20000ms);
@@ -341,6 +360,82 @@ QuarvDialogRoute *ProgramTour::openAttachmentsFromTheRowMenu(OrdersScreen *order
     EXPECT_TRUE(shown) << "no attachments sheet with its add button";
     settle();
     return shown ? sheetRoute : nullptr;
+}
+
+QListView *ProgramTour::openEmployeesList() {
+    EmployeesScreen *staff = openScreen<EmployeesScreen>(QStringLiteral("/sales/employees"));
+    EXPECT_TRUE(staff) << "the employees' screen opens";
+    if (!staff) {
+        return nullptr;
+    }
+    QListView *rows = nullptr;
+    const bool listed = waitUntil(
+        [&] {
+            rows = staff->listView();
+            return rows && rows->isVisible() && rows->model() && rows->model()->rowCount() > 0;
+        },
+        15000ms);
+    EXPECT_TRUE(listed) << "the employees' list shows rows";
+    settle();
+    return listed ? rows : nullptr;
+}
+
+OrdersDetailsScreen *ProgramTour::openOrder(QWidget *window, const QString &number, const QString &button) {
+    spawn(openOrderDetails(window, number));
+    OrdersDetailsScreen *details = nullptr;
+    waitUntil(
+        [&] {
+            details = shownAnywhere<OrdersDetailsScreen>();
+            auto *pressable = details ? details->findChild<QAbstractButton *>(button) : nullptr;
+            return pressable && pressable->isVisible();
+        },
+        15000ms);
+    settle();
+    return details;
+}
+
+void serveBoaVistaPurchase(FakeService &service, const QString &number) {
+    service.on("GET", QStringLiteral("/api/orders/%1").arg(number),
+               FakeReply::json(QJsonObject{{"orderNumber", number}, {"type", "compra"}, {"total", 1250.40},
+                                           {"clientName", "Sucataria Boa Vista"},
+                                           {"supplier", "Sucataria Boa Vista"}}));
+    service.on("GET", QStringLiteral("/api/orders/%1/details").arg(number),
+               FakeReply::json(QJsonArray{QJsonObject{{"material", "Cobre misto"}, {"quantity", 34.73},
+                                                      {"unitPrice", 36.0}, {"total", 1250.40}}}));
+}
+
+void servePixPaymentToJose(FakeService &service, const QString &number) {
+    service.on("GET", QStringLiteral("/api/orders/%1/payment").arg(number),
+               FakeReply::json(QJsonObject{{"statusPagamento", "pendente"},
+                                           {"tipo_pagamento", "pix"},
+                                           {"nome_pix", "José da Silva"},
+                                           {"chave_pix", "12345678909"},
+                                           {"tipo_chave_pix", "cpf"},
+                                           {"cpf_cnpj", "123.456.789-09"},
+                                           {"contato_pix", "41987654321"}}));
+}
+
+void DialogTour::SetUp() {
+    if (!onTourDisplay()) {
+        GTEST_SKIP() << kTourDisplayNeeded;
+    }
+    ASSERT_TRUE(awaitTourDisplayMode());
+    ASSERT_NO_FATAL_FAILURE(ServiceTestFixture::SetUp());
+    saveTestSession(QStringLiteral("tok-t"), QStringLiteral("1005"));
+    window = std::make_unique<QWidget>();
+    window->setWindowTitle(QStringLiteral("Quarvex"));
+    window->resize(1366, 768);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void DialogTour::TearDown() {
+    for (QuarvDialogRoute *route : visibleRoutes()) {
+        route->closeWith(std::nullopt);
+    }
+    pumpEvents(10ms);
+    window.reset();
+    pumpEvents(10ms);
 }
 
 }  // namespace qv::test

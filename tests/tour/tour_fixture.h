@@ -6,10 +6,12 @@
 // main() builds it against the seeded yard, logged in by keys.
 
 #include "async_helpers.h"
+#include "drawer_steps.h"
 #include "fake_service.h"
 #include "loopback_address.h"
 #include "quarv_dialog_test_helpers.h"
 #include "screen_checks.h"
+#include "service_test_fixture.h"
 
 #include "core/state/app_scope.h"
 #include "presentation/routing/app_router.h"
@@ -37,9 +39,12 @@ class SingleInstanceGuard;
 
 namespace qv {
 class FiscalDocumentosScreen;
+class OrdersDetailsScreen;
 class OrdersScreen;
 class QuarvDialogRoute;
 }
+
+class QListView;
 
 namespace qv::test {
 
@@ -117,6 +122,24 @@ T *shownAnywhere(const QString &objectName = {}) {
     return nullptr;
 }
 
+// Purchase `number` of Sucataria Boa Vista (one line of "Cobre misto",
+// R$ 1.250,40) served with its details.
+void serveBoaVistaPurchase(FakeService &service, const QString &number);
+// The payment of that order pending by PIX to José da Silva (a CPF key).
+void servePixPaymentToJose(FakeService &service, const QString &number);
+
+// A window of the tour's own, titled as the program's, over the fake service
+// with a session saved: for stops of dialogs opened without the program.
+class DialogTour : public ServiceTestFixture {
+protected:
+    // Skips away from an X server; the window shown.
+    void SetUp() override;
+    // Every dialog closed, the window deleted.
+    void TearDown() override;
+
+    std::unique_ptr<QWidget> window;
+};
+
 // How a file's stops name their pictures and which faults they know.
 struct StopStyle {
     QString prefix;         // before every picture's name ("pagamento-")
@@ -151,6 +174,20 @@ protected:
     // The seeded login typed into the login screen; true once the shell's
     // menu shows.
     bool logInByKeys(QWidget *window);
+    // A login of the yard's staff (seeded_yard_staff.h) and the seeded
+    // password typed at a person's pace; true once the shell's menu shows.
+    bool logInAtPersonsPace(QWidget *window, const QString &login);
+
+    // The visible widget of the type in the program's window, if any.
+    template <typename T>
+    static T *shown() {
+        return shownIn<T>(programWindow());
+    }
+
+    // Menu, then the entry of that title, clicked where it comes to rest.
+    static ::testing::AssertionResult chooseInMenu(const QString &title) {
+        return chooseInDrawer(programWindow(), title);
+    }
 
     // One stop: no window open that the step did not open (`before`, with
     // `opened`), the program's window and what the step opened checked, and
@@ -179,6 +216,14 @@ protected:
     // with its add button (null when it does not come).
     QuarvDialogRoute *openAttachmentsFromTheRowMenu(OrdersScreen *orders);
 
+    // The employees' screen opened by its path; its list once it shows rows
+    // (null when they do not come).
+    QListView *openEmployeesList();
+
+    // The details of order `number`, opened as the orders list opens them,
+    // once its button of that object name shows.
+    OrdersDetailsScreen *openOrder(QWidget *window, const QString &number, const QString &button);
+
     FakeService service;
     FakeService internet;
     QHostAddress address = ownLoopbackAddress();
@@ -186,6 +231,9 @@ protected:
     int stops = 0;
 
 private:
+    static QWidget *programWindow();
+    bool logIn(QWidget *window, const QString &login, void (*type)(QWidget *, const QString &));
+
     StopStyle m_style;
     QElapsedTimer m_sinceStart;
 };

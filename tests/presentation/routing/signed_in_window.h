@@ -5,6 +5,7 @@
 // login screen by keys and moves around by clicks, all given to the window.
 
 #include "async_helpers.h"
+#include "drawer_steps.h"
 #include "quarv_dialog_test_helpers.h"
 #include "seeded_yard_staff.h"
 #include "service_test_fixture.h"
@@ -130,50 +131,13 @@ protected:
     // The visible widget of the type in the window (of that object name when given).
     template <typename T>
     T *shown(const QString &objectName = {}) const {
-        if (!window) {
-            return nullptr;
-        }
-        for (T *w : window->findChildren<T *>(objectName)) {
-            if (w->isVisible()) {
-                return w;
-            }
-        }
-        return nullptr;
+        return shownIn<T>(window.get(), objectName);
     }
 
     // The drawer opened by the menu button of the page and one of its
     // entries clicked, as a person does.
     ::testing::AssertionResult chooseDrawerEntry(const QString &title) {
-        QWidget *menu = nullptr;
-        if (!waitUntil([&] { return (menu = shown<DesktopDrawerMenuButton>()) != nullptr; })) {
-            return ::testing::AssertionFailure() << "no menu button shows";
-        }
-        clickThroughWindow(menu);
-        QAbstractButton *entry = nullptr;
-        const bool listed = waitUntil([&] {
-            entry = nullptr;
-            for (QAbstractButton *b : window->findChildren<QAbstractButton *>(QStringLiteral("drawerEntry"))) {
-                if (b->isVisible() && b->text() == title) {
-                    entry = b;
-                }
-            }
-            return entry != nullptr;
-        });
-        if (!listed) {
-            return ::testing::AssertionFailure() << "the drawer lists no \"" << title.toStdString() << "\"";
-        }
-        // The drawer slides in: the entry is clicked where it comes to rest.
-        scrollIntoView(entry);
-        QPoint at(-1, -1);
-        waitUntil([&] {
-            const QPoint now = entry->mapTo(window.get(), entry->rect().center());
-            const bool still = now == at;
-            at = now;
-            pumpEvents(std::chrono::milliseconds(30));
-            return still;
-        });
-        clickThroughWindow(entry);
-        return ::testing::AssertionSuccess();
+        return chooseInDrawer(window.get(), title);
     }
 
     std::unique_ptr<QStackedWidget> window;

@@ -235,7 +235,20 @@ private:
 
     QCoro::Task<std::optional<qint64>> resolveCounterpartyIdByName(QString name, bool allowCreateUnknown = false,
                                                                    QString unknownType = QStringLiteral("cliente"));
+    // The submission awaited while the finalization is held: released however
+    // it ended (while the controller lives), then its result or its error
+    // passed on as they were.
+    QCoro::Task<OrderSubmissionResult> releasingFinalization(QCoro::Task<OrderSubmissionResult> submission);
     QCoro::Task<OrderSubmissionResult> submitPurchase(PurchaseFinalization input);
+    // The sale's client by its name (created when unknown); throws when the
+    // controller went away meanwhile or the client has no id.
+    QCoro::Task<qint64> resolveSaleClientId(QString clientName);
+    QCoro::Task<OrderSubmissionResult> submitSale(std::optional<QString> balanceiroCodigo, QDateTime timestamp,
+                                                  std::optional<QDate> dueDate, bool isPermuta,
+                                                  std::optional<int> prazoDias);
+    QCoro::Task<OrderSubmissionResult> submitSaleAllowingNegative(std::optional<QString> balanceiroCodigo,
+                                                                  QDateTime timestamp, std::optional<QDate> dueDate,
+                                                                  bool isPermuta, std::optional<int> prazoDias);
     QCoro::Task<OrderSubmissionResult> performSaleSubmission(bool allowNegativeStock,
                                                              std::optional<QString> balanceiroCodigo,
                                                              QDateTime timestamp, std::optional<QDate> dueDate,

@@ -104,6 +104,25 @@ void SalesController::liberarFinalizacaoOperacao() {
     }
 }
 
+QCoro::Task<OrderSubmissionResult> SalesController::releasingFinalization(
+    QCoro::Task<OrderSubmissionResult> submission) {
+    const QPointer<SalesController> self(this);
+    std::optional<OrderSubmissionResult> result;
+    std::exception_ptr error;
+    try {
+        result = co_await std::move(submission);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self) {
+        self->liberarFinalizacaoOperacao();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    co_return *result;
+}
+
 void SalesController::resetPurchaseFlow() {
     setState(state().copyWith({.purchases = QList<PurchaseLine>{},
                                .selectedSupplier = std::nullopt,

@@ -46,22 +46,9 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizePartnerTransaction(Q
         throw SalesSubmissionException(kSalesFinalizeBusy);
     }
     lockFinalization();
-    const QPointer<SalesController> self(this);
-    std::optional<OrderSubmissionResult> result;
-    std::exception_ptr error;
-    try {
-        auto submitting = submitPartner(std::move(expenses), std::move(simulation));
-        result = co_await std::move(submitting);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (self) {
-        self->liberarFinalizacaoOperacao();
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    co_return *result;
+    auto submitting = submitPartner(std::move(expenses), std::move(simulation));
+    auto releasing = releasingFinalization(std::move(submitting));
+    co_return co_await std::move(releasing);
 }
 
 // A stored partner operation being edited is deleted and written again under

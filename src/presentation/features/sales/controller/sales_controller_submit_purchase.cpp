@@ -29,22 +29,9 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizePurchase(PurchaseFin
         throw SalesSubmissionException(QStringLiteral("Adicione ao menos um item de compra antes de finalizar."));
     }
     lockFinalization();
-    const QPointer<SalesController> self(this);
-    std::optional<OrderSubmissionResult> result;
-    std::exception_ptr error;
-    try {
-        auto submitting = submitPurchase(std::move(input));
-        result = co_await std::move(submitting);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (self) {
-        self->liberarFinalizacaoOperacao();
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    co_return *result;
+    auto submitting = submitPurchase(std::move(input));
+    auto releasing = releasingFinalization(std::move(submitting));
+    co_return co_await std::move(releasing);
 }
 
 // What follows a stored purchase, new or edited: the default payees of the

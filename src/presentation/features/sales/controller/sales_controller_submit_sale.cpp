@@ -47,91 +47,9 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSale(std::optional<Q
         throw SalesSubmissionException(kSalesFinalizeBusy);
     }
     lockFinalization();
-    const QPointer<SalesController> self(this);
-    SalesLocalDataSource source = m_dataSource;
-    const double total = state().saleTotal();
-    const int itemCount = static_cast<int>(state().sales.size());
-    const QDateTime editTime = state().editingTimestamp.value_or(Clock::current().now());
-    const QString clientName = salesCounterpartyOrUnknown(state().selectedClient);
-
-    std::optional<OrderSubmissionResult> result;
-    std::exception_ptr error;
-    try {
-        auto resolving = resolveCounterpartyIdByName(clientName, true);
-        const std::optional<qint64> clientId = co_await std::move(resolving);
-        if (!self) {
-            throw salesControllerGone();
-        }
-        if (!clientId) {
-            throw SalesSubmissionException(QStringLiteral("Selecione um cliente valido com ID antes de finalizar."));
-        }
-        if (!self->isEditingSale()) {
-            try {
-                auto submitting = self->performSaleSubmission(false, balanceiroCodigo, timestamp, dueDate, isPermuta,
-                                                              prazoDias, clientName, *clientId);
-                result = co_await std::move(submitting);
-            } catch (const ProvisionalRequiredException &) {
-                throw;
-            } catch (...) {
-                const std::exception_ptr failure = std::current_exception();
-                salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), failure);
-                throw salesSaleFailure(failure);
-            }
-        } else {
-            try {
-                const QString number = *self->state().editingOrderNumber;
-                const QList<SaleLine> sentLines = self->state().sales;
-                const QList<EditedLineRef> sentRefs = editedLineRefs(sentLines);
-                const QStringList photographed = self->photographedInEdit(sentRefs);
-                const ItemPedidoImagemDono photoOwner = ItemPedidoImagemDono::atual();
-                // The stored sale keeps the exchange flag it was saved with.
-                SalesLocalDataSource::UpdateSaleOptions options;
-                options.isPermuta = self->state().editingIsPermuta;
-                auto updating = source.updateSaleOrder(clientName, *clientId, sentLines, number, options);
-                const OrderUpdateResult updated = co_await std::move(updating);
-                if (!updated.stored) {
-                    throw StateError(QStringLiteral("the service did not store the edited sale"));
-                }
-                co_await salesNotePhotosOfStoredOrder(salesOrderNumberOf(number), sentRefs, photographed, {},
-                                                      photoOwner);
-                OrderSubmissionResult edited;
-                edited.orderNumber = salesOrderNumberOf(number);
-                edited.total = total;
-                edited.itemCount = itemCount;
-                edited.timestamp = editTime;
-                edited.transactionType = QStringLiteral("sale");
-                result = edited;
-                if (self) {
-                    self->resetSaleFlow();
-                    auto clearing = self->clearSaleDraft();
-                    co_await std::move(clearing);
-                }
-                if (self) {
-                    self->agendarEnvioImagensPedidoEditado(editedLineRefs(sentLines), edited.orderNumber,
-                                                           photoOwner);
-                }
-                co_await salesReloadAfterStoring(self);
-            } catch (const ProvisionalRequiredException &) {
-                throw;
-            } catch (const OrderRefusedBeforeSending &refusal) {
-                // Nothing was sent: the refusal names the line to mend.
-                salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), std::current_exception());
-                throw SalesSubmissionException(refusal.message());
-            } catch (...) {
-                salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), std::current_exception());
-                throw SalesSubmissionException(kSalesSaleFailed);
-            }
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (self) {
-        self->liberarFinalizacaoOperacao();
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
-    co_return *result;
+    auto submitting = submitSale(std::move(balanceiroCodigo), std::move(timestamp), dueDate, isPermuta, prazoDias);
+    auto releasing = releasingFinalization(std::move(submitting));
+    co_return co_await std::move(releasing);
 }
 
 QCoro::Task<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(std::optional<QString> balanceiroCodigo,
@@ -143,36 +61,120 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(st
         throw SalesSubmissionException(kSalesFinalizeBusy);
     }
     lockFinalization();
+    auto submitting = submitSaleAllowingNegative(std::move(balanceiroCodigo), std::move(timestamp), dueDate,
+                                                 isPermuta, prazoDias);
+    auto releasing = releasingFinalization(std::move(submitting));
+    co_return co_await std::move(releasing);
+}
+
+QCoro::Task<qint64> SalesController::resolveSaleClientId(QString clientName) {
     const QPointer<SalesController> self(this);
+    auto resolving = resolveCounterpartyIdByName(clientName, true);
+    const std::optional<qint64> clientId = co_await std::move(resolving);
+    if (!self) {
+        throw salesControllerGone();
+    }
+    if (!clientId) {
+        throw SalesSubmissionException(QStringLiteral("Selecione um cliente valido com ID antes de finalizar."));
+    }
+    co_return *clientId;
+}
+
+QCoro::Task<OrderSubmissionResult> SalesController::submitSale(std::optional<QString> balanceiroCodigo,
+                                                               QDateTime timestamp, std::optional<QDate> dueDate,
+                                                               bool isPermuta, std::optional<int> prazoDias) {
+    const QPointer<SalesController> self(this);
+    SalesLocalDataSource source = m_dataSource;
+    const double total = state().saleTotal();
+    const int itemCount = static_cast<int>(state().sales.size());
+    const QDateTime editTime = state().editingTimestamp.value_or(Clock::current().now());
     const QString clientName = salesCounterpartyOrUnknown(state().selectedClient);
+
     std::optional<OrderSubmissionResult> result;
-    std::exception_ptr error;
-    try {
-        auto resolving = resolveCounterpartyIdByName(clientName, true);
-        const std::optional<qint64> clientId = co_await std::move(resolving);
-        if (!self) {
-            throw salesControllerGone();
+    auto resolving = resolveSaleClientId(clientName);
+    const qint64 clientId = co_await std::move(resolving);
+    if (!self->isEditingSale()) {
+        try {
+            auto submitting = self->performSaleSubmission(false, balanceiroCodigo, timestamp, dueDate, isPermuta,
+                                                          prazoDias, clientName, clientId);
+            result = co_await std::move(submitting);
+        } catch (const ProvisionalRequiredException &) {
+            throw;
+        } catch (...) {
+            const std::exception_ptr failure = std::current_exception();
+            salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), failure);
+            throw salesSaleFailure(failure);
         }
-        if (!clientId) {
-            throw SalesSubmissionException(QStringLiteral("Selecione um cliente valido com ID antes de finalizar."));
+    } else {
+        try {
+            const QString number = *self->state().editingOrderNumber;
+            const QList<SaleLine> sentLines = self->state().sales;
+            const QList<EditedLineRef> sentRefs = editedLineRefs(sentLines);
+            const QStringList photographed = self->photographedInEdit(sentRefs);
+            const ItemPedidoImagemDono photoOwner = ItemPedidoImagemDono::atual();
+            // The stored sale keeps the exchange flag it was saved with.
+            SalesLocalDataSource::UpdateSaleOptions options;
+            options.isPermuta = self->state().editingIsPermuta;
+            auto updating = source.updateSaleOrder(clientName, clientId, sentLines, number, options);
+            const OrderUpdateResult updated = co_await std::move(updating);
+            if (!updated.stored) {
+                throw StateError(QStringLiteral("the service did not store the edited sale"));
+            }
+            co_await salesNotePhotosOfStoredOrder(salesOrderNumberOf(number), sentRefs, photographed, {},
+                                                  photoOwner);
+            OrderSubmissionResult edited;
+            edited.orderNumber = salesOrderNumberOf(number);
+            edited.total = total;
+            edited.itemCount = itemCount;
+            edited.timestamp = editTime;
+            edited.transactionType = QStringLiteral("sale");
+            result = edited;
+            if (self) {
+                self->resetSaleFlow();
+                auto clearing = self->clearSaleDraft();
+                co_await std::move(clearing);
+            }
+            if (self) {
+                self->agendarEnvioImagensPedidoEditado(editedLineRefs(sentLines), edited.orderNumber,
+                                                       photoOwner);
+            }
+            co_await salesReloadAfterStoring(self);
+        } catch (const ProvisionalRequiredException &) {
+            throw;
+        } catch (const OrderRefusedBeforeSending &refusal) {
+            // Nothing was sent: the refusal names the line to mend.
+            salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), std::current_exception());
+            throw SalesSubmissionException(refusal.message());
+        } catch (...) {
+            salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), std::current_exception());
+            throw SalesSubmissionException(kSalesSaleFailed);
         }
-        auto submitting = self->performSaleSubmission(true, balanceiroCodigo, timestamp, dueDate, isPermuta,
-                                                      prazoDias, clientName, *clientId);
-        result = co_await std::move(submitting);
-    } catch (...) {
-        error = std::current_exception();
-        salesControllerPrint(QStringLiteral("erro ao finalizar venda (estoque negativo): "), error);
-        if (salesOutcomeUnknown(error)) {
-            error = std::make_exception_ptr(salesSaleFailure(error));
-        }
-    }
-    if (self) {
-        self->liberarFinalizacaoOperacao();
-    }
-    if (error) {
-        std::rethrow_exception(error);
     }
     co_return *result;
+}
+
+QCoro::Task<OrderSubmissionResult> SalesController::submitSaleAllowingNegative(std::optional<QString> balanceiroCodigo,
+                                                                               QDateTime timestamp,
+                                                                               std::optional<QDate> dueDate,
+                                                                               bool isPermuta,
+                                                                               std::optional<int> prazoDias) {
+    const QPointer<SalesController> self(this);
+    const QString clientName = salesCounterpartyOrUnknown(state().selectedClient);
+    try {
+        auto resolving = resolveSaleClientId(clientName);
+        const qint64 clientId = co_await std::move(resolving);
+        auto submitting = self->performSaleSubmission(true, balanceiroCodigo, timestamp, dueDate, isPermuta,
+                                                      prazoDias, clientName, clientId);
+        OrderSubmissionResult result = co_await std::move(submitting);
+        co_return result;
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        salesControllerPrint(QStringLiteral("erro ao finalizar venda (estoque negativo): "), error);
+        if (salesOutcomeUnknown(error)) {
+            throw salesSaleFailure(error);
+        }
+        throw;
+    }
 }
 
 QCoro::Task<OrderSubmissionResult> SalesController::performSaleSubmission(

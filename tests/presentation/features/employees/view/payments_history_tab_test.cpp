@@ -458,6 +458,18 @@ protected:
         return waitUntil([&] { return puts(i) == before + 1 && !stillOpen(route); });
     }
 
+    // The edit dialog of payment i opened from its menu and saved unchanged:
+    // it starts from the amount and sends it back as a number of reais.
+    void editAndSaveUnchanged(QuarvDialogRoute *menu, int i, qint64 cents) {
+        EmployeePaymentEditDialog *dialog = editFrom(menu);
+        ASSERT_TRUE(dialog);
+        QString valorText;
+        ASSERT_TRUE(saveUnchanged(dialog, i, valorText));
+        EXPECT_EQ(valorText, centsDecimalText(cents));
+        EXPECT_TRUE(sentValor(i).isDouble());
+        EXPECT_DOUBLE_EQ(sentValor(i).toDouble(), static_cast<double>(cents) / 100.0);
+    }
+
     FakeClock clock{QDateTime(QDate(2025, 3, 10), QTime(9, 0))};
     ScopedClock usingClock{&clock};
     std::shared_ptr<YardEmployees> yard;
@@ -480,13 +492,7 @@ TEST_F(EmployeePaymentAmountTest, OnePaymentReadsOneAmountInTheTabAndTheHistory)
         SCOPED_TRACE(kAmounts[i].what);
         const qint64 cents = kAmounts[i].cents;
         EXPECT_EQ(historyShown(i), moneyText(cents));
-        EmployeePaymentEditDialog *dialog = editFrom(historyMenuOf(i));
-        ASSERT_TRUE(dialog);
-        QString valorText;
-        ASSERT_TRUE(saveUnchanged(dialog, i, valorText));
-        EXPECT_EQ(valorText, centsDecimalText(cents));
-        EXPECT_TRUE(sentValor(i).isDouble());
-        EXPECT_DOUBLE_EQ(sentValor(i).toDouble(), static_cast<double>(cents) / 100.0);
+        ASSERT_NO_FATAL_FAILURE(editAndSaveUnchanged(historyMenuOf(i), i, cents));
         ASSERT_TRUE(waitUntil(
             [this] { return !historyTab->state().loading && historyTab->model()->rowCount() == kCases; }));
         // Saved as shown, the reloaded list shows the same amount again.
@@ -501,13 +507,7 @@ TEST_F(EmployeePaymentAmountTest, OnePaymentReadsOneAmountInTheTabAndTheHistory)
         const qint64 cents = kAmounts[i].cents;
         total += cents;
         EXPECT_EQ(tabShown(i), moneyText(cents));
-        EmployeePaymentEditDialog *dialog = editFrom(tabMenuOf(i));
-        ASSERT_TRUE(dialog);
-        QString valorText;
-        ASSERT_TRUE(saveUnchanged(dialog, i, valorText));
-        EXPECT_EQ(valorText, centsDecimalText(cents));
-        EXPECT_TRUE(sentValor(i).isDouble());
-        EXPECT_DOUBLE_EQ(sentValor(i).toDouble(), static_cast<double>(cents) / 100.0);
+        ASSERT_NO_FATAL_FAILURE(editAndSaveUnchanged(tabMenuOf(i), i, cents));
         ASSERT_TRUE(waitUntil([this] { return !paymentsTab->isLoading() && tabRows().size() == kCases; }));
     }
     // The statement's total adds the amounts it shows.

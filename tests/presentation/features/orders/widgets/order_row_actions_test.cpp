@@ -2,6 +2,7 @@
 // the dialogs answered through the window as a person would.
 #include "escpos_loopback_printer.h"
 #include "file_dialog_listing.h"
+#include "order_attachments_steps.h"
 #include "quarv_dialog_test_helpers.h"
 #include "recording_raw_printer.h"
 #include "service_test_fixture.h"
@@ -371,13 +372,7 @@ TEST_F(OrderRowActionsTest, TheAttachmentsPickerOpensOnEveryAllowedFile) {
         }
         return add && add->isVisible() && add->isEnabled();
     })) << "no attachments sheet with its add button";
-    clickThroughWindow(add);
-    QuarvDialogRoute *tipo = waitForRoute(OrderAttachmentsSheetTexts::kPickTipoTitle);
-    ASSERT_TRUE(tipo);
-    clickThroughWindow(findButton(tipo, OrderAttachmentsSheetTexts::kTipoPix));
-    QuarvDialogRoute *origem = waitForRoute(OrderAttachmentsSheetTexts::kOrigemFile);
-    ASSERT_TRUE(origem);
-    clickThroughWindow(findButton(origem, OrderAttachmentsSheetTexts::kOrigemFile));
+    ASSERT_TRUE(choosePixReceiptFromAFile(add));
 
     QFileDialog *picker = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (picker = shownOpenFilePicker()) != nullptr; })) << "no file picker";

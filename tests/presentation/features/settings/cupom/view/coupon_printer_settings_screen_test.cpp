@@ -122,6 +122,18 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return !screen->isLoading(); }));
     }
 
+    // Receipts go to the printer listening on loopback as the network
+    // printer of the saved settings.
+    void printToNetworkPrinter(const LoopbackEscPosPrinter &printer) {
+        putInScope<RawPrinter, RecordingRawPrinter>();
+        auto network = std::make_shared<EscPosNetworkSettings>();
+        network->settleMs = 50;
+        AppScope::root().overrideInstance<EscPosNetworkSettings>(network);
+        ASSERT_NE(printer.port(), 0);
+        runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosHostKey, printer.address().toString()));
+        runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosPortKey, QString::number(printer.port())));
+    }
+
     // Keys go to the window, whose focus sends them on, as a person's do.
     void pressInWindow(Qt::Key key) {
         QWidget *top = screen->window();
@@ -385,14 +397,8 @@ TEST_F(CouponSettingsScreenTest, TheSampleReceiptShowsTheScreensValuesWithoutSto
 // logo of its own would get), then the company's lines in the chosen
 // alignment ("Centro"), the date with its time, the items and the total.
 TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperIsWhatItsPreviewShows) {
-    putInScope<RawPrinter, RecordingRawPrinter>();
-    auto network = std::make_shared<EscPosNetworkSettings>();
-    network->settleMs = 50;
-    AppScope::root().overrideInstance<EscPosNetworkSettings>(network);
     LoopbackEscPosPrinter printer(ownLoopbackAddress());
-    ASSERT_NE(printer.port(), 0);
-    runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosHostKey, printer.address().toString()));
-    runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosPortKey, QString::number(printer.port())));
+    ASSERT_NO_FATAL_FAILURE(printToNetworkPrinter(printer));
     open();
     QAbstractButton *centre = findButton(screen, T::kAlignCenter);
     ASSERT_TRUE(centre);
@@ -467,14 +473,8 @@ TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperCarriesTheWholeNameBesideTh
     fields.insert(u"nome_fantasia"_s, u"Sucata Sul Comercio de Metais Ltda"_s);
     profile.insert(u"profile"_s, fields);
     service.on(u"GET"_s, u"/company/profile"_s, FakeReply::json(profile));
-    putInScope<RawPrinter, RecordingRawPrinter>();
-    auto network = std::make_shared<EscPosNetworkSettings>();
-    network->settleMs = 50;
-    AppScope::root().overrideInstance<EscPosNetworkSettings>(network);
     LoopbackEscPosPrinter printer(ownLoopbackAddress());
-    ASSERT_NE(printer.port(), 0);
-    runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosHostKey, printer.address().toString()));
-    runTask(LocalAppConfigStore::writeString(CouponPreferences::kEscPosPortKey, QString::number(printer.port())));
+    ASSERT_NO_FATAL_FAILURE(printToNetworkPrinter(printer));
     open();
     ASSERT_TRUE(child(u"couponShowLogo"_s)->isChecked());
 
