@@ -110,20 +110,6 @@ protected:
         auto *valor = route ? route->findChild<FormTextField *>(QStringLiteral("employeePaymentEditValor")) : nullptr;
         return valor ? valor->text() : QString();
     }
-
-    // Escape on the dialog in front, until `keep` dialogs are left.
-    void closeDown(qsizetype keep) {
-        for (int i = 0; i < 4 && visibleRoutes().size() > keep; ++i) {
-            const QPointer<QuarvDialogRoute> top = topRoute();
-            const qsizetype left = visibleRoutes().size();
-            pressKeyThroughWindow(top, Qt::Key_Escape);
-            if (!waitUntil([&] { return visibleRoutes().size() < left; }, 1500ms) && top) {
-                top->closeWith(std::nullopt);
-                waitUntil([&] { return visibleRoutes().size() < left; }, 3000ms);
-            }
-            settle();
-        }
-    }
 };
 
 }  // namespace
@@ -186,7 +172,7 @@ TEST_F(EmployeePaymentsScreenTour, OnePaymentOneAmountInTheTabTheHistoryAndTheFi
         open.append(route);
     }
     stop(QStringLiteral("aba do colaborador editar"), before, open, edit);
-    closeDown(0);
+    closeDialogsDownTo(0);
 
     // The HR screen's "Pagamentos": the same payment, the same amount.
     EmployeesScreen *staff = openScreen<EmployeesScreen>(QStringLiteral("/sales/employees"));
@@ -220,7 +206,7 @@ TEST_F(EmployeePaymentsScreenTour, OnePaymentOneAmountInTheTabTheHistoryAndTheFi
         open.append(route);
     }
     stop(QStringLiteral("historico editar"), before, open, edit);
-    closeDown(0);
+    closeDialogsDownTo(0);
 
     // The finance screen's day: Bruno's "1.500" of today is R$ 1,50 to the employees.
     FinanceDashboard *day = openScreen<FinanceDashboard>(QStringLiteral("/sales/finance"));

@@ -79,11 +79,7 @@ TEST_F(ServiceTextDialogsTour, AlreadyPaidNoticeOfAFinisherNamedWithMarkup) {
 }
 
 TEST_F(ServiceTextDialogsTour, NewUserWithAPhoneTypedAndErased) {
-    AuthState state;
-    state.status = AuthStatus::authenticated;
-    state.user = UserAccount{.userId = 99, .usuarioLogin = QStringLiteral("logado"), .privilegio = QStringLiteral("Master")};
-    permissionServiceProvider().setFromLogin(true, {}, true, QStringLiteral("Master"));
-    AppScope::root().get<AuthController>().setState(state);
+    signInAsMaster();
     auto *dialog = new UserFormDialog(userManagementControllerProvider(AppScope::root()), true);
     auto showing = showQuarvDialogRoute(window.get(), dialog, {.barrierDismissible = false});
     ASSERT_TRUE(waitForRoute(QStringLiteral("Novo usuário")));

@@ -384,11 +384,7 @@ protected:
 TEST_F(FormNoticesTour, NewUserWithALoginAlreadyTakenShowsTheServicesTextWhileTheDialogIsOpen) {
     const QString taken = QStringLiteral("Já existe um usuário com o login ana.");
     service.on("POST", QStringLiteral("/user_management/users"), FakeReply::json(QJsonObject{{"error", taken}}, 409));
-    AuthState state;
-    state.status = AuthStatus::authenticated;
-    state.user = UserAccount{.userId = 99, .usuarioLogin = QStringLiteral("logado"), .privilegio = QStringLiteral("Master")};
-    permissionServiceProvider().setFromLogin(true, {}, true, QStringLiteral("Master"));
-    AppScope::root().get<AuthController>().setState(state);
+    signInAsMaster();
     auto *dialog = new UserFormDialog(userManagementControllerProvider(AppScope::root()), true);
     auto showing = showQuarvDialogRoute(window.get(), dialog, {.barrierDismissible = false});
     QPointer<QuarvDialogRoute> route = waitForRoute(QStringLiteral("Novo usuário"));

@@ -279,21 +279,6 @@ protected:
         return route;
     }
 
-    // Closes dialogs with Escape, the newest first, until `keep` are left.
-    void closeDialogsDownTo(qsizetype keep) {
-        for (int i = 0; i < 6 && visibleRoutes().size() > keep; ++i) {
-            const QPointer<QuarvDialogRoute> top = topRoute();
-            const qsizetype left = visibleRoutes().size();
-            pressKeyThroughWindow(top, Qt::Key_Escape);
-            // A dialog that only its own button closes (a client's detail) is
-            // closed without an answer once Escape has done nothing.
-            if (!waitUntil([&] { return visibleRoutes().size() < left; }, 1500ms) && top) {
-                top->closeWith(std::nullopt);
-                waitUntil([&] { return visibleRoutes().size() < left; }, 3000ms);
-            }
-            settle();
-        }
-    }
 
     QAbstractButton *drawerButton() {
         for (auto *button : mainDesktopWindow()->findChildren<DesktopDrawerMenuButton *>()) {

@@ -12,6 +12,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_barrier.h"
 #include "presentation/features/fiscal/view/fiscal_documentos_screen.h"
 #include "presentation/features/fiscal/view/nfe_hub_screen.h"
+#include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/employees/view/employees_screen.h"
 #include "presentation/features/orders/view/order_details_screen.h"
 #include "presentation/features/orders/view/orders_screen.h"
@@ -19,6 +20,7 @@
 #include "presentation/features/orders/widgets/order_attachments_sheet.h"
 #include "presentation/features/orders/widgets/orders_list_model.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
+#include "utils/access/permission_service.h"
 #include "utils/startup/windows_single_instance_guard.h"
 
 #include <QAbstractButton>
@@ -282,6 +284,21 @@ void ProgramTour::stop(const QString &name, const QList<QPointer<QWidget>> &befo
     lookAtStop(look, m_style.known);
 }
 
+void ProgramTour::closeDialogsDownTo(qsizetype keep) {
+    for (int i = 0; i < 6 && visibleRoutes().size() > keep; ++i) {
+        const QPointer<QuarvDialogRoute> top = topRoute();
+        const qsizetype left = visibleRoutes().size();
+        pressKeyThroughWindow(top, Qt::Key_Escape);
+        // A dialog that only its own button closes (a client's detail) is
+        // closed without an answer once Escape has done nothing.
+        if (!waitUntil([&] { return visibleRoutes().size() < left; }, 1500ms) && top) {
+            top->closeWith(std::nullopt);
+            waitUntil([&] { return visibleRoutes().size() < left; }, 3000ms);
+        }
+        settle();
+    }
+}
+
 FiscalDocumentosScreen *ProgramTour::openNfeDocumentsFromTheHub() {
     Environment::setNfeModuleOverride(true);
     NfeHubScreen *hub = openScreen<NfeHubScreen>(QStringLiteral("/fiscal/nfe"));
@@ -427,6 +444,14 @@ void DialogTour::SetUp() {
     window->resize(1366, 768);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void DialogTour::signInAsMaster() {
+    AuthState state;
+    state.status = AuthStatus::authenticated;
+    state.user = UserAccount{.userId = 99, .usuarioLogin = QStringLiteral("logado"), .privilegio = QStringLiteral("Master")};
+    permissionServiceProvider().setFromLogin(true, {}, true, QStringLiteral("Master"));
+    AppScope::root().get<AuthController>().setState(state);
 }
 
 void DialogTour::TearDown() {

@@ -137,6 +137,9 @@ protected:
     // Every dialog closed, the window deleted.
     void TearDown() override;
 
+    // A user of the "Master" privilege signed in, with every right.
+    static void signInAsMaster();
+
     std::unique_ptr<QWidget> window;
 };
 
@@ -195,6 +198,9 @@ protected:
     // not the window the step opened last (a page pushed in the main window).
     void stop(const QString &name, const QList<QPointer<QWidget>> &before, const QList<QWidget *> &opened = {},
               QWidget *front = nullptr);
+
+    // Closes dialogs with Escape, the newest first, until `keep` are left.
+    void closeDialogsDownTo(qsizetype keep);
 
     // Opens a screen by its path and waits for the widget of the type.
     template <typename T>
