@@ -80,7 +80,10 @@ FrameLook lookAtFrame(QuarvDialogRoute *route, const QImage &screen, const QColo
     FrameLook look;
     const QRect box(route->mapToGlobal(route->contentGeometry().topLeft()), route->contentGeometry().size());
     const int corner = qRound(QuarvDialogRoute::kCornerRadius) + 2;
-    const auto count = [&](const QRect &band) {
+    // `edge`: a band of the surface itself, where every pixel has its colour;
+    // else a rounded corner, half surface and half the screen around it,
+    // where only black is a fault.
+    const auto count = [&](const QRect &band, bool edge) {
         const QRect inside = band & screen.rect();
         for (int y = inside.top(); y <= inside.bottom(); ++y) {
             for (int x = inside.left(); x <= inside.right(); ++x) {
@@ -89,16 +92,21 @@ FrameLook lookAtFrame(QuarvDialogRoute *route, const QImage &screen, const QColo
                 if ((px & 0xFFFFFF) == 0) {
                     ++look.black;
                 }
-                if (colourToo && !coloursNear(QColor(px), surface, 10)) {
+                if (edge && colourToo && !coloursNear(QColor(px), surface, 10)) {
                     ++look.foreign;
                 }
             }
         }
     };
-    count(QRect(box.left() + corner, box.top() + 2, box.width() - 2 * corner, 3));
-    count(QRect(box.left() + corner, box.bottom() - 4, box.width() - 2 * corner, 3));
-    count(QRect(box.left() + 2, box.top() + corner, 3, box.height() - 2 * corner));
-    count(QRect(box.right() - 4, box.top() + corner, 3, box.height() - 2 * corner));
+    count(QRect(box.left() + corner, box.top() + 2, box.width() - 2 * corner, 3), true);
+    count(QRect(box.left() + corner, box.bottom() - 4, box.width() - 2 * corner, 3), true);
+    count(QRect(box.left() + 2, box.top() + corner, 3, box.height() - 2 * corner), true);
+    count(QRect(box.right() - 4, box.top() + corner, 3, box.height() - 2 * corner), true);
+    for (const QPoint &at : {box.topLeft(), QPoint(box.right() - corner + 1, box.top()),
+                             QPoint(box.left(), box.bottom() - corner + 1),
+                             QPoint(box.right() - corner + 1, box.bottom() - corner + 1)}) {
+        count(QRect(at, QSize(corner, corner)), false);
+    }
     return look;
 }
 
@@ -165,6 +173,21 @@ void clickOnTheScreenAt(QPoint global, QWidget *then) {
                              QString::number(rest.y())});
     ASSERT_TRUE(waitUntil([&] { return then->underMouse(); }, 5000ms)) << "the pointer never reached the button";
     pumpEvents(60ms);
+}
+
+// A key pressed on the keyboard: the X server sends it to the window that has
+// the keyboard's focus, as a person's key goes.
+void pressOnTheKeyboard(const QString &key) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(tool.isEmpty()) << "xdotool is not installed (scripts/setup.sh installs it)";
+    QProcess::execute(tool, {QStringLiteral("key"), key});
+}
+
+// A point of the dimmed barrier above the dialog: over its content's middle,
+// 40 pixels above it.
+QPoint aboveTheDialog(QuarvDialogRoute *route) {
+    const QRect content = route->contentGeometry();
+    return route->mapToGlobal(QPoint(content.center().x(), content.top() - 40));
 }
 
 // A point of the dimmed barrier beside the dialog: left of its content,
@@ -286,7 +309,21 @@ TEST_F(SurfacesTour, TheAttachmentsSheetAndTheMenuOverItStandOnTheirSurface) {
 
     pressKeyThroughWindow(kind, Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return visibleRoutes().size() == 1; }, 5000ms));
-    pressKeyThroughWindow(sheetRoute, Qt::Key_Escape);
+    settle();
+
+    // The sheet has no close button of its own: a click on the dimmed screen
+    // above it closes it, with a compositor and without one.
+    const QPointer<QuarvDialogRoute> sheetShown(sheetRoute);
+    const QPoint above = aboveTheDialog(sheetRoute);
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(tool.isEmpty());
+    QProcess::execute(tool, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(above.x()),
+                             QString::number(above.y()), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(waitUntil([&] { return !sheetShown || !sheetShown->isVisible(); }, 5000ms))
+        << "a click on the screen above the attachments sheet left it open (" << modeName().toStdString() << ")";
+    if (sheetShown && sheetShown->isVisible()) {
+        pressKeyThroughWindow(sheetShown, Qt::Key_Escape);
+    }
     ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms));
     settle();
 }
@@ -337,7 +374,15 @@ TEST_F(SurfacesTour, TheOrdersPixAndBankDialogsKeepOpenBesideAClickAndThePixCopy
     clickOnTheScreenAt(besideTheDialog(bank), close);
     ASSERT_TRUE(bank && bank->isVisible()) << "a click beside the bank-account dialog closed it";
     stop(QStringLiteral("pedido-conta-bancaria-apos-clique-ao-lado"), windowsNow(), {bank});
-    clickThroughWindow(close);
+    // The click left the keyboard with the dialog: Escape, typed, still
+    // reaches it.
+    pressOnTheKeyboard(QStringLiteral("Escape"));
+    EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms))
+        << "Escape typed after a click beside the bank-account dialog did not reach it (" << modeName().toStdString()
+        << ")";
+    if (!visibleRoutes().isEmpty()) {
+        clickThroughWindow(close);
+    }
     ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms)) << "its own button closes it";
     settle();
 

@@ -13,6 +13,7 @@
 #endif
 
 #include <cstdlib>
+#include <utility>
 
 namespace qv {
 
@@ -50,6 +51,8 @@ struct XcbCalls {
     decltype(&xcb_intern_atom_reply) internAtomReply = nullptr;
     decltype(&xcb_get_selection_owner) selectionOwner = nullptr;
     decltype(&xcb_get_selection_owner_reply) selectionOwnerReply = nullptr;
+    decltype(&xcb_query_extension) queryExtension = nullptr;
+    decltype(&xcb_query_extension_reply) queryExtensionReply = nullptr;
     bool ok() const { return internAtom && internAtomReply && selectionOwner && selectionOwnerReply; }
 };
 
@@ -63,6 +66,9 @@ const XcbCalls &xcbCalls() {
             reinterpret_cast<decltype(out.selectionOwner)>(library.resolve("xcb_get_selection_owner"));
         out.selectionOwnerReply =
             reinterpret_cast<decltype(out.selectionOwnerReply)>(library.resolve("xcb_get_selection_owner_reply"));
+        out.queryExtension = reinterpret_cast<decltype(out.queryExtension)>(library.resolve("xcb_query_extension"));
+        out.queryExtensionReply =
+            reinterpret_cast<decltype(out.queryExtensionReply)>(library.resolve("xcb_query_extension_reply"));
         return out;
     }();
     return calls;
@@ -97,6 +103,63 @@ std::optional<bool> x11CompositorRunning() {
     return owned;
 }
 
+// The major opcode of the X Input extension on this connection, which tells
+// its events among the generic ones; none where it is missing.
+std::optional<uint8_t> xinputOpcode() {
+    xcb_connection_t *connection = x11Connection();
+    const XcbCalls &calls = xcbCalls();
+    if (!connection || !calls.queryExtension || !calls.queryExtensionReply) {
+        return std::nullopt;
+    }
+    static const QByteArray name("XInputExtension");
+    xcb_query_extension_reply_t *reply = calls.queryExtensionReply(
+        connection, calls.queryExtension(connection, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+    if (!reply) {
+        return std::nullopt;
+    }
+    const std::optional<uint8_t> opcode =
+        reply->present ? std::optional<uint8_t>(reply->major_opcode) : std::optional<uint8_t>();
+    std::free(reply);
+    return opcode;
+}
+
+// The start of an X Input 2 device event as it comes on the wire (a generic
+// event): the fields a button press is told by.
+struct XInput2DeviceEvent {
+    uint8_t responseType;
+    uint8_t extension;
+    uint16_t sequence;
+    uint32_t length;
+    uint16_t eventType;
+    uint16_t deviceId;
+    uint32_t time;
+    uint32_t detail;
+    uint32_t root;
+    uint32_t event;
+    uint32_t child;
+};
+static_assert(sizeof(XInput2DeviceEvent) == 32, "an X Input 2 device event starts with 32 bytes");
+constexpr uint16_t kXInput2ButtonPress = 4;
+
+// The window and the button of a press, a core one or, as Qt's X11 platform
+// takes the pointer through the X Input extension where the server has it,
+// an X Input 2 one; none for any other event.
+std::optional<std::pair<uint32_t, uint32_t>> pressOf(const xcb_generic_event_t *event) {
+    const uint8_t type = event->response_type & 0x7F;
+    if (type == XCB_BUTTON_PRESS) {
+        const auto *press = reinterpret_cast<const xcb_button_press_event_t *>(event);
+        return std::pair<uint32_t, uint32_t>(press->event, press->detail);
+    }
+    if (type == XCB_GE_GENERIC) {
+        static const std::optional<uint8_t> opcode = xinputOpcode();
+        const auto *generic = reinterpret_cast<const XInput2DeviceEvent *>(event);
+        if (opcode && generic->extension == *opcode && generic->eventType == kXInput2ButtonPress) {
+            return std::pair<uint32_t, uint32_t>(generic->event, generic->detail);
+        }
+    }
+    return std::nullopt;
+}
+
 class BarrierPressFilter final : public QObject, public QAbstractNativeEventFilter {
 public:
     BarrierPressFilter(QWidget *host, std::function<void()> pressed)
@@ -113,12 +176,10 @@ public:
         if (eventType != "xcb_generic_event_t" || !m_host || !m_pressed) {
             return false;
         }
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7F) != XCB_BUTTON_PRESS) {
-            return false;
-        }
-        const auto *press = reinterpret_cast<const xcb_button_press_event_t *>(event);
-        if (press->detail == XCB_BUTTON_INDEX_1 && press->event == static_cast<xcb_window_t>(m_host->winId())) {
+        const std::optional<std::pair<uint32_t, uint32_t>> press =
+            pressOf(static_cast<const xcb_generic_event_t *>(message));
+        if (press && press->second == XCB_BUTTON_INDEX_1 &&
+            press->first == static_cast<xcb_window_t>(m_host->winId())) {
             // Qt drops the press (the host is blocked); the barrier answers it
             // once the event is handled.
             QMetaObject::invokeMethod(this, [this] {

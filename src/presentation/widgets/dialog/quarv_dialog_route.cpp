@@ -56,9 +56,17 @@ QuarvDialogRoute::QuarvDialogRoute(QWidget *host, QWidget *content, QuarvRouteOp
         m_barrierOverlay->hide();
         m_barrierPresses = watchBarrierPresses(m_host, [this] {
             // Only the dialog in front answers, as its barrier is the one on top.
-            if (isVisible() && m_options.barrierDismissible && QApplication::activeModalWidget() == this) {
-                reject();
+            if (!isVisible() || QApplication::activeModalWidget() != this) {
+                return;
             }
+            if (m_options.barrierDismissible) {
+                reject();
+                return;
+            }
+            // The window manager gave the pressed host the keyboard; the
+            // dialog that stays takes it back, so Escape and typing reach it.
+            raise();
+            activateWindow();
         });
     }
     setSizeGripEnabled(false);
@@ -288,7 +296,13 @@ void QuarvDialogRoute::paintEvent(QPaintEvent *) {
         }
     }
     if (m_content && m_content->isVisible()) {
-        p.fillPath(surfacePath(), surfaceColor());
+        if (m_barrierOverlay) {
+            // Every pixel the cut window keeps is the surface's, those where
+            // the cut polygon and the painted path round apart too.
+            p.fillRect(rect(), surfaceColor());
+        } else {
+            p.fillPath(surfacePath(), surfaceColor());
+        }
     }
 }
 
