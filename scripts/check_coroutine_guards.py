@@ -50,7 +50,7 @@ import os
 import re
 import sys
 
-from source_text import strip_comments_and_strings  # noqa: E402
+from source_text import self_test_verdict, strip_comments_and_strings  # noqa: E402
 
 MEMBER_RETURN_RE = re.compile(r"\bco_return\s+((?:this->)?m_\w+)\s*;")
 GUARD_CALLS = ("guarded(", "withErrorBoundary(", "submitForm(")
@@ -519,18 +519,7 @@ def self_test(folder):
                     if "// planted" in text:
                         planted.add((path, number))
     placed = {(path, line) for path, line, function, _ in bad if function == PLACEMENT}
-    for path, line in sorted(planted - placed):
-        print("bad fixture: %s:%d is planted and not flagged" % (path, line))
-        ok = False
-    for path, line in sorted(placed - planted):
-        print("bad fixture: %s:%d is flagged and not planted" % (path, line))
-        ok = False
-    if good:
-        print("good fixture flagged:")
-        report(good)
-        ok = False
-    print("self-test " + ("passed" if ok else "FAILED"))
-    return 0 if ok else 1
+    return self_test_verdict(planted, placed, good, report, ok)
 
 
 def main(argv):

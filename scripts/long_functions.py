@@ -38,7 +38,7 @@ import os
 import re
 import sys
 
-from source_text import strip_comments_and_strings  # noqa: E402
+from source_text import self_test_verdict, strip_comments_and_strings  # noqa: E402
 
 GENERATED = {"src/utils/address/br_municipios_data.cpp"}
 SOURCE_SUFFIXES = (".cpp", ".h")
@@ -218,20 +218,7 @@ def self_test(folder):
     good = over_the_limits(os.path.join(folder, "good"))
     with open(os.path.join(folder, "bad", "EXPECTED"), encoding="utf-8") as handle:
         expected = {line.strip() for line in handle if line.strip() and not line.startswith("#")}
-    ok = True
-    flagged = keys(bad)
-    for missing in sorted(expected - flagged):
-        print(f"bad fixture: {missing} is planted and not flagged")
-        ok = False
-    for extra in sorted(flagged - expected):
-        print(f"bad fixture: {extra} is flagged and not planted")
-        ok = False
-    if good:
-        print("good fixture flagged:")
-        report(good)
-        ok = False
-    print("self-test " + ("passed" if ok else "FAILED"))
-    return 0 if ok else 1
+    return self_test_verdict(expected, keys(bad), good, report)
 
 
 def main(argv=None):

@@ -40,3 +40,30 @@ def strip_comments_and_strings(text):
             out.append(c)
             i += 1
     return "".join(out)
+
+
+def self_test_verdict(planted, flagged, good, report, ok=True):
+    """The end of a checker's self-test: each planted finding flagged, nothing
+    flagged that was not planted, nothing in the good fixture; prints each
+    miss, the good fixture's findings through `report`, and the verdict.
+    Returns the exit code (0 when it passed)."""
+    for missing in sorted(planted - flagged):
+        print(f"bad fixture: {_named(missing)} is planted and not flagged")
+        ok = False
+    for extra in sorted(flagged - planted):
+        print(f"bad fixture: {_named(extra)} is flagged and not planted")
+        ok = False
+    if good:
+        print("good fixture flagged:")
+        report(good)
+        ok = False
+    print("self-test " + ("passed" if ok else "FAILED"))
+    return 0 if ok else 1
+
+
+def _named(finding):
+    """A finding as the self-test names it: "path:line" for a (path, line)
+    pair, else its text."""
+    if isinstance(finding, tuple) and len(finding) == 2:
+        return "%s:%d" % finding
+    return str(finding)

@@ -79,17 +79,7 @@ protected:
             return ::testing::AssertionFailure() << "the login screen never took the keys";
         }
         // Keys typed while the login screen still loads would be lost.
-        qsizetype seen = -1;
-        int quiet = 0;
-        waitUntil(
-            [&] {
-                const qsizetype now = service.requests().size() + internet.requests().size();
-                quiet = now == seen ? quiet + 1 : 0;
-                seen = now;
-                pumpEvents(25ms);
-                return quiet >= 8;
-            },
-            10000ms);
+        waitUntilQuiet([this] { return service.requests().size() + internet.requests().size(); });
         // At a person's pace: the screen takes a burst of keys for a reader's.
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window)) {

@@ -28,6 +28,20 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
     return true;
 }
 
+void waitUntilQuiet(const std::function<qsizetype()> &sent, std::chrono::milliseconds timeout) {
+    qsizetype seen = -1;
+    int quiet = 0;
+    waitUntil(
+        [&] {
+            const qsizetype now = sent();
+            quiet = now == seen ? quiet + 1 : 0;
+            seen = now;
+            pumpEvents(std::chrono::milliseconds(25));
+            return quiet >= 8;
+        },
+        timeout);
+}
+
 void pumpEvents(std::chrono::milliseconds duration) {
     QDeadlineTimer deadline(duration);
     while (!deadline.hasExpired()) {

@@ -25,6 +25,12 @@ namespace qv::test {
 bool waitUntil(const std::function<bool()> &condition,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 
+// Waits until `sent` (how many requests the program has made so far) has
+// not grown for eight turns of 25 ms, every answer having had its turn of the
+// event loop; gives up after `timeout`. The moment a screen has settled.
+void waitUntilQuiet(const std::function<qsizetype()> &sent,
+                    std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+
 // Processes pending events for a short while (lets queued work run), then
 // whatever they posted.
 void pumpEvents(std::chrono::milliseconds duration = std::chrono::milliseconds(20));

@@ -209,17 +209,7 @@ DesktopWindow *ProgramTour::startProgram() {
 }
 
 void ProgramTour::settle() {
-    int seen = -1;
-    int quiet = 0;
-    waitUntil(
-        [&] {
-            const int now = static_cast<int>(service.requests().size());
-            quiet = now == seen ? quiet + 1 : 0;
-            seen = now;
-            pumpEvents(25ms);
-            return quiet >= 8;
-        },
-        10000ms);
+    waitUntilQuiet([this] { return service.requests().size(); });
 }
 
 QWidget *ProgramTour::programWindow() {

@@ -115,17 +115,7 @@ protected:
     // Waits until the window has sent nothing new for a while and every
     // answer has had its turn of the event loop.
     void settle() {
-        qsizetype seen = -1;
-        int quiet = 0;
-        waitUntil(
-            [&] {
-                const qsizetype now = service.requests().size() + internet.requests().size();
-                quiet = now == seen ? quiet + 1 : 0;
-                seen = now;
-                pumpEvents(std::chrono::milliseconds(25));
-                return quiet >= 8;
-            },
-            std::chrono::seconds(10));
+        waitUntilQuiet([this] { return service.requests().size() + internet.requests().size(); });
     }
 
     // The visible widget of the type in the window (of that object name when given).
