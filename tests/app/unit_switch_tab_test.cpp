@@ -45,6 +45,9 @@ protected:
     }
 
     void TearDown() override {
+        // What the program still sends (an error report of a refused read)
+        // ends before the window goes, so no request outlives the test.
+        waitUntilQuiet([this] { return service.requests().size() + internet.requests().size(); });
         delete mainDesktopWindow();
         pumpEvents(10ms);
     }
