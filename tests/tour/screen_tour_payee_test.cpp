@@ -49,17 +49,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Faults of screens these stops pass through that another change mends: the
-// order details' money lines in green read 3.9:1 on the page's colour.
-const QList<KnownFault> kPayeeKnownFaults{
-    {"", "contrast", "orderDetailsProfit", "green money lines at 3.9:1"},
-    {"", "contrast", "orderDetailsTotal", "green money lines at 3.9:1"},
-    {"", "contrast", "orderDetailsGrandTotal", "green money lines at 3.9:1"},
-};
-
 class PayeeScreenTour : public ProgramTour {
 protected:
-    PayeeScreenTour() : ProgramTour({.prefix = QStringLiteral("pagamento-"), .known = kPayeeKnownFaults}) {}
+    PayeeScreenTour() : ProgramTour({.prefix = QStringLiteral("pagamento-"), .known = kOrderDetailsMoneyContrastFaults}) {}
 
     // The seeded yard, with the supplier Sucataria Boa Vista paid into Maria
     // Souza's bank account and its purchase 5306 paid by PIX to José da Silva.

@@ -197,18 +197,11 @@ QPoint besideTheDialog(QuarvDialogRoute *route) {
     return route->mapToGlobal(QPoint(content.left() - 40, content.center().y()));
 }
 
-// Faults of screens these stops pass through that another change mends.
-const QList<KnownFault> kSurfacesKnownFaults{
-    {"", "contrast", "orderDetailsProfit", "green money lines at 3.9:1"},
-    {"", "contrast", "orderDetailsTotal", "green money lines at 3.9:1"},
-    {"", "contrast", "orderDetailsGrandTotal", "green money lines at 3.9:1"},
-};
-
 class SurfacesTour : public ProgramTour {
 protected:
     SurfacesTour()
         : ProgramTour({.prefix = QStringLiteral("superficies-") + modeName() + QStringLiteral("-"),
-                       .known = kSurfacesKnownFaults}) {}
+                       .known = kOrderDetailsMoneyContrastFaults}) {}
 
     // The seeded yard, with purchase 5306 paid by PIX to José da Silva and
     // purchase 5307 into Maria Souza's bank account.

@@ -83,6 +83,12 @@ bool awaitTourDisplayMode() {
     return waitUntil([&] { return platformComposesTranslucentWindows() == wanted; }, 15000ms);
 }
 
+const QList<KnownFault> kOrderDetailsMoneyContrastFaults{
+    {"", "contrast", "orderDetailsProfit", "green money lines at 3.9:1"},
+    {"", "contrast", "orderDetailsTotal", "green money lines at 3.9:1"},
+    {"", "contrast", "orderDetailsGrandTotal", "green money lines at 3.9:1"},
+};
+
 std::optional<QString> knownFinding(const QList<KnownFault> &known, const QString &stop, const ScreenFault &fault) {
     for (const KnownFault &entry : known) {
         const QString kind = QString::fromUtf8(entry.kind);

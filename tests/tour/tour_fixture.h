@@ -82,6 +82,10 @@ struct KnownFault {
     const char *finding;
 };
 
+// The order details' money lines in green read 3.9:1 on the page's colour, a
+// fault of the stops through that screen that another change mends.
+extern const QList<KnownFault> kOrderDetailsMoneyContrastFaults;
+
 // The finding of the entry of `known` that the fault at the stop matches.
 std::optional<QString> knownFinding(const QList<KnownFault> &known, const QString &stop, const ScreenFault &fault);
 

@@ -109,6 +109,14 @@ protected:
 
     OrdersController &controller() { return AppScope::root().get<OrdersController>(); }
 
+    // The row menu of an order whose paid state is known, with no request to wait on.
+    QuarvDialogRoute *openMenuOfAnUnpaidRow() {
+        OrderSummary order = row();
+        order.alreadyPaid = false;
+        spawn(showOrderRowActions(&host, order, controller(), AppScope::root(), context()));
+        return waitForRoute(u"Ações do pedido"_s);
+    }
+
     QWidget host;
     QList<std::pair<QString, QJsonObject>> reopened;
 };
@@ -250,10 +258,7 @@ TEST(OrderRowActionsProgressTest, ItsOwnerClosesItWhileEscapeCannot) {
 
 TEST_F(OrderRowActionsTest, AKnownPaidStateOpensTheMenuWithNoProgressAndCancelLeavesOnlyTheWindow) {
     ProgressShowCounter counter;
-    OrderSummary order = row();
-    order.alreadyPaid = false;
-    spawn(showOrderRowActions(&host, order, controller(), AppScope::root(), context()));
-    QuarvDialogRoute *menu = waitForRoute(u"Ações do pedido"_s);
+    QuarvDialogRoute *menu = openMenuOfAnUnpaidRow();
     ASSERT_TRUE(menu);
     EXPECT_TRUE(routeShows(menu, u"Pedido 45"_s));
     const QPointer<QuarvDialogRoute> open(menu);
@@ -357,10 +362,7 @@ TEST_F(OrderRowActionsTest, TheAttachmentsPickerOpensOnEveryAllowedFile) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
-    OrderSummary order = row();
-    order.alreadyPaid = false;
-    spawn(showOrderRowActions(&host, order, controller(), AppScope::root(), context()));
-    QuarvDialogRoute *menu = waitForRoute(u"Ações do pedido"_s);
+    QuarvDialogRoute *menu = openMenuOfAnUnpaidRow();
     ASSERT_TRUE(menu);
     clickThroughWindow(findButton(menu, u"Comprovantes / Anexos"_s));
     QAbstractButton *add = nullptr;
@@ -387,4 +389,10 @@ TEST_F(OrderRowActionsTest, TheAttachmentsPickerOpensOnEveryAllowedFile) {
     picker->reject();
     EXPECT_TRUE(waitUntil([&] { return !shown || !shown->isVisible(); }));
     EXPECT_EQ(service.count(u"POST"_s, u"/api/orders/45/attachments"_s), 0) << "a cancelled picker sends nothing";
+    // The sheet closed as a person closes it, so nothing waits on it past the test.
+    for (QuarvDialogRoute *route : visibleRoutes()) {
+        pressKeyThroughWindow(route, Qt::Key_Escape);
+    }
+    EXPECT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }));
+    EXPECT_TRUE(waitForPostedEvents());
 }
