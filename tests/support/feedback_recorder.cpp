@@ -9,4 +9,10 @@ std::optional<QuarvFeedback::Shown> lastFeedback() {
     return recorder ? recorder->last : std::nullopt;
 }
 
+void forgetLastFeedback() {
+    if (auto *recorder = dynamic_cast<FeedbackRecorder *>(AppScope::root().find<QuarvFeedbackObserver>())) {
+        recorder->last.reset();
+    }
+}
+
 }  // namespace qv::test

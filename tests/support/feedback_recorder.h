@@ -17,4 +17,7 @@ public:
 // The last message shown in this test, if any.
 std::optional<QuarvFeedback::Shown> lastFeedback();
 
+// Forgets the last message, so that the next one read is one shown after this.
+void forgetLastFeedback();
+
 }  // namespace qv::test

@@ -41,11 +41,6 @@ private:
 
 QString lastMessage() { return lastFeedback() ? lastFeedback()->message : QString(); }
 
-void forgetLastMessage() {
-    if (auto *recorder = dynamic_cast<FeedbackRecorder *>(AppScope::root().find<QuarvFeedbackObserver>())) {
-        recorder->last.reset();
-    }
-}
 
 // A secure store whose writes fail with a text that carries an address with
 // its credentials.
@@ -232,7 +227,7 @@ TEST_F(DvrCadastroDialogTest, IncompleteFormsAreRefusedAndNothingIsSaved) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        forgetLastMessage();
+        forgetLastFeedback();
         field(dialog, "nomeDvr")->setText(QString::fromUtf8(c.nome));
         field(dialog, "ipDvr")->setText(QString::fromUtf8(c.ip));
         field(dialog, "usuarioDvr")->setText(QString::fromUtf8(c.usuario));

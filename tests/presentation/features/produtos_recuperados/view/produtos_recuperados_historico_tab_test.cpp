@@ -341,7 +341,7 @@ TEST_F(ProdutosRecuperadosHistoricoTabTest, PrintingTheReceiptTellsTheOutcome) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        dynamic_cast<FeedbackRecorder *>(AppScope::root().find<QuarvFeedbackObserver>())->last.reset();
+        forgetLastFeedback();
         picker.answer = c.picked;
         pdf.failWith = c.failure;
         const qsizetype before = pdf.jobs.size();

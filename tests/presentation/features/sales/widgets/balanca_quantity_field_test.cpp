@@ -99,7 +99,7 @@ TEST_F(BalancaQuantityFieldTest, F6WritesNothingOnceTheScaleIsGone) {
 
     // Nobody holds the hub: F6 reads the port itself for 2 s, and the port is gone.
     runTask(BalancaPesoAoVivoHub::instancia().liberar());
-    dynamic_cast<FeedbackRecorder *>(AppScope::root().find<QuarvFeedbackObserver>())->last.reset();
+    forgetLastFeedback();
     m_keys.press(Qt::Key_F6, 10ms);
     ASSERT_TRUE(waitUntil([this] {
         m_clock.advance(100ms);

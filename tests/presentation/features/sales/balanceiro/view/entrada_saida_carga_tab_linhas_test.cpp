@@ -176,11 +176,6 @@ protected:
     CargaPainelEsquerdo *esquerdo() const { return qobject_cast<CargaPainelEsquerdo *>(tab->painelEsquerdo()); }
     CargaPainelDireito *direito() const { return qobject_cast<CargaPainelDireito *>(tab->painelDireito()); }
     static QString lastMessage() { return lastFeedback() ? lastFeedback()->message : QString(); }
-    static void esquecerMensagem() {
-        if (auto *recorder = dynamic_cast<FeedbackRecorder *>(AppScope::root().find<QuarvFeedbackObserver>())) {
-            recorder->last.reset();
-        }
-    }
     int postsDeLinha() const { return service.count(u"POST"_s, kItens); }
     QJsonObject ultimaLinhaEnviada() const { return service.lastRequest(u"POST"_s, kItens).json().toObject(); }
 
@@ -280,7 +275,7 @@ TEST_F(EntradaSaidaCargaTabLinhasTest, WhatCannotMakeALineIsToldAndNothingIsSent
         SCOPED_TRACE(quantidade.toStdString());
         escolherMaterial(u"cobre"_s);
         typeThroughWindow(tab, quantidade);
-        esquecerMensagem();
+        forgetLastFeedback();
         clickThroughWindow(tab->botaoAdicionar());
         ASSERT_TRUE(waitUntil([] { return lastMessage() == CargaLinhasTexts::quantidadeInvalida; }));
         EXPECT_EQ(esquerdo()->quantidadeField()->text(), quantidade) << "the fields stay as typed";
@@ -399,7 +394,7 @@ TEST_F(EntradaSaidaCargaTabLinhasTest, ALineStoredWithItsAnswerLostIsListedOnceA
     // Not stored: the failure is told, nothing is listed, the next key is new.
     rascunho.add = RascunhoNoServico::Add::naoGravaSemResponder;
     escolherMaterial(u"alum"_s);
-    esquecerMensagem();
+    forgetLastFeedback();
     runTask(tab->adicionarItem());
     EXPECT_EQ(tab->state().itens.size(), 1);
     EXPECT_FALSE(lastMessage().isEmpty());

@@ -253,10 +253,15 @@ TEST_F(PurchaseFinalizeFlowTest, AFailedSubmissionSaysWhoseFaultItIsAndKeepsTheP
     PurchaseFinalizeChoice choice;
     choice.receiptPreference = ReceiptPreference::none;
     PurchaseSection *section = makeSection(choice);
+    // The supplier's payee lookup ends first (this service cannot verify it),
+    // so its notice is not read as a submission's outcome.
+    ASSERT_TRUE(waitUntil([&] { return !section->paymentPreselection()->isLoading(); }));
+    ASSERT_TRUE(waitForPostedEvents());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         service.on("POST", "/api/orders", c.reply);
         const int before = service.count("POST", "/api/orders");
+        forgetLastFeedback();
         spawn(section->finalizePurchase());
         ASSERT_TRUE(waitUntil([&] {
             return service.count("POST", "/api/orders") > before && section->canFinalize() && lastFeedback() &&
