@@ -285,7 +285,7 @@ public:
         moneyTotal();
         const QString operatorName = streamTrimmed(m_data.operatorName);
         if (!operatorName.isEmpty()) {
-            writeText(QStringLiteral("Operador: ") + operatorName);
+            wrappedLeft(QStringLiteral("Operador: ") + operatorName);
             blank();
         }
         const QStringList status = buildCouponPaidStatusLines(m_data);

@@ -180,7 +180,7 @@ void totalLines(const CupomTermicoBuilder &builder, ThermalLines &out) {
     out.add(builder.alignRight(QStringLiteral("Total: ") + formatCouponCurrency(data.total)), true, true);
     const QString operatorName = data.operatorName.value_or(QString()).trimmed();
     if (!operatorName.isEmpty()) {
-        out.add(QStringLiteral("Operador: ") + operatorName);
+        out.wrapped(QStringLiteral("Operador: ") + operatorName);
         out.blank();
     }
 }

@@ -423,6 +423,8 @@ TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperIsWhatItsPreviewShows) {
             text.chop(1);
         }
         shown.append(text);
+        // The preview draws a line of its paper's columns whole or not at all.
+        EXPECT_LE(text.size(), 32) << text.toStdString();
     }
 
     const QByteArray received = printSampleShown(thermal, printer);
@@ -436,16 +438,16 @@ TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperIsWhatItsPreviewShows) {
     EXPECT_EQ(paper.value(0), shown.value(0));
     EXPECT_EQ(paper.value(0).trimmed(), QString::fromLatin1(name));
 
-    // From the top to the operator, before the footer. The order's code is
-    // worded apart on each ("Pedido: <code>" on screen, "Código legado:
-    // <code>" on paper) and is left out.
+    // From the top to the operator's last line, before the footer. The
+    // order's code is worded apart on each ("Pedido: <code>" on screen,
+    // "Código legado: <code>" on paper) and is left out.
     const QString code = QString::fromLatin1(kCouponSampleAuthCode);
     const auto body = [&](QStringList lines) {
         lines.removeIf([&](const QString &line) { return line.endsWith(code) || line == u"Pedido:"_s; });
-        const qsizetype end = std::find_if(lines.cbegin(), lines.cend(),
-                                           [](const QString &line) { return line.startsWith(u"Operador: "_s); }) -
-                              lines.cbegin();
-        return end < lines.size() ? lines.mid(0, end + 1) : QStringList{u"<not found>"_s};
+        const auto operatorLine = std::find_if(lines.cbegin(), lines.cend(),
+                                               [](const QString &line) { return line.startsWith(u"Operador: "_s); });
+        const qsizetype end = std::find(operatorLine, lines.cend(), QString()) - lines.cbegin();
+        return end < lines.size() ? lines.mid(0, end) : QStringList{u"<not found>"_s};
     };
     const QStringList onScreen = body(shown);
     const QStringList onPaper = body(paper);
@@ -534,6 +536,28 @@ TEST_F(CouponSettingsScreenTest, TheSampleOn58mmPaperCarriesTheWholeNameBesideTh
     EXPECT_EQ(ink(header, QRect(144, 0, 6, header.height())), 0) << "the text keeps off the logo";
     EXPECT_EQ(ink(header, QRect(378, 0, 6, header.height())), 0);
     EXPECT_NEAR(ink(header, column), whole, whole * 0.01) << "the name and the CNPJ print whole";
+
+    // The sample's operator is the yard's name: too long for one line, it
+    // wraps at a word on the paper and in the preview alike, none of it cut.
+    const QString operatorLine = u"Operador: "_s + data.operatorName.value_or(QString());
+    ASSERT_GT(operatorLine.size(), 32);
+    const auto operatorRows = [&](const QStringList &all) {
+        const auto first =
+            std::find_if(all.cbegin(), all.cend(), [](const QString &line) { return line.startsWith(u"Operador: "_s); });
+        const auto last = std::find(first, all.cend(), QString());
+        return QStringList(first, last);
+    };
+    QStringList shown;
+    for (const ThermalTextLine &line : thermal->content()->lines) {
+        shown.append(line.text.trimmed());
+    }
+    const QStringList onScreen = operatorRows(shown);
+    const QStringList onPaper = operatorRows(paperTextLines(received, 32));
+    EXPECT_EQ(onScreen.join(u' '), operatorLine);
+    EXPECT_EQ(onPaper, onScreen);
+    for (const QString &row : onScreen) {
+        EXPECT_LE(row.size(), 32) << row.toStdString();
+    }
     preview->closeScreen();
 }
 
