@@ -459,9 +459,19 @@ TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
     ASSERT_TRUE(waitUntil([] { return !visibleRoutes().isEmpty(); }, 10000ms));
     settle();
     stop(QStringLiteral("pedidos menu da linha"), before, {visibleRoutes().last()});
-    // "Pagar" of an unpaid purchase: the payment confirmation.
     QuarvDialogRoute *sheet = visibleRoutes().last();
+    // The menu's last entry, a purchase's digital term, has the longest label.
+    QAbstractButton *lastEntry = findButton(sheet, QStringLiteral("Gerar termo de responsabilidade digital"));
+    EXPECT_TRUE(lastEntry) << "a Master sees the digital term of a purchase";
+    if (lastEntry) {
+        scrollIntoView(lastEntry);
+        settle();
+        stop(QStringLiteral("pedidos menu da linha fim"), before, {sheet});
+    }
+    // "Pagar" of an unpaid purchase: the payment confirmation.
     if (QAbstractButton *pay = findButton(sheet, QStringLiteral("Pagar")); pay && pay->isVisible()) {
+        scrollIntoView(pay);
+        settle();
         clickThroughWindow(pay);
         waitUntil([&] { return !visibleRoutes().isEmpty() && visibleRoutes().last() != sheet; }, 10000ms);
         settle();

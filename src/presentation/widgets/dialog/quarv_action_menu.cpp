@@ -8,12 +8,50 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace qv {
 namespace {
 
 const QColor kMenuAccent = QColor::fromRgba(0xFF3B82F6);
+
+// The row's parts across: margin, badge, gap | label | gap, chevron, margin.
+constexpr int kRowChevron = 20;
+constexpr int kRowLabelLeft = 12 + 40 + 14;
+constexpr int kRowLabelRightGap = 12 + kRowChevron + 8;
+
+QFont rowLabelFont() {
+    QFont f = QApplication::font();
+    f.setPixelSize(15);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+int rowLabelWidth(int rowWidth) { return qMax(0, rowWidth - kRowLabelLeft - kRowLabelRightGap); }
+
+QStringList rowLabelLines(const QString &label, int width) {
+    const QFont font = rowLabelFont();
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(label) <= width || width <= 0) {
+        return {metrics.elidedText(label, Qt::ElideRight, width)};
+    }
+    QTextLayout layout(label, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    lines.append(label.mid(first.textStart(), first.textLength()).trimmed());
+    const QString rest = label.mid(first.textStart() + first.textLength()).trimmed();
+    layout.endLayout();
+    if (!rest.isEmpty()) {
+        lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+    }
+    return lines;
+}
 
 // A tappable row: badge, label and chevron.
 class ActionMenuRow : public QAbstractButton {
@@ -31,11 +69,11 @@ public:
     const QuarvActionMenuItem &item() const { return m_item; }
 
     QSize sizeHint() const override {
-        const QFontMetrics fm(labelFont());
+        const QFontMetrics fm(rowLabelFont());
         const int padding = m_compact ? 12 : 10;
-        return {12 + 40 + 14 + fm.horizontalAdvance(text()) + 12 + 20 + 12, 40 + padding * 2};
+        return {kRowLabelLeft + fm.horizontalAdvance(text()) + kRowLabelRightGap, 40 + padding * 2};
     }
-    QSize minimumSizeHint() const override { return {12 + 40 + 14 + 40 + 20 + 24, sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {kRowLabelLeft + 40 + kRowLabelRightGap, sizeHint().height()}; }
 
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -57,28 +95,17 @@ protected:
         p.drawEllipse(badge.adjusted(0.5, 0.5, -0.5, -0.5));
         m_item.icon.paint(&p, QRectF(badge.center().x() - 11, badge.center().y() - 11, 22, 22), tone);
 
-        const int chevron = 20;
-        const int labelLeft = 12 + 40 + 14;
-        const int labelRight = width() - 12 - chevron - 8;
-        const QFont f = labelFont();
-        p.setFont(f);
+        const int labelWidth = rowLabelWidth(width());
+        p.setFont(rowLabelFont());
         p.setPen(m_item.destructive ? colors.error : colors.onSurface);
-        const QString label = QFontMetrics(f).elidedText(text(), Qt::ElideRight, qMax(0, labelRight - labelLeft));
-        p.drawText(QRect(labelLeft, 0, qMax(0, labelRight - labelLeft), height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   label);
+        p.drawText(QRect(kRowLabelLeft, 0, labelWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   rowLabelLines(text(), labelWidth).join(u'\n'));
         QuarvIcon(QuarvGlyph::chevronRight)
-            .paint(&p, QRectF(width() - 12 - chevron, (height() - chevron) / 2.0, chevron, chevron),
+            .paint(&p, QRectF(width() - 12 - kRowChevron, (height() - kRowChevron) / 2.0, kRowChevron, kRowChevron),
                    colors.onSurfaceVariant);
     }
 
 private:
-    QFont labelFont() const {
-        QFont f = QApplication::font();
-        f.setPixelSize(15);
-        f.setWeight(QFont::DemiBold);
-        return f;
-    }
-
     QuarvActionMenuItem m_item;
     QColor m_accent;
     bool m_compact;
@@ -135,6 +162,10 @@ private:
 };
 
 }  // namespace
+
+QStringList quarvActionMenuRowLabelLines(const QAbstractButton *row) {
+    return row ? rowLabelLines(row->text(), rowLabelWidth(row->width())) : QStringList{};
+}
 
 QuarvActionMenuLimits quarvActionMenuLimits(QSize window, bool hasMessage) {
     QuarvActionMenuLimits limits;

@@ -3,6 +3,8 @@
 #include "presentation/widgets/dialog/quarv_dialog.h"
 #include "presentation/widgets/dialog/quarv_screen_metrics.h"
 
+class QAbstractButton;
+
 namespace qv {
 
 // One entry of an action menu.
@@ -29,6 +31,11 @@ QuarvActionMenuLimits quarvActionMenuLimits(QSize window, bool hasMessage);
 // details (so that every entry that room holds shows), never below the
 // window's list limit above.
 qreal quarvActionMenuListHeight(const QuarvDialogContent &frame, const QuarvScreenMetrics &screen, bool hasMessage);
+
+// The lines a menu row draws its label in (a row is a QAbstractButton named
+// "quarvActionMenuRow", its text the label): one where it fits, else two
+// broken at a word; only what two lines cannot hold ends in an ellipsis.
+QStringList quarvActionMenuRowLabelLines(const QAbstractButton *row);
 
 // Offers the actions that apply to one thing; completes with the chosen item's
 // id, or nothing when the user cancelled.

@@ -54,6 +54,29 @@ TEST_F(QuarvActionMenuTest, ChoosingAnItemGivesItsIdEvenWhenDestructive) {
     }
 }
 
+// A label too long for its row's one line is drawn whole on two, as the order
+// menu's "Gerar termo de responsabilidade digital" in a menu of the usual width.
+TEST_F(QuarvActionMenuTest, ALongLabelTakesTwoLinesAndLosesNoWord) {
+    const QString longLabel = QStringLiteral("Gerar termo de responsabilidade digital");
+    const QList<QuarvActionMenuItem> entries = {
+        {QStringLiteral("print"), QStringLiteral("Imprimir"), QuarvIcon(QuarvGlyph::print)},
+        {QStringLiteral("termo"), longLabel, QuarvIcon(QuarvGlyph::edit)},
+    };
+    auto task = showQuarvActionMenu(&host, entries, QStringLiteral("Ações do pedido"));
+    QuarvDialogRoute *route = waitForRoute(QStringLiteral("Ações do pedido"));
+    ASSERT_TRUE(route);
+    QAbstractButton *shortRow = findButton(route, QStringLiteral("Imprimir"));
+    QAbstractButton *longRow = findButton(route, longLabel);
+    ASSERT_TRUE(shortRow && longRow);
+    EXPECT_EQ(quarvActionMenuRowLabelLines(shortRow), QStringList{QStringLiteral("Imprimir")});
+    const QStringList lines = quarvActionMenuRowLabelLines(longRow);
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.join(u' '), longLabel);
+    EXPECT_FALSE(lines.join(QString()).contains(QChar(0x2026)));
+    pressEscape(route);
+    runTask(std::move(task));
+}
+
 TEST_F(QuarvActionMenuTest, CancelOutsideTapAndEscapeGiveNothing) {
     enum class Close { cancel, barrier, escape };
     for (const Close how : {Close::cancel, Close::barrier, Close::escape}) {
