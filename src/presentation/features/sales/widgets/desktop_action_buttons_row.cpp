@@ -3,13 +3,53 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/features/sales/widgets/operation_view_icons.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace qv {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A row that scrolls sideways where the window is too narrow for its buttons:
+// as tall as the buttons, and the scrollbar's height more while it shows, so
+// the scrollbar lies below the buttons and never over them.
+class SidewaysButtonStrip final : public QScrollArea {
+public:
+    explicit SidewaysButtonStrip(QWidget *parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setWidgetResizable(true);
+        horizontalScrollBar()->installEventFilter(this);
+    }
+
+    void fitHeight() {
+        const int buttons = widget() ? widget()->sizeHint().height() + 2 : 0;
+        const QScrollBar *bar = horizontalScrollBar();
+        setFixedHeight(buttons + (bar->isVisibleTo(this) ? bar->sizeHint().height() : 0));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == horizontalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+            fitHeight();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+// A button of the sideways row keeps its whole label: the row scrolls instead.
+OperationRowButton *wholeLabel(OperationRowButton *button) {
+    button->setMinimumWidth(button->sizeHint().width());
+    return button;
+}
+
+}  // namespace
 
 OperationRowButton::OperationRowButton(const QString &text, QuarvIcon icon, QuarvButtonStyle style,
                                        std::function<void()> action, QWidget *parent)
@@ -82,38 +122,34 @@ DesktopOperationButtonsRow::DesktopOperationButtonsRow(DesktopOperationButtons b
     : QWidget(parent) {
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidgetResizable(true);
+    auto *scroll = new SidewaysButtonStrip(this);
     auto *strip = new QWidget(scroll);
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
 
     const AppColors &colors = AppColors::current();
-    row->addWidget(new OperationRowButton(u"Adicionar"_s, QuarvGlyph::add, addStyle(buttons.accentColor),
-                                          std::move(buttons.onAdd), strip));
+    row->addWidget(wholeLabel(new OperationRowButton(u"Adicionar"_s, QuarvGlyph::add, addStyle(buttons.accentColor),
+                                                     std::move(buttons.onAdd), strip)));
     if (buttons.onBatch) {
         QuarvButtonStyle tonal;
         tonal.background = colors.secondaryContainer;
         tonal.foreground = colors.onSecondaryContainer;
         tonal.disabledBackground = withOpacity(colors.onSurface, 0.12);
         tonal.disabledForeground = withOpacity(colors.onSurface, 0.38);
-        row->addWidget(new OperationRowButton(u"Lote"_s, operationViewIcon(OperationViewIcon::playlistAdd), tonal,
-                                              std::move(buttons.onBatch), strip));
+        row->addWidget(wholeLabel(new OperationRowButton(
+            u"Lote"_s, operationViewIcon(OperationViewIcon::playlistAdd), tonal, std::move(buttons.onBatch), strip)));
     }
     const bool canCancel = bool(buttons.onCancel);
-    row->addWidget(new OperationRowButton(u"Cancelar"_s, operationViewIcon(OperationViewIcon::cancelOutline),
-                                          cancelStyle(canCancel), std::move(buttons.onCancel), strip));
+    row->addWidget(wholeLabel(new OperationRowButton(u"Cancelar"_s, operationViewIcon(OperationViewIcon::cancelOutline),
+                                                     cancelStyle(canCancel), std::move(buttons.onCancel), strip)));
     const bool canFinalize = bool(buttons.onFinalize);
-    row->addWidget(new OperationRowButton(u"Finalizar"_s, operationViewIcon(OperationViewIcon::checkCircleOutline),
-                                          finalizeStyle(canFinalize, buttons.accentColor),
-                                          std::move(buttons.onFinalize), strip));
+    row->addWidget(wholeLabel(new OperationRowButton(
+        u"Finalizar"_s, operationViewIcon(OperationViewIcon::checkCircleOutline),
+        finalizeStyle(canFinalize, buttons.accentColor), std::move(buttons.onFinalize), strip)));
     row->addStretch(1);
     scroll->setWidget(strip);
-    scroll->setFixedHeight(strip->sizeHint().height() + 2);
+    scroll->fitHeight();
     outer->addWidget(scroll);
 }
 

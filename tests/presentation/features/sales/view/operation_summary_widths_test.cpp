@@ -27,6 +27,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -236,6 +238,53 @@ TEST_F(OperationSummaryWidthsTest, ThePurchaseAndSaleFiguresReadWholeAtEveryWidt
     EXPECT_EQ(panel->findChild<QLabel *>(u"summaryWeight"_s)->text(), u"965.561,50 KG"_s);
     EXPECT_TRUE(panel->findChild<QLabel *>(u"summaryTotalValue"_s)->text().endsWith(u"3.379.464,50"_s));
     expectFiguresWhole(figures);
+}
+
+// The operation buttons keep their whole labels at every width: where the
+// section is too narrow for them the row scrolls sideways, its scrollbar
+// below the buttons, and the last button comes whole into view.
+TEST_F(OperationSummaryWidthsTest, TheOperationButtonsKeepTheirWholeLabelsAndScrollSidewaysWhenNarrow) {
+    controller().selectSupplier(kLongSupplier);
+    controller().addPurchaseLine(u"Cobre"_s, 1, 30, 3.5, {.pularCapturaDvr = true});
+    controller().selectClient(kLongSupplier);
+    controller().addSaleLine(u"Cobre"_s, 1, 30, 3.5, {.pularCapturaDvr = true});
+    const QStringList labels{u"Adicionar"_s, u"Lote"_s, u"Cancelar"_s, u"Finalizar"_s};
+    for (const QString &location : {u"/sales?submenu=purchase"_s, u"/sales?submenu=sale"_s}) {
+        for (const int width : kWidths) {
+            SCOPED_TRACE(location.toStdString() + " at " + std::to_string(width));
+            ASSERT_TRUE(openAt(width, location));
+            QAbstractButton *last = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                last = nullptr;
+                for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+                    if (button->isVisible() && button->text() == labels.last()) {
+                        last = button;
+                    }
+                }
+                return last != nullptr;
+            }));
+            settle();
+            auto *strip = qobject_cast<QScrollArea *>(last->parentWidget()->parentWidget()->parentWidget());
+            ASSERT_TRUE(strip) << "the buttons stand in a scrolling row";
+            QScrollBar *bar = strip->horizontalScrollBar();
+            if (width == 1366) {
+                EXPECT_FALSE(bar->isVisible()) << "the wide window holds the row";
+            }
+            for (const QString &label : labels) {
+                QAbstractButton *button = findButton(strip, label);
+                ASSERT_TRUE(button) << label.toStdString();
+                EXPECT_GE(button->width(), button->sizeHint().width()) << label.toStdString() << " is cut";
+                if (bar->isVisible()) {
+                    const int bottom = button->mapTo(strip, QPoint(0, button->height())).y();
+                    EXPECT_LE(bottom, bar->mapTo(strip, QPoint(0, 0)).y()) << "the scrollbar covers " << label.toStdString();
+                }
+            }
+            bar->setValue(bar->maximum());
+            settle();
+            EXPECT_EQ(last->visibleRegion().boundingRect(), last->rect()) << "the row scrolls to its last button";
+            bar->setValue(0);
+        }
+    }
 }
 
 TEST_F(OperationSummaryWidthsTest, ThePartnersFiguresReadWholeAtEveryWidth) {
