@@ -393,6 +393,8 @@ TEST_F(SurfacesTour, TheOrdersPixAndBankDialogsKeepOpenBesideAClickAndThePixCopy
     settle();
     auto *pageCopy = page->findChild<QAbstractButton *>(QStringLiteral("orderPixCopyAction"));
     ASSERT_TRUE(pageCopy && pageCopy->isVisible());
+    // The wide dialog's notice has had its time: the one read below is the page's.
+    ASSERT_TRUE(waitUntil([&] { return QuarvFeedback::currentSnack(page) == nullptr; }, 10000ms));
     clickThroughWindow(pageCopy);
     QWidget *pageNotice = shownNotice(pageCopy);
     ASSERT_TRUE(pageNotice);
@@ -400,6 +402,10 @@ TEST_F(SurfacesTour, TheOrdersPixAndBankDialogsKeepOpenBesideAClickAndThePixCopy
     EXPECT_TRUE(page->isVisible());
     const double shown = shareShownOnScreen(pageNotice, screenNow(), 8);
     EXPECT_GE(shown, 0.95) << "only " << qRound(shown * 100) << "% of the notice is on the screen over the page";
+    QWidget *pageButtons = page->findChild<QWidget *>(QStringLiteral("orderPixPageButtons"));
+    ASSERT_TRUE(pageButtons);
+    EXPECT_LE(pageNotice->mapToGlobal(QPoint(0, pageNotice->height())).y(), pageButtons->mapToGlobal(QPoint(0, 0)).y())
+        << "the notice covers the page's buttons";
     stop(QStringLiteral("pedido-pix-copiado-760"), windowsNow());
     clickThroughWindow(page->findChild<QAbstractButton *>(QStringLiteral("orderPixPageClose")));
     ASSERT_TRUE(waitUntil([&] { return !shownAnywhere<QWidget>(QStringLiteral("orderPixPage")); }, 5000ms));

@@ -20,6 +20,24 @@ namespace qv {
 namespace {
 
 const QString kSnackName = QStringLiteral("quarvSnack");
+const char *const kWindowFootProperty = "quarvWindowFoot";
+
+// The top of the highest marked bar that shows in the lower half of the host
+// (a page's bottom bar may stand on a strip of the window's own); the host's
+// height when none does.
+int freeBottom(QWidget *host) {
+    int bottom = host->height();
+    for (QWidget *bar : host->findChildren<QWidget *>()) {
+        if (!bar->property(kWindowFootProperty).toBool() || !bar->isVisibleTo(host)) {
+            continue;
+        }
+        const QRect place(bar->mapTo(host, QPoint(0, 0)), bar->size());
+        if (place.center().y() > host->height() / 2) {
+            bottom = qMin(bottom, place.top());
+        }
+    }
+    return bottom;
+}
 
 // One floating message, a child of the window it shows over.
 class Snack : public QWidget {
@@ -116,7 +134,9 @@ private:
         }
         const int width = qMax(120, qMin(host->width() - 32, 560));
         const int height = qMax(48, heightForWidth(width));
-        setGeometry((host->width() - width) / 2, host->height() - height - 24, width, height);
+        const int bottom = freeBottom(host);
+        const int gap = bottom < host->height() ? 8 : 24;
+        setGeometry((host->width() - width) / 2, bottom - height - gap, width, height);
         // Cut to its rounded shape: over a dialog's window that no compositor
         // blends, the corners show what is behind, not black.
         QPainterPath path;
@@ -210,6 +230,12 @@ QWidget *QuarvFeedback::currentSnack(QWidget *context) {
     // Over the context's window or one of the windows above or beneath it.
     QWidget *over = shown->window();
     return over == host || standsOver(over, host) || standsOver(host, over) ? shown : nullptr;
+}
+
+void QuarvFeedback::markWindowFoot(QWidget *bar) {
+    if (bar) {
+        bar->setProperty(kWindowFootProperty, true);
+    }
 }
 
 }  // namespace qv

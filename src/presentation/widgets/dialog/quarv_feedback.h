@@ -37,6 +37,11 @@ public:
     // The snack now visible over the context's application window.
     static QWidget *currentSnack(QWidget *context);
 
+    // A bar of buttons at the foot of its window (a full-window page's bottom
+    // bar): while it shows there, a message stands above it instead of over
+    // its buttons.
+    static void markWindowFoot(QWidget *bar);
+
 private:
     static void show(QWidget *context, const QString &message, Kind kind, std::chrono::milliseconds duration);
 };

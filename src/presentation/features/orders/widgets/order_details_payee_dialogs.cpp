@@ -140,6 +140,7 @@ QCoro::Task<std::optional<QVariant>> showPayeeFullPage(QWidget *context, const Q
     if (!buttons.isEmpty()) {
         auto *bottom = new QWidget(page);
         bottom->setObjectName(objectName + QStringLiteral("Buttons"));
+        QuarvFeedback::markWindowFoot(bottom);
         auto *row = new QHBoxLayout(bottom);
         row->setContentsMargins(16, 8, 16, 12);
         row->setSpacing(8);

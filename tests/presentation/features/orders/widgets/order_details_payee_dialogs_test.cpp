@@ -10,6 +10,7 @@
 
 #include "presentation/features/orders/widgets/order_details_payee_dialogs.h"
 #include "presentation/navigation/full_page_route.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/screen_title_bar.h"
 
 #include <QClipboard>
@@ -312,8 +313,13 @@ TEST_F(OrderPayeeCompactPagesTest, ThePixDataIsAPageWithTheLargerCodeAndItsButto
     EXPECT_EQ(QGuiApplication::clipboard()->text(), qr->property("pixPayload").toString());
     ASSERT_TRUE(shown->isVisible());
 
-    // (The copy's notice lies over the bottom bar for its 4 s.)
-    click(findButton(buttons, PayeeDialogTexts::kChange));
+    // The copy's notice stands above the bottom bar, its buttons free under it.
+    QWidget *snack = QuarvFeedback::currentSnack(shown);
+    ASSERT_TRUE(snack);
+    const QRect notice(snack->mapTo(&window, QPoint(0, 0)), snack->size());
+    EXPECT_LE(notice.bottom(), buttons->mapTo(&window, QPoint(0, 0)).y()) << "the notice covers the bottom bar";
+    EXPECT_TRUE(window.rect().contains(notice));
+    clickThroughWindow(findButton(buttons, PayeeDialogTexts::kChange));
     runTask(std::move(showing));
     EXPECT_TRUE(changed);
     EXPECT_FALSE(window.findChild<QWidget *>(u"orderPixPage"_s));
