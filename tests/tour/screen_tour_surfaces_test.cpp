@@ -12,6 +12,7 @@
 #include "async_helpers.h"
 #include "fake_service.h"
 #include "quarv_dialog_test_helpers.h"
+#include "routed_window.h"
 #include "screen_checks.h"
 #include "service_test_fixture.h"
 #include "signed_in_user.h"
@@ -21,7 +22,12 @@
 #include "core/async/spawn.h"
 #include "core/state/app_scope.h"
 #include "core_ui/window/desktop_window_config.h"
+#include "presentation/features/administracao/view/perfis_permissoes_screen.h"
+#include "presentation/features/administracao/widgets/perfil_editor_form.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/caixa/state/caixa_payment_parties_rules.h"
+#include "presentation/features/caixa/widgets/caixa_financial_confirmation_dialog.h"
+#include "presentation/features/caixa/widgets/caixa_payment_pix_dialog.h"
 #include "presentation/features/orders/view/order_details_screen.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/orders/widgets/order_attachments_sheet.h"
@@ -465,6 +471,102 @@ TEST_F(FormNoticesTour, NewUserWithALoginAlreadyTakenShowsTheServicesTextWhileTh
                 .front = route});
     click(findButton(route, QStringLiteral("Cancelar")));
     runTask(std::move(showing));
+}
+
+// Waits until the notice shown from inside the dialog reads `text` (a later
+// notice replaces the one before it) and returns it.
+QWidget *noticeReading(QWidget *context, const QString &text) {
+    QWidget *snack = nullptr;
+    waitUntil(
+        [&] {
+            snack = QuarvFeedback::currentSnack(context);
+            return snack && snack->isVisible() && noticeText(snack) == text;
+        },
+        5000ms);
+    if (snack) {
+        pumpEvents(60ms);
+    }
+    return snack;
+}
+
+TEST_F(FormNoticesTour, AProfileSavedWithoutANameOrACodeIsToldWhileTheDialogIsOpen) {
+    service.on("GET", QStringLiteral("/perfis"), FakeReply::json(QJsonObject{{"perfis", QJsonArray{}}}));
+    signInAsMaster();
+    auto *screen = new PerfisPermissoesScreen;
+    window = std::make_unique<RoutedWindow>(screen);
+    window->setWindowTitle(QStringLiteral("Quarvex"));
+    window->resize(1366, 768);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(waitUntil([&] { return !screen->state().loading; }, 5000ms));
+    QAbstractButton *create = findButton(screen, QStringLiteral("Novo perfil"));
+    ASSERT_TRUE(create);
+    clickThroughWindow(create);
+    QPointer<QuarvDialogRoute> route = waitForRoute(QStringLiteral("Código do perfil"));
+    ASSERT_TRUE(route);
+    auto *form = route->findChild<PerfilEditorForm *>();
+    ASSERT_TRUE(form && form->nomeField() && form->codigoField());
+    QAbstractButton *save = findButton(route, QStringLiteral("Salvar"));
+    ASSERT_TRUE(save);
+
+    // Saved with nothing typed, then with the name alone: each refusal is read
+    // on the screen while the dialog stays.
+    scrollIntoView(save);
+    clickThroughWindow(save);
+    const QString noName = QStringLiteral("Informe o nome do perfil.");
+    ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(route, noticeReading(route, noName), noName));
+    lookAtStop({.stem = QStringLiteral("superficies-") + modeName() + QStringLiteral("-novo-perfil-sem-nome"),
+                .windows = {route},
+                .front = route});
+    scrollIntoView(form->nomeField()->editor());
+    clickThroughWindow(form->nomeField()->editor());
+    typeThroughWindow(route, QStringLiteral("Vendedor"));
+    scrollIntoView(save);
+    clickThroughWindow(save);
+    const QString noCode = QStringLiteral("Informe o código do perfil.");
+    ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(route, noticeReading(route, noCode), noCode));
+    lookAtStop({.stem = QStringLiteral("superficies-") + modeName() + QStringLiteral("-novo-perfil-sem-codigo"),
+                .windows = {route},
+                .front = route});
+    EXPECT_EQ(service.count("POST", QStringLiteral("/perfis")), 0);
+}
+
+TEST_F(FormNoticesTour, TheCashDesksPixCopyNoticeShowsWhileItsDialogIsOpen) {
+    signInAsMaster();
+    CaixaFinancialConfirmRequest request;
+    request.lookup = CaixaPaymentLookup::fromJson(
+        QJsonObject{{"kind", "compra"},
+                    {"valorFinal", 1234.5},
+                    {"name", "Sucata Boa Vista"},
+                    {"number", "4000"},
+                    {"orderPaymentInfo", QJsonObject{{"pagamento_id", 3},
+                                                     {"nome_pix", "Ana Souza"},
+                                                     {"chave_pix", "529.982.247-25"},
+                                                     {"cpf_cnpj", "529.982.247-25"}}}});
+    request.hasOpenSession = true;
+    auto opening = showCaixaFinancialConfirmationDialog(window.get(), std::move(request));
+    QPointer<QuarvDialogRoute> confirmation = waitForRoute(QStringLiteral("Confirmação financeira — Compra"));
+    ASSERT_TRUE(confirmation);
+    QAbstractButton *showPix = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (showPix = findButton(confirmation, CaixaPaymentPartiesTexts::kExibirPix)); },
+                          5000ms));
+    scrollIntoView(showPix);
+    clickThroughWindow(showPix);
+    QPointer<QuarvDialogRoute> pix = waitForRoute(CaixaPaymentPixTexts::kPagamentoPix);
+    ASSERT_TRUE(pix);
+    QAbstractButton *copy = findButton(pix, CaixaPaymentPixTexts::kCopiar);
+    ASSERT_TRUE(copy);
+    scrollIntoView(copy);
+    clickThroughWindow(copy);
+    ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(pix, noticeReading(pix, CaixaPaymentPixTexts::kCopiado),
+                                                 CaixaPaymentPixTexts::kCopiado));
+    lookAtStop({.stem = QStringLiteral("superficies-") + modeName() + QStringLiteral("-caixa-pix-copiado"),
+                .windows = {pix},
+                .front = pix});
+    clickThroughWindow(findButton(pix, CaixaPaymentPixTexts::kFechar));
+    ASSERT_TRUE(waitUntil([&] { return !pix || !pix->isVisible(); }, 5000ms));
+    confirmation->closeWith(std::nullopt);
+    runTask(std::move(opening));
 }
 
 }  // namespace surfaces_tour

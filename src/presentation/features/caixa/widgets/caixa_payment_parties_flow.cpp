@@ -381,12 +381,12 @@ QWidget *CaixaPaymentPartiesFlow::pixCadastroFotoWidget() const {
     return block;
 }
 
-void CaixaPaymentPartiesFlow::copyText(const QString &text, const QString &message) {
+void CaixaPaymentPartiesFlow::copyText(const QString &text, const QString &message, QWidget *where) {
     if (text.trimmed().isEmpty()) {
         return;
     }
     QGuiApplication::clipboard()->setText(text);
-    QuarvFeedback::showSuccessSnack(context(), message);
+    QuarvFeedback::showSuccessSnack(where ? where : context(), message);
 }
 
 QCoro::Task<> CaixaPaymentPartiesFlow::abrirDialogQrPix(std::optional<QString> payload) {
@@ -408,8 +408,10 @@ QCoro::Task<> CaixaPaymentPartiesFlow::abrirDialogQrPix(std::optional<QString> p
     input.chave = CaixaPaymentPartiesRules::paymentInfoString(info(), u"chave_pix"_s, {u"chavePix"_s});
     input.photo = pixCadastroFotoWidget();
     input.saving = m_savingParty;
-    input.copy = [self](const QString &text, const QString &message) {
-        if (self) self->copyText(text, message);
+    // The notice shows over the PIX dialog the person is looking at, not over
+    // the confirmation beneath it.
+    input.copy = [self, panelRef](const QString &text, const QString &message) {
+        if (self) self->copyText(text, message, panelRef->data());
     };
     input.trocarChaveOuConta = [self, panelRef] {
         if (*panelRef) closeQuarvDialog(*panelRef);

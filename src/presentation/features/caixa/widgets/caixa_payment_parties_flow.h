@@ -96,7 +96,9 @@ private:
     QCoro::Task<> loadPixPreference();
     QWidget *pixCadastroFotoWidget() const;
     QWidget *changeButtons(QWidget *dialogContent);
-    void copyText(const QString &text, const QString &message);
+    // Copies the text and says so over `where` (the dialog the copy was asked
+    // from, which may stand over the confirmation), else over the confirmation.
+    void copyText(const QString &text, const QString &message, QWidget *where = nullptr);
 
     struct PendingPayee {
         QJsonObject option;

@@ -72,7 +72,10 @@ CaixaPaymentPixPanel::CaixaPaymentPixPanel(Input input, QWidget *parent) : QWidg
             key->setObjectName(u"caixaPixKey"_s);
             key->setFlat(true);
             key->setCursor(Qt::PointingHandCursor);
-            key->setStyleSheet(u"QPushButton { color: #32BCAD; text-decoration: underline; border: none; }"_s);
+            // The PIX teal darkened for text (4.8:1 on the card; the brand's own
+            // tone reads 2.2:1), with room around it so no letter is cut.
+            key->setStyleSheet(
+                u"QPushButton { color: #127A70; text-decoration: underline; border: none; padding: 2px 6px; }"_s);
             const QString chave = input.chave;
             connect(key, &QPushButton::clicked, this, [copyText = input.copy, chave] {
                 if (copyText) copyText(chave, CaixaPaymentPixTexts::kChaveCopiada);

@@ -460,6 +460,10 @@ TEST_F(CaixaPaymentPartiesFlowTest, TheQrOfThePixDialogIsThePayloadItCopies) {
     QGuiApplication::clipboard()->clear();
     press(panel, u"Copiar copia e cola"_s);
     ASSERT_TRUE(waitForSnack(u"Código copia e cola PIX copiado!"_s));
+    // Over the PIX dialog the person is looking at, not over the confirmation beneath.
+    QWidget *notice = QuarvFeedback::currentSnack(panel);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->window(), panel->window());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), scanned);
     EXPECT_TRUE(findButton(panel, u"Chave PIX: 529.982.247-25"_s));
     EXPECT_TRUE(findLabel(panel, u"Beneficiário: Ana Souza"_s));
