@@ -418,6 +418,11 @@ TEST_F(SurfacesTour, TheOrdersPixAndBankDialogsKeepOpenBesideAClickAndThePixCopy
     settle();
 }
 
+// The stop of a dialog that stands alone over the window, named for the mode.
+void lookAtDialogStop(QuarvDialogRoute *route, const QString &name) {
+    lookAtStop({.stem = QStringLiteral("superficies-") + modeName() + u'-' + name, .windows = {route}, .front = route});
+}
+
 // A form's outcome given from inside its dialog, over a 1366x768 window of
 // its own against the fake service.
 class FormNoticesTour : public DialogTour {
@@ -466,9 +471,7 @@ TEST_F(FormNoticesTour, NewUserWithALoginAlreadyTakenShowsTheServicesTextWhileTh
         << visibleText(route).toStdString();
     QWidget *notice = shownNotice(dialog);
     ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(route, notice, taken));
-    lookAtStop({.stem = QStringLiteral("superficies-") + modeName() + QStringLiteral("-novo-usuario-login-em-uso"),
-                .windows = {route},
-                .front = route});
+    lookAtDialogStop(route, QStringLiteral("novo-usuario-login-em-uso"));
     click(findButton(route, QStringLiteral("Cancelar")));
     runTask(std::move(showing));
 }
@@ -515,9 +518,7 @@ TEST_F(FormNoticesTour, AProfileSavedWithoutANameOrACodeIsToldWhileTheDialogIsOp
     clickThroughWindow(save);
     const QString noName = QStringLiteral("Informe o nome do perfil.");
     ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(route, noticeReading(route, noName), noName));
-    lookAtStop({.stem = QStringLiteral("superficies-") + modeName() + QStringLiteral("-novo-perfil-sem-nome"),
-                .windows = {route},
-                .front = route});
+    lookAtDialogStop(route, QStringLiteral("novo-perfil-sem-nome"));
     scrollIntoView(form->nomeField()->editor());
     clickThroughWindow(form->nomeField()->editor());
     typeThroughWindow(route, QStringLiteral("Vendedor"));
@@ -525,9 +526,7 @@ TEST_F(FormNoticesTour, AProfileSavedWithoutANameOrACodeIsToldWhileTheDialogIsOp
     clickThroughWindow(save);
     const QString noCode = QStringLiteral("Informe o código do perfil.");
     ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(route, noticeReading(route, noCode), noCode));
-    lookAtStop({.stem = QStringLiteral("superficies-") + modeName() + QStringLiteral("-novo-perfil-sem-codigo"),
-                .windows = {route},
-                .front = route});
+    lookAtDialogStop(route, QStringLiteral("novo-perfil-sem-codigo"));
     EXPECT_EQ(service.count("POST", QStringLiteral("/perfis")), 0);
 }
 
@@ -560,9 +559,7 @@ TEST_F(FormNoticesTour, TheCashDesksPixCopyNoticeShowsWhileItsDialogIsOpen) {
     clickThroughWindow(copy);
     ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(pix, noticeReading(pix, CaixaPaymentPixTexts::kCopiado),
                                                  CaixaPaymentPixTexts::kCopiado));
-    lookAtStop({.stem = QStringLiteral("superficies-") + modeName() + QStringLiteral("-caixa-pix-copiado"),
-                .windows = {pix},
-                .front = pix});
+    lookAtDialogStop(pix, QStringLiteral("caixa-pix-copiado"));
     clickThroughWindow(findButton(pix, CaixaPaymentPixTexts::kFechar));
     ASSERT_TRUE(waitUntil([&] { return !pix || !pix->isVisible(); }, 5000ms));
     confirmation->closeWith(std::nullopt);
