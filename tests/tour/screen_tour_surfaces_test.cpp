@@ -137,19 +137,25 @@ double shareShownOnScreen(QWidget *widget, const QImage &screen, int inset) {
     return all ? double(same) / double(all) : 0;
 }
 
-// The notice shown now, once it is on the screen.
-QWidget *shownNotice(QWidget *context) {
+QString noticeText(QWidget *snack) {
+    auto *label = snack ? snack->findChild<QLabel *>() : nullptr;
+    return label ? label->text() : QString();
+}
+
+// The notice shown now, once it is on the screen; with a text, once the one
+// shown reads it (a later notice replaces the one before it).
+QWidget *shownNotice(QWidget *context, const QString &text = {}) {
     QWidget *snack = nullptr;
-    waitUntil([&] { return (snack = QuarvFeedback::currentSnack(context)) != nullptr && snack->isVisible(); }, 5000ms);
+    waitUntil(
+        [&] {
+            snack = QuarvFeedback::currentSnack(context);
+            return snack && snack->isVisible() && (text.isEmpty() || noticeText(snack) == text);
+        },
+        5000ms);
     if (snack) {
         pumpEvents(60ms);
     }
     return snack;
-}
-
-QString noticeText(QWidget *snack) {
-    auto *label = snack ? snack->findChild<QLabel *>() : nullptr;
-    return label ? label->text() : QString();
 }
 
 // Expects the notice whole on the screen, over the dialog that stays open.
@@ -476,22 +482,6 @@ TEST_F(FormNoticesTour, NewUserWithALoginAlreadyTakenShowsTheServicesTextWhileTh
     runTask(std::move(showing));
 }
 
-// Waits until the notice shown from inside the dialog reads `text` (a later
-// notice replaces the one before it) and returns it.
-QWidget *noticeReading(QWidget *context, const QString &text) {
-    QWidget *snack = nullptr;
-    waitUntil(
-        [&] {
-            snack = QuarvFeedback::currentSnack(context);
-            return snack && snack->isVisible() && noticeText(snack) == text;
-        },
-        5000ms);
-    if (snack) {
-        pumpEvents(60ms);
-    }
-    return snack;
-}
-
 TEST_F(FormNoticesTour, AProfileSavedWithoutANameOrACodeIsToldWhileTheDialogIsOpen) {
     service.on("GET", QStringLiteral("/perfis"), FakeReply::json(QJsonObject{{"perfis", QJsonArray{}}}));
     signInAsMaster();
@@ -517,7 +507,7 @@ TEST_F(FormNoticesTour, AProfileSavedWithoutANameOrACodeIsToldWhileTheDialogIsOp
     scrollIntoView(save);
     clickThroughWindow(save);
     const QString noName = QStringLiteral("Informe o nome do perfil.");
-    ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(route, noticeReading(route, noName), noName));
+    ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(route, shownNotice(route, noName), noName));
     lookAtDialogStop(route, QStringLiteral("novo-perfil-sem-nome"));
     scrollIntoView(form->nomeField()->editor());
     clickThroughWindow(form->nomeField()->editor());
@@ -525,7 +515,7 @@ TEST_F(FormNoticesTour, AProfileSavedWithoutANameOrACodeIsToldWhileTheDialogIsOp
     scrollIntoView(save);
     clickThroughWindow(save);
     const QString noCode = QStringLiteral("Informe o código do perfil.");
-    ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(route, noticeReading(route, noCode), noCode));
+    ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(route, shownNotice(route, noCode), noCode));
     lookAtDialogStop(route, QStringLiteral("novo-perfil-sem-codigo"));
     EXPECT_EQ(service.count("POST", QStringLiteral("/perfis")), 0);
 }
@@ -557,7 +547,7 @@ TEST_F(FormNoticesTour, TheCashDesksPixCopyNoticeShowsWhileItsDialogIsOpen) {
     ASSERT_TRUE(copy);
     scrollIntoView(copy);
     clickThroughWindow(copy);
-    ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(pix, noticeReading(pix, CaixaPaymentPixTexts::kCopiado),
+    ASSERT_NO_FATAL_FAILURE(expectNoticeSeenOver(pix, shownNotice(pix, CaixaPaymentPixTexts::kCopiado),
                                                  CaixaPaymentPixTexts::kCopiado));
     lookAtDialogStop(pix, QStringLiteral("caixa-pix-copiado"));
     clickThroughWindow(findButton(pix, CaixaPaymentPixTexts::kFechar));
