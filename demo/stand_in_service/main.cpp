@@ -27,11 +27,6 @@
 #include <QJsonObject>
 #include <QTextStream>
 
-// The support library's test isolation has nothing to restart here.
-namespace qv::test {
-void restartApplicationState() {}
-}  // namespace qv::test
-
 namespace {
 
 using namespace Qt::StringLiterals;
