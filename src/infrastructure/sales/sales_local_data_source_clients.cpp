@@ -76,7 +76,7 @@ QCoro::Task<QJsonArray> readClientSummaryElements(HttpClient client, int limit, 
     const Outcome outcome = co_await send(std::move(client), std::move(request));
     if (!outcome.response) {
         sales_calls::logFailure(sales_calls::failedLine(QStringLiteral("fetchClientSummaries")), outcome);
-        throw UserFacingException(clientListFailureMessage(outcome.error));
+        throw ClientListUnavailable(clientListFailureMessage(outcome.error), outcome.error);
     }
     const QJsonValue body = outcome.response->data;
     if (outcome.status() != 200) {

@@ -7,11 +7,27 @@
 // writes answer false, and the next client code answers none on a failure.
 #include "infrastructure/sales/sales_local_data_source.h"
 
+#include "core/errors/user_facing_exception.h"
 #include "domain/entities/contact_summary.h"
 #include "domain/entities/order_submission_result.h"
 #include "domain/entities/sale_line.h"
 
+#include <exception>
+
 namespace qv {
+
+// A summary list the service did not give: no answer, or an error answer.
+// Its message is what the screens show ("Falha ao carregar clientes", or the
+// service's own words); `cause` is the request's failure as the HTTP client
+// raised it (an ApiFailure), so a caller can tell a service out of reach from
+// a refusal.
+class ClientListUnavailable : public UserFacingException {
+public:
+    ClientListUnavailable(QString message, std::exception_ptr cause)
+        : UserFacingException(std::move(message)), cause(std::move(cause)) {}
+
+    std::exception_ptr cause;
+};
 
 // The filters of the client summary list.
 struct SalesLocalDataSource::ClientSummaryQuery {

@@ -233,6 +233,10 @@ private:
     void swapPurchaseLines(qsizetype i, qsizetype j);
     void swapSaleLines(qsizetype i, qsizetype j);
 
+    // The counterparty's id on the service, found by its name (created when
+    // unknown and asked to); none when the service answered and no id came of
+    // it. A search the service left unanswered, or answered with a failure of
+    // its own, throws that failure (an ApiFailure).
     QCoro::Task<std::optional<qint64>> resolveCounterpartyIdByName(QString name, bool allowCreateUnknown = false,
                                                                    QString unknownType = QStringLiteral("cliente"));
     // The submission awaited while the finalization is held: released however
@@ -241,7 +245,8 @@ private:
     QCoro::Task<OrderSubmissionResult> releasingFinalization(QCoro::Task<OrderSubmissionResult> submission);
     QCoro::Task<OrderSubmissionResult> submitPurchase(PurchaseFinalization input);
     // The sale's client by its name (created when unknown); throws when the
-    // controller went away meanwhile or the client has no id.
+    // controller went away meanwhile, the client has no id or the service
+    // could not be asked.
     QCoro::Task<qint64> resolveSaleClientId(QString clientName);
     QCoro::Task<OrderSubmissionResult> submitSale(std::optional<QString> balanceiroCodigo, QDateTime timestamp,
                                                   std::optional<QDate> dueDate, bool isPermuta,

@@ -45,6 +45,7 @@ QCoro::Task<std::optional<qint64>> SalesController::resolveCounterpartyIdByName(
         }
         co_return std::nullopt;
     };
+    std::exception_ptr unanswered;
     try {
         auto first = search();
         const std::optional<qint64> found = co_await std::move(first);
@@ -66,7 +67,17 @@ QCoro::Task<std::optional<qint64>> SalesController::resolveCounterpartyIdByName(
         auto reading = source.fetchClientDetail(name);
         const QMap<QString, QString> record = co_await std::move(reading);
         co_return salesPositiveId(record.value(QStringLiteral("id")));
+    } catch (const ClientListUnavailable &failure) {
+        // Out of reach or failing, the service did not say there is no such
+        // counterparty: that is passed on, for the operator to hear of the
+        // connection and not of a wrong choice.
+        if (salesOutcomeUnknown(failure.cause)) {
+            unanswered = failure.cause;
+        }
     } catch (...) {
+    }
+    if (unanswered) {
+        std::rethrow_exception(unanswered);
     }
     co_return std::nullopt;
 }

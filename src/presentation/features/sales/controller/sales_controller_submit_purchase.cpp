@@ -71,8 +71,15 @@ QCoro::Task<OrderSubmissionResult> SalesController::submitPurchase(PurchaseFinal
         m_cachedSupplierName.value_or(QString()).trimmed() == supplierName) {
         supplierId = m_cachedSupplierId;
     } else {
-        auto resolving = resolveCounterpartyIdByName(supplierName, true, QStringLiteral("sistema"));
-        supplierId = co_await std::move(resolving);
+        try {
+            auto resolving = resolveCounterpartyIdByName(supplierName, true, QStringLiteral("sistema"));
+            supplierId = co_await std::move(resolving);
+        } catch (...) {
+            // The service out of reach before the order went out reads as
+            // it does when the order's own answer does not come.
+            salesControllerPrint(QStringLiteral("erro ao finalizar compra: "), std::current_exception());
+            throw SalesSubmissionException(kSalesPurchaseServiceFailed + kSalesMaybeStoredHint);
+        }
         if (!self) {
             throw salesControllerGone();
         }

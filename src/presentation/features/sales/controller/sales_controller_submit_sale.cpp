@@ -69,8 +69,16 @@ QCoro::Task<OrderSubmissionResult> SalesController::finalizeSaleAllowNegative(st
 
 QCoro::Task<qint64> SalesController::resolveSaleClientId(QString clientName) {
     const QPointer<SalesController> self(this);
-    auto resolving = resolveCounterpartyIdByName(clientName, true);
-    const std::optional<qint64> clientId = co_await std::move(resolving);
+    std::optional<qint64> clientId;
+    try {
+        auto resolving = resolveCounterpartyIdByName(clientName, true);
+        clientId = co_await std::move(resolving);
+    } catch (...) {
+        // The service out of reach before the sale went out reads as it does
+        // when the sale's own answer does not come.
+        salesControllerPrint(QStringLiteral("erro ao finalizar venda: "), std::current_exception());
+        throw SalesSubmissionException(kSalesSaleServiceFailed + kSalesSaleMaybeStoredHint);
+    }
     if (!self) {
         throw salesControllerGone();
     }

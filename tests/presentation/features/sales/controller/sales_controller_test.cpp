@@ -391,6 +391,148 @@ TEST_F(SalesControllerTest, TheDefaultPayeeIsSetOnlyWhenTheSupplierHasNone) {
     EXPECT_EQ(service.count("POST", "/api/clients/upsert"), 1);
 }
 
+// The counterparty's id is looked up on the service before the order goes
+// out. The service stopped, or failing on the search, is not a wrong choice:
+// the finalize says what a submission without an answer says, keeps what was
+// typed and the key of the pending attempt, and the next pass with the service
+// back stores one order under that key. A search answered without the name
+// still asks for a valid counterparty.
+TEST_F(SalesControllerTest, ALookupTheServiceCouldNotAnswerReadsAsTheConnectionAndKeepsTheAttempt) {
+    enum class Clients { registered, failing, none };
+    Clients clients = Clients::registered;
+    service.on("GET", "/api/clients", [&clients](const RecordedRequest &request) {
+        switch (clients) {
+        case Clients::failing:
+            return FakeReply::json(QJsonObject{{"error", "indisponivel"}}, 500);
+        case Clients::none:
+            return FakeReply::json(QJsonArray{});
+        case Clients::registered:
+            break;
+        }
+        return FakeReply::json(QJsonArray{QJsonObject{{"id", 7}, {"nome", request.query.queryItemValue("q")}}});
+    });
+    bool ordersFailing = false;
+    for (const char *path : {"/api/orders", "/api/sales"}) {
+        service.on("POST", path, [this, &ordersFailing, path](const RecordedRequest &) {
+            return ordersFailing ? FakeReply::json(QJsonObject{{"error", "falhou"}}, 500)
+                                 : FakeReply::json(salesOrderAnswer(800 + service.count("POST", path)));
+        });
+    }
+
+    struct Flow {
+        const char *what;
+        const char *path;
+        QString unanswered;
+        QString invalid;
+        bool sale;
+    };
+    const Flow flows[] = {
+        {"a purchase", "/api/orders",
+         QStringLiteral("O serviço não conseguiu registrar a compra agora. Tente novamente. Se a compra ja tiver "
+                        "sido gravada, confira em Pedidos antes de tentar de novo."),
+         QStringLiteral("Selecione um fornecedor valido com ID antes de finalizar."), false},
+        {"a sale", "/api/sales",
+         QStringLiteral("O serviço não conseguiu registrar a venda agora. Tente novamente. Se a venda ja tiver "
+                        "sido gravada, confira em Pedidos antes de tentar de novo."),
+         QStringLiteral("Selecione um cliente valido com ID antes de finalizar."), true},
+    };
+    struct Outage {
+        const char *what;
+        std::function<void()> begin;
+        std::function<void()> end;
+        bool reached;   // the search reached the service
+        bool answered;  // and was answered, without the name
+    };
+    const Outage outages[] = {
+        {"the service stopped", [this] { service.stop(); }, [this] { ASSERT_NE(service.start(), 0); }, false, false},
+        {"the search failing", [&clients] { clients = Clients::failing; },
+         [&clients] { clients = Clients::registered; }, true, false},
+        {"the search answered without the name", [&clients] { clients = Clients::none; },
+         [&clients] { clients = Clients::registered; }, true, true},
+    };
+
+    for (const Flow &flow : flows) {
+        for (const Outage &outage : outages) {
+            SCOPED_TRACE(std::string(flow.what) + ", " + outage.what);
+            SalesController controller{SalesLocalDataSource()};
+            const QString counterparty = QStringLiteral("Metal Sul");
+            if (flow.sale) {
+                controller.selectClient(counterparty);
+                controller.addSaleLine(QStringLiteral("M1"), 1, 2, 10);
+            } else {
+                controller.selectSupplier(counterparty);
+                controller.addPurchaseLine(QStringLiteral("M1"), 1, 10, 9);
+            }
+            const auto finalize = [&controller, &flow]() -> QString {
+                try {
+                    if (flow.sale) {
+                        runTask(controller.finalizeSale(std::nullopt, QDateTime(QDate(2025, 3, 5), QTime(9, 7)),
+                                                        std::nullopt, false, std::nullopt));
+                    } else {
+                        runTask(controller.finalizePurchase({}));
+                    }
+                } catch (const SalesSubmissionException &failure) {
+                    return failure.message();
+                }
+                return QStringLiteral("<stored>");
+            };
+            const auto kept = [&controller, &flow, &counterparty] {
+                const SalesState &state = controller.state();
+                EXPECT_EQ(flow.sale ? state.sales.size() : state.purchases.size(), 1) << "the lines stay";
+                EXPECT_EQ(flow.sale ? state.selectedClient : state.selectedSupplier, counterparty);
+                EXPECT_FALSE(controller.finalizationLocked());
+            };
+
+            // A first attempt the service failed on: its key waits for the retry.
+            ordersFailing = true;
+            ASSERT_EQ(finalize(), flow.unanswered);
+            ordersFailing = false;
+            const QList<RecordedRequest> failed = service.requestsTo("POST", flow.path);
+            ASSERT_FALSE(failed.isEmpty());
+            const QByteArray key = failed.last().header("Idempotency-Key");
+            ASSERT_TRUE(isUuidV4(key)) << key.toStdString();
+
+            const int searches = service.count("GET", "/api/clients");
+            outage.begin();
+            const QString refused = finalize();
+            EXPECT_EQ(refused, outage.answered ? flow.invalid : flow.unanswered);
+            if (!outage.answered) {
+                EXPECT_FALSE(refused.startsWith(QStringLiteral("Selecione"))) << refused.toStdString();
+            }
+            if (outage.reached) {
+                EXPECT_GT(service.count("GET", "/api/clients"), searches) << "the search was asked";
+            }
+            EXPECT_EQ(service.count("POST", flow.path), failed.size()) << "no order went out";
+            kept();
+
+            ASSERT_NO_FATAL_FAILURE(outage.end());
+            ASSERT_EQ(finalize(), QStringLiteral("<stored>"));
+            const QList<RecordedRequest> sent = service.requestsTo("POST", flow.path);
+            ASSERT_EQ(sent.size(), failed.size() + 1) << "one pass, one order";
+            EXPECT_EQ(sent.last().header("Idempotency-Key"), key);
+            EXPECT_TRUE(flow.sale ? controller.state().sales.isEmpty() : controller.state().purchases.isEmpty());
+            service.clearLog();
+        }
+    }
+}
+
+// The client's default payee after a stored purchase: a search the service
+// could not answer leaves it unset, and the purchase stays stored.
+TEST_F(SalesControllerTest, AFailedLookupOfTheClientsDefaultPayeeLeavesThePurchaseStored) {
+    service.on("GET", "/api/clients", FakeReply::json(QJsonObject{{"error", "indisponivel"}}, 500));
+    SalesController controller{SalesLocalDataSource()};
+    controller.selecionarFornecedorCompraPorId(42, QStringLiteral("Ferro Velho"), QStringLiteral("Padrão"));
+    controller.selectClient(QStringLiteral("Metal Sul"));
+    controller.addPurchaseLine(QStringLiteral("M1"), 1, 10, 9);
+    PurchaseFinalization paid;
+    paid.pagamentoId = 31;
+    const OrderSubmissionResult stored = runTask(controller.finalizePurchase(paid));
+    EXPECT_GT(stored.orderNumber, 0);
+    EXPECT_GE(service.count("GET", "/api/clients"), 1) << "the client was looked up";
+    EXPECT_EQ(service.count("POST", "/api/orders"), 1);
+    EXPECT_TRUE(controller.state().purchases.isEmpty());
+}
+
 // A partner operation being edited, with one line and its partner.
 void editPartnerOrder(SalesController &controller, const QString &number) {
     controller.addPartnerLine(QStringLiteral("Ferro"), 2, 2.0, 10, 3.0);
