@@ -139,6 +139,8 @@ class RunScriptTest(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="build-", dir=self.scratch)
         with open(os.path.join(folder, "CMakeCache.txt"), "w") as f:
             f.write("QV_API_BASE_URL:STRING=%s\nQV_BUILD_DEMO:BOOL=ON\n" % cached_url)
+        # No target: a build asked for in spite of QV_RUN_SKIP_BUILD stops at once.
+        open(os.path.join(folder, "build.ninja"), "w").close()
         os.makedirs(os.path.join(folder, "demo"))
         os.symlink(SERVICE, os.path.join(folder, "demo", "qv_stand_in_service"))
         return folder
