@@ -74,7 +74,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   done
   echo "No display found. Start it under a virtual display with a window manager:"
   if [ $# -eq 0 ]; then
-    echo "  ${settings}xvfb-run -a -s \"-screen 0 1366x768x24\" sh -c 'openbox & exec $invoked_as'"
+    echo "  ${settings}xvfb-run -a -s \"-screen 0 1366x768x24\" sh -c 'openbox & exec $(printf '%q' "$invoked_as")'"
   else
     echo "  ${settings}xvfb-run -a -s \"-screen 0 1366x768x24\" sh -c 'openbox & exec \"\$0\" \"\$@\"' $(printf '%q ' "$invoked_as" "$@")"
   fi
