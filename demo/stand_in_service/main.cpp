@@ -1,8 +1,12 @@
 // The seeded yard of the tests served on 127.0.0.1, for a person to start the
-// built program against it under a virtual display:
-//   qv_stand_in_service 5080 &
-//   QV_API_BASE_URL=http://127.0.0.1:5080 bin/quarvex
-// Logs every request it answers on standard output. The seeded yard's default
+// built program against it (scripts/run.sh does both when no service is
+// configured):
+//   qv_stand_in_service 0 &        # 0: a free port the system gives
+//   QV_API_BASE_URL=http://127.0.0.1:PORT bin/quarvex
+// Its first line is the address it took (http://127.0.0.1:PORT, nothing else
+// on the line); then come the logins and its time clock's addresses, then the
+// line "each request it answers follows:" and the log of every request it
+// answers, each line written out as it is printed. The seeded yard's default
 // time clock answers on 127.0.0.1 too: its TCP side on port 3000 and, where
 // the port can be bound, its web panel on port 80.
 #include "fake_service.h"
@@ -68,8 +72,8 @@ int main(int argc, char **argv) {
     bool ok = false;
     const quint16 port = arguments.size() > 1 ? arguments.at(1).toUShort(&ok) : 0;
     QTextStream out(stdout);
-    if (!ok || port == 0) {
-        QTextStream(stderr) << "usage: qv_stand_in_service PORT\n";
+    if (!ok) {
+        QTextStream(stderr) << "usage: qv_stand_in_service PORT (0: a free port the system gives)\n";
         return 2;
     }
     qv::test::FakeService service;
@@ -128,12 +132,21 @@ int main(int argc, char **argv) {
         const qv::test::RecordedRequest &last = service.requests().last();
         out << last.method << ' ' << last.path << Qt::endl;
     });
-    if (service.listen(QHostAddress(QHostAddress::LocalHost), port) == 0) {
+    const quint16 taken = service.listen(QHostAddress(QHostAddress::LocalHost), port);
+    if (taken == 0) {
         QTextStream(stderr) << "cannot listen on 127.0.0.1:" << port << '\n';
         return 1;
     }
-    out << "the seeded yard at http://127.0.0.1:" << port << " (login " << qv::test::SeededYard::kLogin << " / "
-        << qv::test::SeededYard::kPassword << ")" << Qt::endl;
+    out << "http://127.0.0.1:" << taken << Qt::endl;
+    out << "the seeded yard's logins, each with the password \"" << qv::test::SeededYard::kPassword
+        << "\":" << Qt::endl;
+    const auto login = [&out](const QString &name, const char *who) {
+        out << "  " << name.leftJustified(7) << who << Qt::endl;
+    };
+    login(qv::test::SeededYard::kLogin, "the master, every right");
+    login(qv::test::SeededYardStaff::kManager, "a manager");
+    login(qv::test::SeededYardStaff::kHrClerk, "an HR clerk: the HR screen alone");
+    login(qv::test::SeededYardStaff::kDriver, "a truck driver, in the field-collection product (QV_PRODUCT=coletas)");
 
     qv::test::StandInTimeClock clock;
     clock.setSerial(u"00014003750012345"_s);
@@ -151,5 +164,6 @@ int main(int argc, char **argv) {
         out << "no web panel for the clock: port 80 of 127.0.0.1 cannot be bound (" << web.errorString() << ")"
             << Qt::endl;
     }
+    out << "each request it answers follows:" << Qt::endl;
     return app.exec();
 }
