@@ -394,7 +394,10 @@ TEST_F(QuarvDialogBarrierTest, ATapOnTheDimmedDialogBeneathClosesTheDismissibleO
     press.event = static_cast<xcb_window_t>(lower->winId());
     qintptr result = 0;
     QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &press, &result);
-    pumpEvents();
+    EXPECT_TRUE(waitUntil([&] { return !upper || !upper->isVisible(); })) << "the dialog in front stays open";
+    if (upper && upper->isVisible()) {
+        upper->closeWith(std::nullopt);
+    }
     EXPECT_FALSE(runTask(std::move(showing)).has_value());
     EXPECT_TRUE(lower && lower->isVisible()) << "only the dialog in front answers";
     lower->closeWith(std::nullopt);
