@@ -13,9 +13,7 @@
 
 #include "core_ui/window/desktop_window.h"
 #include "presentation/features/sales/purchase/view/purchase_section.h"
-#include "presentation/features/sales/purchase/widgets/purchase_line_form.h"
 #include "presentation/features/sales/view/sales_shell_screen.h"
-#include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/features/sales/widgets/summary_info_panel.h"
 
 #include <QAbstractButton>
@@ -62,24 +60,6 @@ protected:
         });
     }
 
-    // A line typed into the purchase form as the operator types it: the
-    // material picked, the quantity over what the field held, "Adicionar".
-    static void addLine(QWidget *window, PurchaseSection *purchase, const QString &material, const QString &kg) {
-        PurchaseLineForm *form = purchase->form();
-        const qsizetype before = purchase->linesTable()->rows().size();
-        const std::optional<MaterialItem> found = form->findInCatalogue(material);
-        ASSERT_TRUE(found) << material.toStdString();
-        form->applyMaterial(*found);
-        ASSERT_TRUE(waitUntil([&] { return !form->unitPriceField()->text().isEmpty(); }, 10000ms))
-            << "a price for " << material.toStdString();
-        clickThroughWindow(form->quantityEdit());
-        pressKeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
-        typeThroughWindow(window, kg);
-        clickThroughWindow(form->addButton());
-        ASSERT_TRUE(waitUntil([&] { return purchase->linesTable()->rows().size() == before + 1; }, 10000ms))
-            << visibleText(purchase).toStdString();
-    }
-
     // Each figure of the summary whole: its text as wide as its label at most,
     // the label inside the window.
     static void expectFiguresWhole(QWidget *window, SummaryInfoPanel *panel) {
@@ -103,8 +83,9 @@ TEST_F(SummaryTour, ThePurchaseSummaryReadsWholeAt800And600Pixels) {
     ASSERT_TRUE(waitUntil([&] { return (purchase = shownAnywhere<PurchaseSection>()) != nullptr; }, 30000ms));
     settle();
 
-    ASSERT_NO_FATAL_FAILURE(addLine(window, purchase, QStringLiteral("Fio de cobre limpo"), QStringLiteral("32780,5")));
-    ASSERT_NO_FATAL_FAILURE(addLine(window, purchase, QStringLiteral("Fio de cobre limpo"), QStringLiteral("2")));
+    const QString wire = QStringLiteral("Fio de cobre limpo");
+    ASSERT_NO_FATAL_FAILURE(addPurchaseLine(window, purchase, wire, QStringLiteral("32780,5")));
+    ASSERT_NO_FATAL_FAILURE(addPurchaseLine(window, purchase, wire, QStringLiteral("2")));
     settle();
     SummaryInfoPanel *panel = purchase->summaryPanel();
     ASSERT_TRUE(panel);

@@ -1,9 +1,14 @@
 // Stops of the screen tour at what a dialog paints and shows: the order's
 // attachments sheet and the menu opened over it stand on their surface (no
-// part drawn black, none letting the screen behind show through), a notice
-// given from inside a dialog is seen whole while the dialog stays open (the
-// order's PIX copy, "Novo usuário" with a login already taken), and the
-// order's PIX and bank dialogs stay open when a person clicks beside them.
+// part drawn black, none letting the screen behind show through), a dialog
+// opened over another one dims it as it dims the screen behind (the menu over
+// the sheet, "Confirmar finalização" over "Finalizar compra", "Confirmação de
+// pagamento" over "Confirmação financeira"), a notice given from inside a
+// dialog is seen whole while the dialog stays open (the order's PIX copy,
+// "Novo usuário" with a login already taken) and one given as a dialog comes
+// up stands above that dialog's barrier ("Cadastro criado com sucesso." as
+// "Atualizar preços" asks), and the order's PIX and bank dialogs stay open
+// when a person clicks beside them.
 // Each runs on an X server of its own with a window manager, without a
 // compositing manager (tests/tools/run_with_display.sh) and with one
 // (--composited); what is checked is read from the screen's pixels, as a
@@ -27,16 +32,22 @@
 #include "presentation/features/auth/controller/auth_controller.h"
 #include "presentation/features/caixa/state/caixa_payment_parties_rules.h"
 #include "presentation/features/caixa/widgets/caixa_financial_confirmation_dialog.h"
+#include "presentation/features/caixa/view/caixa_screen.h"
 #include "presentation/features/caixa/widgets/caixa_payment_pix_dialog.h"
+#include "presentation/features/clients/state/client_form_record.h"
 #include "presentation/features/orders/view/order_details_screen.h"
 #include "presentation/features/orders/view/orders_screen.h"
 #include "presentation/features/orders/widgets/order_attachments_sheet.h"
 #include "presentation/features/orders/widgets/order_details_flow.h"
 #include "presentation/features/orders/widgets/order_details_payee_dialogs.h"
 #include "presentation/features/orders/widgets/orders_list_model.h"
+#include "presentation/features/sales/purchase/finalize/widgets/finalize_purchase_dialog.h"
+#include "presentation/features/sales/purchase/view/purchase_section.h"
+#include "presentation/features/sales/purchase/widgets/purchase_line_pricing.h"
 #include "presentation/features/settings/users/controller/user_management_controller.h"
 #include "presentation/features/settings/users/widgets/user_form_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_barrier.h"
+#include "presentation/widgets/app_qr_scanner_page.h"
 #include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/form_text_field.h"
 #include "utils/access/permission_service.h"
@@ -113,6 +124,47 @@ FrameLook lookAtFrame(QuarvDialogRoute *route, const QImage &screen, const QColo
                              QPoint(box.right() - corner + 1, box.bottom() - corner + 1)}) {
         count(QRect(at, QSize(corner, corner)), false);
     }
+    return look;
+}
+
+// What the frame of a dialog beneath another shows on the screen: the same
+// bands as lookAtFrame, but only the pixels the upper dialog and its shadow
+// leave in view. A person reads the upper dialog's edge against them only
+// when they are darker than the surface both dialogs share.
+struct BeneathLook {
+    qint64 all = 0;
+    qint64 black = 0;     // pure black: a surface nobody painted
+    qint64 undimmed = 0;  // as light as the surface: not dimmed
+    QString describe() const {
+        return QStringLiteral("%1 of %2 pixels as light as the surface, %3 black").arg(undimmed).arg(all).arg(black);
+    }
+};
+
+BeneathLook lookBeneath(QuarvDialogRoute *lower, QuarvDialogRoute *upper, const QImage &screen) {
+    BeneathLook look;
+    const QRect box(lower->mapToGlobal(lower->contentGeometry().topLeft()), lower->contentGeometry().size());
+    const QRect over = QRect(upper->mapToGlobal(upper->contentGeometry().topLeft()), upper->contentGeometry().size())
+                           .adjusted(-20, -20, 20, 26);
+    const int corner = qRound(QuarvDialogRoute::kCornerRadius) + 2;
+    const int light = QuarvDialogRoute::surfaceColor().lightness() - 40;
+    const auto count = [&](const QRect &band) {
+        const QRect inside = band & screen.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                if (over.contains(x, y)) {
+                    continue;
+                }
+                const QRgb px = screen.pixel(x, y);
+                ++look.all;
+                look.black += (px & 0xFFFFFF) == 0 ? 1 : 0;
+                look.undimmed += QColor(px).lightness() >= light ? 1 : 0;
+            }
+        }
+    };
+    count(QRect(box.left() + corner, box.top() + 2, box.width() - 2 * corner, 3));
+    count(QRect(box.left() + corner, box.bottom() - 4, box.width() - 2 * corner, 3));
+    count(QRect(box.left() + 2, box.top() + corner, 3, box.height() - 2 * corner));
+    count(QRect(box.right() - 4, box.top() + corner, 3, box.height() - 2 * corner));
     return look;
 }
 
@@ -235,6 +287,36 @@ protected:
         });
     }
 
+    // Expects the dialog beneath `upper` dimmed on the screen where the upper
+    // one leaves it in view, as the screen behind both is: its frame darker
+    // than the surface the upper one stands on, never black.
+    static void expectDimmedBeneath(QuarvDialogRoute *lower, QuarvDialogRoute *upper, const QString &what) {
+        const BeneathLook look = lookBeneath(lower, upper, screenNow());
+        ASSERT_GT(look.all, 100) << what.toStdString() << ": the dialog above covers all of its frame";
+        EXPECT_EQ(look.black, 0) << what.toStdString() << " (" << modeName().toStdString()
+                                 << "): " << look.describe().toStdString();
+        EXPECT_LT(look.undimmed * 50, look.all)
+            << what.toStdString() << " is not dimmed under the dialog above it (" << modeName().toStdString()
+            << "): " << look.describe().toStdString();
+    }
+
+    // Expects the notice whole on the screen above the dialog in front, its
+    // text reading at 4.5:1 there.
+    static void expectNoticeAbove(QuarvDialogRoute *front, QWidget *snack, const QString &text) {
+        ASSERT_TRUE(snack) << "no notice \"" << text.toStdString() << "\" shown";
+        EXPECT_EQ(noticeText(snack), text);
+        EXPECT_EQ(snack->window(), front) << "the notice stands under the barrier of the dialog in front";
+        const QImage screen = screenNow();
+        const double shown = shareShownOnScreen(snack, screen, 8);
+        EXPECT_GE(shown, 0.95) << "only " << qRound(shown * 100) << "% of the notice \"" << text.toStdString()
+                               << "\" is on the screen (" << modeName().toStdString() << ")";
+        const QRect inner = snack->rect().adjusted(8, 8, -8, -8);
+        const GrabbedContrast read =
+            grabbedContrast(screen.copy(QRect(snack->mapToGlobal(inner.topLeft()), inner.size())));
+        EXPECT_GE(read.ratio, 4.5) << "the notice reads " << read.ratio << ":1 on " << read.background.name().toStdString()
+                                   << " on the screen (" << modeName().toStdString() << ")";
+    }
+
     // Expects the dialog's frame on its own surface colour on the screen.
     void expectOnItsSurface(QuarvDialogRoute *route, const QString &what, bool colourToo = true) {
         const FrameLook look = lookAtFrame(route, screenNow(), QuarvDialogRoute::surfaceColor(), colourToo);
@@ -308,9 +390,8 @@ TEST_F(SurfacesTour, TheAttachmentsSheetAndTheMenuOverItStandOnTheirSurface) {
     settle();
     stop(QStringLiteral("anexos-tipo-de-comprovante"), windowsNow(), {sheetRoute, kind});
     expectOnItsSurface(kind, QStringLiteral("the menu over the sheet"));
-    // The sheet beneath is dimmed or not as the display composes it, but
-    // never black.
-    expectOnItsSurface(sheetRoute, QStringLiteral("the sheet under the menu"), false);
+    // The sheet beneath is dimmed, with a compositor and without one.
+    expectDimmedBeneath(sheetRoute, kind, QStringLiteral("the sheet under the menu"));
 
     pressKeyThroughWindow(kind, Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return visibleRoutes().size() == 1; }, 5000ms));
@@ -331,6 +412,136 @@ TEST_F(SurfacesTour, TheAttachmentsSheetAndTheMenuOverItStandOnTheirSurface) {
     }
     ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms));
     settle();
+}
+
+TEST_F(SurfacesTour, ANewSuppliersNoticeStandsOverThePriceQuestionAndTheFinalizeConfirmationDimsTheFinalize) {
+    seedTheYard();
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    PurchaseSection *purchase = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (purchase = shownAnywhere<PurchaseSection>()) != nullptr; }, 30000ms));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(
+        addPurchaseLine(window, purchase, QStringLiteral("Fio de cobre limpo"), QStringLiteral("12")));
+    settle();
+
+    // A supplier registered from the purchase's supplier list: saved, its
+    // notice comes as "Atualizar preços" asks about the line already there.
+    ASSERT_TRUE(purchase->supplierButton());
+    clickThroughWindow(purchase->supplierButton());
+    QPointer<QuarvDialogRoute> picker = waitForRoute(QStringLiteral("Selecionar fornecedor"));
+    ASSERT_TRUE(picker);
+    settle();
+    QAbstractButton *create = findButton(picker, QStringLiteral("Cadastrar novo"));
+    ASSERT_TRUE(create) << visibleText(picker).toStdString();
+    scrollIntoView(create);
+    clickThroughWindow(create);
+    QPointer<QuarvDialogRoute> form = waitForRoute(ClientFormTexts::kTitleNew);
+    ASSERT_TRUE(form);
+    settle();
+    auto *name = form->findChild<FormTextField *>(QStringLiteral("clientFormNome"));
+    ASSERT_TRUE(name && name->lineEdit());
+    scrollIntoView(name->lineEdit());
+    clickThroughWindow(name->lineEdit());
+    typeThroughWindow(form, QStringLiteral("Sucata Nova Era"));
+    ASSERT_EQ(name->lineEdit()->text(), QStringLiteral("Sucata Nova Era"));
+    QAbstractButton *save = findButton(form, QStringLiteral("Salvar"));
+    ASSERT_TRUE(save);
+    scrollIntoView(save);
+    clickThroughWindow(save);
+    QPointer<QuarvDialogRoute> question = waitForRoute(kAtualizarPrecosTitle);
+    ASSERT_TRUE(question) << visibleRoutes().size() << " dialogs open";
+    QWidget *notice = shownNotice(question, ClientFormTexts::kCriado);
+    ASSERT_NO_FATAL_FAILURE(expectNoticeAbove(question, notice, ClientFormTexts::kCriado));
+    stop(QStringLiteral("compra-novo-fornecedor-atualizar-precos"), windowsNow(), {question});
+    QAbstractButton *keep = findButton(question, QStringLiteral("Manter preços atuais"));
+    ASSERT_TRUE(keep);
+    clickThroughWindow(keep);
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 10000ms));
+    settle();
+
+    // "Finalizar", then its "Finalizar": the confirmation over the dialog.
+    ASSERT_TRUE(purchase->finalizeButton() && purchase->finalizeButton()->isEnabled());
+    clickThroughWindow(purchase->finalizeButton());
+    QPointer<QuarvDialogRoute> finalize = waitForRoute(kFinalizePurchaseTitle);
+    ASSERT_TRUE(finalize) << visibleRoutes().size() << " dialogs open";
+    settle();
+    expectOnItsSurface(finalize, QStringLiteral("\"Finalizar compra\""));
+    auto *confirm = finalize->findChild<QAbstractButton *>(QStringLiteral("finalizeConfirm"));
+    ASSERT_TRUE(confirm);
+    scrollIntoView(confirm);
+    clickThroughWindow(confirm);
+    QPointer<QuarvDialogRoute> sure = waitForRoute(QStringLiteral("Deseja finalizar a compra?"));
+    ASSERT_TRUE(sure);
+    ASSERT_NE(sure, finalize);
+    settle();
+    stop(QStringLiteral("compra-confirmar-finalizacao"), windowsNow(), {finalize, sure});
+    expectOnItsSurface(sure, QStringLiteral("\"Confirmar finalização\""));
+    expectDimmedBeneath(finalize, sure, QStringLiteral("\"Finalizar compra\" under \"Confirmar finalização\""));
+
+    clickThroughWindow(findButton(sure, QStringLiteral("Não")));
+    ASSERT_TRUE(waitUntil([&] { return !sure || !sure->isVisible(); }, 5000ms));
+    settle();
+    expectOnItsSurface(finalize, QStringLiteral("\"Finalizar compra\" once the confirmation closed"));
+    closeDialogsDownTo(0);
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms));
+}
+
+TEST_F(SurfacesTour, TheCashDesksPaymentConfirmationDimsTheFinancialConfirmationBeneath) {
+    seedTheYard();
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+
+    // The cash desk, its code typed into the scanner's field: purchase 5306.
+    ASSERT_TRUE(chooseInMenu(QStringLiteral("Caixa")));
+    CaixaScreen *desk = nullptr;
+    QAbstractButton *scan = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            desk = shownAnywhere<CaixaScreen>();
+            scan = desk ? shownIn<QAbstractButton>(desk, QStringLiteral("caixaScanButton")) : nullptr;
+            return scan && scan->isEnabled() && !desk->isBusy();
+        },
+        15000ms));
+    settle();
+    clickThroughWindow(scan);
+    AppQrScannerPage *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = shownAnywhere<AppQrScannerPage>()) != nullptr; }, 5000ms));
+    settle();
+    // (At a person's pace: a burst is a reader's, which the desk takes itself.)
+    const QPointer<QWidget> pageShown(page);
+    typeAtPersonsPace(page, QStringLiteral("5306"));
+    pumpEvents(150ms);
+    pressKeyThroughWindow(page, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !pageShown || !pageShown->isVisible(); }, 5000ms)) << "the page stays open";
+    QPointer<QuarvDialogRoute> financial = waitForRoute(QStringLiteral("Confirmação financeira — Compra"));
+    ASSERT_TRUE(financial) << visibleRoutes().size() << " dialogs open";
+    settle();
+    expectOnItsSurface(financial, QStringLiteral("\"Confirmação financeira\""));
+
+    QAbstractButton *confirm = findButton(financial, QStringLiteral("Confirmar"));
+    ASSERT_TRUE(confirm);
+    scrollIntoView(confirm);
+    clickThroughWindow(confirm);
+    QPointer<QuarvDialogRoute> sure = waitForRoute(QStringLiteral("Confirmação de pagamento"));
+    ASSERT_TRUE(sure) << visibleText(financial).toStdString();
+    ASSERT_NE(sure, financial);
+    settle();
+    stop(QStringLiteral("caixa-confirmacao-de-pagamento"), windowsNow(), {financial, sure});
+    expectOnItsSurface(sure, QStringLiteral("\"Confirmação de pagamento\""));
+    expectDimmedBeneath(financial, sure,
+                        QStringLiteral("\"Confirmação financeira\" under \"Confirmação de pagamento\""));
+
+    clickThroughWindow(findButton(sure, QStringLiteral("Voltar")));
+    ASSERT_TRUE(waitUntil([&] { return !sure || !sure->isVisible(); }, 5000ms));
+    settle();
+    expectOnItsSurface(financial, QStringLiteral("\"Confirmação financeira\" once the question closed"));
+    EXPECT_EQ(service.count("POST", QStringLiteral("/api/caixa/confirm-payment")), 0);
+    closeDialogsDownTo(0);
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms));
 }
 
 TEST_F(SurfacesTour, TheOrdersPixAndBankDialogsKeepOpenBesideAClickAndThePixCopyNoticeShowsOverThem) {

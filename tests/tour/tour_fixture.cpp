@@ -19,6 +19,9 @@
 #include "presentation/features/orders/widgets/order_details_flow.h"
 #include "presentation/features/orders/widgets/order_attachments_sheet.h"
 #include "presentation/features/orders/widgets/orders_list_model.h"
+#include "presentation/features/sales/purchase/view/purchase_section.h"
+#include "presentation/features/sales/purchase/widgets/purchase_line_form.h"
+#include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "utils/access/permission_service.h"
 #include "utils/startup/windows_single_instance_guard.h"
@@ -158,7 +161,13 @@ void typeAtPersonsPace(QWidget *window, const QString &text) {
         if (!target || !target->windowHandle()) {
             return;
         }
-        QTest::keyClick(target->windowHandle(), c.toLatin1(), Qt::NoModifier, 120);
+        // The pause is waited here: Qt Test's own delay of a window's key
+        // leaves its stamp a millisecond after the last one's, a reader's pace.
+        pumpEvents(120ms);
+        if (!target || !target->windowHandle()) {
+            return;
+        }
+        QTest::keyClick(target->windowHandle(), c.toLatin1());
     }
 }
 
@@ -405,6 +414,22 @@ OrdersDetailsScreen *ProgramTour::openOrder(QWidget *window, const QString &numb
         15000ms);
     settle();
     return details;
+}
+
+void addPurchaseLine(QWidget *window, PurchaseSection *purchase, const QString &material, const QString &kg) {
+    PurchaseLineForm *form = purchase->form();
+    const qsizetype before = purchase->linesTable()->rows().size();
+    const std::optional<MaterialItem> found = form->findInCatalogue(material);
+    ASSERT_TRUE(found) << material.toStdString();
+    form->applyMaterial(*found);
+    ASSERT_TRUE(waitUntil([&] { return !form->unitPriceField()->text().isEmpty(); }, 10000ms))
+        << "a price for " << material.toStdString();
+    clickThroughWindow(form->quantityEdit());
+    pressKeyThroughWindow(window, Qt::Key_A, Qt::ControlModifier);
+    typeThroughWindow(window, kg);
+    clickThroughWindow(form->addButton());
+    ASSERT_TRUE(waitUntil([&] { return purchase->linesTable()->rows().size() == before + 1; }, 10000ms))
+        << visibleText(purchase).toStdString();
 }
 
 void serveBoaVistaPurchase(FakeService &service, const QString &number) {

@@ -41,6 +41,7 @@ namespace qv {
 class FiscalDocumentosScreen;
 class OrdersDetailsScreen;
 class OrdersScreen;
+class PurchaseSection;
 class QuarvDialogRoute;
 }
 
@@ -125,6 +126,11 @@ T *shownAnywhere(const QString &objectName = {}) {
     }
     return nullptr;
 }
+
+// A line typed into the purchase as the operator types it: the material
+// picked, the quantity typed over what the field held, "Adicionar"; returns
+// once the lines' table shows it.
+void addPurchaseLine(QWidget *window, PurchaseSection *purchase, const QString &material, const QString &kg);
 
 // Purchase `number` of Sucataria Boa Vista (one line of "Cobre misto",
 // R$ 1.250,40) served with its details.

@@ -162,8 +162,8 @@ std::optional<std::pair<uint32_t, uint32_t>> pressOf(const xcb_generic_event_t *
 
 class BarrierPressFilter final : public QObject, public QAbstractNativeEventFilter {
 public:
-    BarrierPressFilter(QWidget *host, std::function<void()> pressed)
-        : m_host(host), m_pressed(std::move(pressed)) {
+    BarrierPressFilter(std::function<QList<QWidget *>()> windows, std::function<void()> pressed)
+        : m_windows(std::move(windows)), m_pressed(std::move(pressed)) {
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     ~BarrierPressFilter() override {
@@ -173,13 +173,12 @@ public:
     }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override {
-        if (eventType != "xcb_generic_event_t" || !m_host || !m_pressed) {
+        if (eventType != "xcb_generic_event_t" || !m_windows || !m_pressed) {
             return false;
         }
         const std::optional<std::pair<uint32_t, uint32_t>> press =
             pressOf(static_cast<const xcb_generic_event_t *>(message));
-        if (press && press->second == XCB_BUTTON_INDEX_1 &&
-            press->first == static_cast<xcb_window_t>(m_host->winId())) {
+        if (press && press->second == XCB_BUTTON_INDEX_1 && dims(press->first)) {
             // Qt drops the press (the host is blocked); the barrier answers it
             // once the event is handled.
             QMetaObject::invokeMethod(this, [this] {
@@ -192,7 +191,16 @@ public:
     }
 
 private:
-    QPointer<QWidget> m_host;
+    bool dims(uint32_t window) const {
+        for (QWidget *dimmed : m_windows()) {
+            if (dimmed && dimmed->internalWinId() && window == static_cast<xcb_window_t>(dimmed->internalWinId())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::function<QList<QWidget *>()> m_windows;
     std::function<void()> m_pressed;
 };
 
@@ -259,14 +267,14 @@ bool QuarvDialogBarrierOverlay::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QObject *watchBarrierPresses(QWidget *host, std::function<void()> pressed) {
+QObject *watchBarrierPresses(std::function<QList<QWidget *>()> windows, std::function<void()> pressed) {
 #ifdef QV_DIALOG_BARRIER_XCB
     // Only Qt's X11 platform hands X11 events to the filter.
-    if (host) {
-        return new BarrierPressFilter(host, std::move(pressed));
+    if (windows) {
+        return new BarrierPressFilter(std::move(windows), std::move(pressed));
     }
 #else
-    Q_UNUSED(host);
+    Q_UNUSED(windows);
     Q_UNUSED(pressed);
 #endif
     return new QObject;

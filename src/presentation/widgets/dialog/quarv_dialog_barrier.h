@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -43,9 +44,11 @@ private:
     QColor m_shade;
 };
 
-// Calls `pressed` for a press of the left button in the host window while it
-// is blocked by a dialog (a tap on the painted barrier, which Qt gives to no
-// widget); X11 only, nothing elsewhere. Ends when the returned object goes.
-QObject *watchBarrierPresses(QWidget *host, std::function<void()> pressed);
+// Calls `pressed` for a press of the left button in one of the windows a
+// dialog dims (the host and the dialogs beneath, which `windows` names at the
+// press) while they are blocked by it: a tap on the painted barrier, which Qt
+// gives to no widget. X11 only, nothing elsewhere. Ends when the returned
+// object goes.
+QObject *watchBarrierPresses(std::function<QList<QWidget *>()> windows, std::function<void()> pressed);
 
 }  // namespace qv

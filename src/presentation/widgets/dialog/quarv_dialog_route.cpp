@@ -3,6 +3,7 @@
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/dialog/quarv_dialog_barrier.h"
 #include "presentation/widgets/dialog/quarv_dialog_click_guard.h"
+#include "presentation/widgets/dialog/quarv_feedback.h"
 #include "presentation/widgets/dialog/route_end_watcher.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <memory>
+#include <utility>
 
 namespace qv {
 QWidget *dialogHost(QWidget *context, bool useRoot) {
@@ -54,7 +56,7 @@ QuarvDialogRoute::QuarvDialogRoute(QWidget *host, QWidget *content, QuarvRouteOp
         // host dims itself, and this window keeps only the content's shape.
         m_barrierOverlay = new QuarvDialogBarrierOverlay(m_host, withOpacity(AppColors::current().scrim, 0.54));
         m_barrierOverlay->hide();
-        m_barrierPresses = watchBarrierPresses(m_host, [this] {
+        m_barrierPresses = watchBarrierPresses([this] { return coveredWindows(); }, [this] {
             // Only the dialog in front answers, as its barrier is the one on top.
             if (!isVisible() || QApplication::activeModalWidget() != this) {
                 return;
@@ -91,8 +93,71 @@ QuarvDialogRoute::~QuarvDialogRoute() {
     if (m_host) {
         m_host->removeEventFilter(this);
     }
+    undimWindowsBeneath();
     delete m_barrierOverlay;
     delete m_barrierPresses;
+}
+
+namespace {
+
+// The outermost window above a widget's own (a dialog's is the window it
+// was opened over).
+QWidget *outermostWindow(QWidget *widget) {
+    QWidget *w = widget ? widget->window() : nullptr;
+    while (w && w->parentWidget()) {
+        w = w->parentWidget()->window();
+    }
+    return w;
+}
+
+}  // namespace
+
+void QuarvDialogRoute::dimWindowsBeneath() {
+    undimWindowsBeneath();
+    if (!m_barrierOverlay || !m_host) {
+        return;
+    }
+    // What a compositor dims under this window: the outermost window and the
+    // dialogs already open over it, each one cut to its own shape. The host
+    // has the barrier itself.
+    QWidget *outermost = outermostWindow(m_host);
+    QList<QWidget *> beneath;
+    if (outermost && outermost != m_host) {
+        beneath.append(outermost);
+    }
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *route = qobject_cast<QuarvDialogRoute *>(top);
+        if (route && route != this && route != m_host && route->isVisible() &&
+            outermostWindow(route) == outermost) {
+            beneath.append(route);
+        }
+    }
+    const QColor shade = withOpacity(AppColors::current().scrim, 0.54);
+    for (QWidget *window : beneath) {
+        auto *overlay = new QuarvDialogBarrierOverlay(window, shade);
+        overlay->show();
+        m_beneathOverlays.append(overlay);
+    }
+}
+
+void QuarvDialogRoute::undimWindowsBeneath() {
+    const QList<QPointer<QWidget>> overlays = std::exchange(m_beneathOverlays, {});
+    for (const QPointer<QWidget> &overlay : overlays) {
+        delete overlay.data();
+    }
+}
+
+QList<QWidget *> QuarvDialogRoute::coveredWindows() const {
+    QList<QWidget *> windows;
+    if (m_host) {
+        windows.append(m_host);
+    }
+    for (const QPointer<QWidget> &overlay : m_beneathOverlays) {
+        if (overlay && overlay->parentWidget()) {
+            windows.append(overlay->parentWidget());
+        }
+    }
+    return windows;
 }
 
 QuarvScreenMetrics QuarvDialogRoute::screenMetrics() const {
@@ -220,7 +285,10 @@ void QuarvDialogRoute::refreshShape() {
     QRegion region(surfacePath().toFillPolygon().toPolygon());
     for (QObject *child : children()) {
         auto *part = qobject_cast<QWidget *>(child);
-        if (!part || part == m_content || part->isWindow() || part->isHidden()) {
+        // (The shade of a dialog opened over this one covers all of it and
+        // dims only what the cut keeps.)
+        if (!part || part == m_content || part->isWindow() || part->isHidden() ||
+            qobject_cast<QuarvDialogBarrierOverlay *>(part)) {
             continue;
         }
         region += part->mask().isEmpty() ? QRegion(part->geometry()) : part->mask().translated(part->pos());
@@ -318,11 +386,16 @@ void QuarvDialogRoute::showEvent(QShowEvent *event) {
         m_barrierOverlay->setGeometry(m_host ? m_host->rect() : QRect());
         m_barrierOverlay->raise();
         m_barrierOverlay->show();
+        dimWindowsBeneath();
     }
+    // A notice shown over a window this dialog now covers stands on it, above
+    // its barrier, for the rest of its time.
+    QuarvFeedback::standOnFrontWindow(this);
 }
 
 void QuarvDialogRoute::hideEvent(QHideEvent *event) {
     QDialog::hideEvent(event);
+    undimWindowsBeneath();
     if (m_barrierOverlay) {
         m_barrierOverlay->hide();
     }

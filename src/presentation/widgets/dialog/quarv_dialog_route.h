@@ -83,6 +83,10 @@ public:
     // Where the platform composes no translucent windows, the barrier is
     // painted by a child overlay of the host and this window is cut to the
     // content's shape; none otherwise.
+    // There, the windows this dialog stands over besides its host (the
+    // dialogs opened before it, the outermost window when the host is a
+    // dialog) are dimmed by overlays of their own while it shows, as a
+    // compositor dims them under its translucent window.
     QWidget *barrierOverlay() const { return m_barrierOverlay; }
 
     // Brings the dialog to the size its content needs now that `changed` (a
@@ -104,6 +108,11 @@ protected:
 private:
     void followHost();
     void relayout();
+    void dimWindowsBeneath();
+    void undimWindowsBeneath();
+    // The windows whose pixels this dialog's barrier covers: its host and
+    // those dimmed beneath it.
+    QList<QWidget *> coveredWindows() const;
 
     QPointer<QWidget> m_host;
     QWidget *m_content = nullptr;
@@ -116,6 +125,8 @@ private:
     // compositor); null otherwise.
     QPointer<QWidget> m_barrierOverlay;
     QPointer<QObject> m_barrierPresses;
+    // The overlays that dim the windows beneath besides the host, while shown.
+    QList<QPointer<QWidget>> m_beneathOverlays;
     // The content's top once shown, for the route's size it was laid out at.
     std::optional<int> m_shownTop;
     QSize m_shownTopFor;

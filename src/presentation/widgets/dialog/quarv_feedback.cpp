@@ -39,6 +39,27 @@ int freeBottom(QWidget *host) {
     return bottom;
 }
 
+// The outermost window above a widget's own (a dialog's is the window it
+// was opened over).
+QWidget *outermostWindow(QWidget *widget) {
+    QWidget *w = widget ? widget->window() : nullptr;
+    while (w && w->parentWidget()) {
+        w = w->parentWidget()->window();
+    }
+    return w;
+}
+
+// The dialog in front of a window and of every other dialog open over the
+// same outermost window (the modal one that takes the input), when it is
+// not the window itself nor `leaving`.
+QWidget *frontDialogOver(QWidget *window, const QWidget *leaving = nullptr) {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!window || !modal || modal == window || modal == leaving || !modal->isVisible()) {
+        return nullptr;
+    }
+    return outermostWindow(modal) == outermostWindow(window) ? modal : nullptr;
+}
+
 // One floating message, a child of the window it shows over.
 class Snack : public QWidget {
 public:
@@ -74,6 +95,24 @@ public:
 
     QString text() const { return m_label->text(); }
 
+    // Shown over another window for the rest of its time.
+    void moveOnto(QWidget *next) {
+        QWidget *host = parentWidget();
+        if (!next || next == host) {
+            return;
+        }
+        m_rehosting = true;
+        if (host) {
+            host->removeEventFilter(this);
+        }
+        setParent(next);
+        next->installEventFilter(this);
+        m_rehosting = false;
+        place();
+        show();
+        raise();
+    }
+
     // The message shown now, wherever it is (a new one replaces it).
     static QPointer<Snack> &current() {
         static QPointer<Snack> shown;
@@ -106,25 +145,22 @@ protected:
 
 private:
     // The dialog it showed over closed: the message stays for the rest of its
-    // time over the window beneath.
+    // time over the window beneath, or over the dialog still open in front of
+    // it (a dialog the closed one stood over).
     void rehost() {
         QWidget *host = parentWidget();
         QWidget *next = host && host->parentWidget() ? host->parentWidget()->window() : nullptr;
         while (next && !next->isVisible()) {
             next = next->parentWidget() ? next->parentWidget()->window() : nullptr;
         }
+        if (QWidget *front = frontDialogOver(next, host)) {
+            next = front;
+        }
         if (!next || !m_timer->isActive()) {
             dismiss();
             return;
         }
-        m_rehosting = true;
-        host->removeEventFilter(this);
-        setParent(next);
-        next->installEventFilter(this);
-        m_rehosting = false;
-        place();
-        show();
-        raise();
+        moveOnto(next);
     }
 
     void place() {
@@ -171,7 +207,11 @@ QWidget *messageHost(QWidget *context) {
     while (w && !w->isVisible() && w->parentWidget()) {
         w = w->parentWidget()->window();
     }
-    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible() && standsOver(active, w)) {
+    if (QWidget *front = frontDialogOver(w)) {
+        // (Taken as it opens, before the window manager gives it the keyboard.)
+        w = front;
+    } else if (QWidget *active = QApplication::activeWindow();
+               active && active->isVisible() && standsOver(active, w)) {
         w = active;
     }
     return w;
@@ -230,6 +270,17 @@ QWidget *QuarvFeedback::currentSnack(QWidget *context) {
     // Over the context's window or one of the windows above or beneath it.
     QWidget *over = shown->window();
     return over == host || standsOver(over, host) || standsOver(host, over) ? shown : nullptr;
+}
+
+void QuarvFeedback::standOnFrontWindow(QWidget *front) {
+    Snack *shown = Snack::current();
+    if (!front || !shown || !shown->isVisible()) {
+        return;
+    }
+    QWidget *over = shown->window();
+    if (over != front && outermostWindow(over) == outermostWindow(front)) {
+        shown->moveOnto(front);
+    }
 }
 
 void QuarvFeedback::markWindowFoot(QWidget *bar) {

@@ -10,10 +10,12 @@ class QWidget;
 namespace qv {
 
 // Short floating messages at the bottom of the window the operator is looking
-// at: the dialog that asked (or the dialog open over the caller's window),
-// else the caller's window. When that dialog closes, the message stays over
-// the window beneath for the rest of its time. A new message replaces the one
-// shown, wherever it is; each lasts 3 s unless the caller says.
+// at: the dialog in front of the caller's window (the one that asked, or one
+// opened over it), else the caller's window. A dialog that comes up while a
+// message shows takes it, above its barrier; when that dialog closes, the
+// message stays over the window in front beneath for the rest of its time. A
+// new message replaces the one shown, wherever it is; each lasts 3 s unless
+// the caller says.
 class QuarvFeedback {
 public:
     static constexpr std::chrono::milliseconds kDefaultDuration{3000};
@@ -41,6 +43,11 @@ public:
     // bar): while it shows there, a message stands above it instead of over
     // its buttons.
     static void markWindowFoot(QWidget *bar);
+
+    // A dialog came up in front of the windows of its outermost window (its
+    // route calls this as it shows): the message shown over one of them moves
+    // onto it, so that its barrier does not cover the message.
+    static void standOnFrontWindow(QWidget *front);
 
 private:
     static void show(QWidget *context, const QString &message, Kind kind, std::chrono::milliseconds duration);

@@ -3,6 +3,7 @@
 // with a child overlay and the dialog's window keeps only the dialog's shape,
 // so the screen behind stays visible; with a compositor, as always.
 #include "quarv_dialog_test_helpers.h"
+#include "screen_checks.h"
 
 #include "presentation/widgets/dialog/quarv_bottom_sheet.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
@@ -44,8 +45,20 @@ protected:
         setTranslucentWindowsProbe({});
     }
 
-    QCoro::Task<std::optional<QVariant>> open(const QString &title) {
-        return showQuarvDialog(&host, title, QuarvDialogType::info, {.message = u"Tudo certo."_s});
+    QCoro::Task<std::optional<QVariant>> open(const QString &title, QWidget *context = nullptr) {
+        return showQuarvDialog(context ? context : &host, title, QuarvDialogType::info, {.message = u"Tudo certo."_s});
+    }
+
+    // A point of a dialog's surface where nothing but the surface is drawn:
+    // just inside its top edge, past its rounded corner.
+    static QPoint onTheSurface(QuarvDialogRoute *route) {
+        const QRect box = route->contentGeometry();
+        return box.topLeft() + QPoint(qRound(QuarvDialogRoute::kCornerRadius) + 12, 3);
+    }
+
+    // What the route shows there, with whatever stands over it in its window.
+    static QColor seenOnTheSurface(QuarvDialogRoute *route) {
+        return route->grab().toImage().pixelColor(onTheSurface(route));
     }
 
     QWidget host;
@@ -200,6 +213,114 @@ TEST_F(QuarvDialogBarrierTest, WithoutACompositorTheCutTakesInANoticeForAsLongAs
     runTask(std::move(showing));
 }
 
+// Where no compositor runs, a dialog opened over another one dims it as the
+// screen behind is dimmed (a compositor dims it under the upper dialog's
+// translucent window): the lower dialog's surface reads darker than the upper
+// one's, whose edge then shows against it, and the lower one keeps its own
+// shape. The same when the upper dialog is opened over the lower one's own
+// window rather than over the outermost window.
+TEST_F(QuarvDialogBarrierTest, WithoutACompositorADialogOverADialogDimsTheOneBeneath) {
+    setTranslucentWindowsProbe([] { return false; });
+    const QColor surface = QuarvDialogRoute::surfaceColor();
+    auto lowerShowing = open(u"Finalizar compra"_s);
+    QPointer<QuarvDialogRoute> lower = waitForRoute(u"Finalizar compra"_s);
+    ASSERT_TRUE(lower);
+    ASSERT_TRUE(coloursNear(seenOnTheSurface(lower), surface, 2)) << seenOnTheSurface(lower).name().toStdString();
+    const QRegion lowerShape = lower->mask();
+    const int hostOnce = host.grab().toImage().pixelColor(10, 10).lightness();
+
+    for (const bool overItsOwnWindow : {false, true}) {
+        SCOPED_TRACE(overItsOwnWindow ? "opened over the lower dialog's window" : "opened over the outermost window");
+        QCoro::Task<std::optional<QVariant>> upperShowing =
+            showQuarvDialog(lower->content(), u"Confirmar finalização"_s, QuarvDialogType::confirm,
+                            {.message = u"Deseja finalizar a compra?"_s, .useRootNavigator = !overItsOwnWindow});
+        QPointer<QuarvDialogRoute> upper = waitForRoute(u"Confirmar finalização"_s);
+        ASSERT_TRUE(upper);
+        ASSERT_NE(upper, lower);
+        EXPECT_EQ(upper->host(), overItsOwnWindow ? static_cast<QWidget *>(lower.data()) : &host);
+
+        const QColor dimmed = seenOnTheSurface(lower);
+        EXPECT_LT(dimmed.lightness(), surface.lightness() - 60)
+            << "the dialog beneath reads " << dimmed.name().toStdString() << " on a surface of "
+            << surface.name().toStdString();
+        EXPECT_NE(dimmed, QColor(Qt::black));
+        EXPECT_TRUE(coloursNear(seenOnTheSurface(upper), surface, 2)) << seenOnTheSurface(upper).name().toStdString();
+        EXPECT_EQ(lower->mask(), lowerShape) << "the dialog beneath keeps its own shape";
+        EXPECT_LT(host.grab().toImage().pixelColor(10, 10).lightness(), hostOnce)
+            << "the screen behind both is dimmed under each";
+
+        upper->closeWith(std::nullopt);
+        runTask(std::move(upperShowing));
+        ASSERT_TRUE(waitUntil([&] { return !upper; }));
+        EXPECT_TRUE(coloursNear(seenOnTheSurface(lower), surface, 2))
+            << "once the upper dialog closes: " << seenOnTheSurface(lower).name().toStdString();
+        EXPECT_TRUE(lower->findChildren<QuarvDialogBarrierOverlay *>().isEmpty());
+        EXPECT_EQ(lower->mask(), lowerShape);
+    }
+    lower->closeWith(std::nullopt);
+    runTask(std::move(lowerShowing));
+}
+
+// A notice given just before a dialog comes up (a record saved, then a
+// question about it) stands above the new dialog's barrier, whole and in its
+// own colours, in both modes; a notice given while the dialog is up goes
+// there too. When the dialog closes, the notice returns to the window
+// beneath: the dialog still open there, when there is one, not the screen
+// under that dialog's barrier.
+TEST_F(QuarvDialogBarrierTest, ANoticeGivenAsADialogComesUpStandsAboveItsBarrier) {
+    const QString saved = u"Cadastro criado com sucesso."_s;
+    for (const bool composed : {false, true}) {
+        SCOPED_TRACE(composed ? "with a compositor" : "without a compositor");
+        setTranslucentWindowsProbe([composed] { return composed; });
+        QuarvFeedback::showSuccessSnack(&host, saved);
+        QPointer<QWidget> snack = QuarvFeedback::currentSnack(&host);
+        ASSERT_TRUE(snack);
+        ASSERT_EQ(snack->window(), &host);
+
+        auto asking = open(u"Atualizar preços"_s);
+        QPointer<QuarvDialogRoute> question = waitForRoute(u"Atualizar preços"_s);
+        ASSERT_TRUE(question);
+        ASSERT_TRUE(snack);
+        EXPECT_EQ(snack->window(), question.data()) << "the notice stays under the question's barrier";
+        EXPECT_TRUE(snack->isVisible());
+        if (!composed) {
+            EXPECT_TRUE(question->mask().contains(snack->geometry().center()));
+        }
+        // The window as it draws the notice: its own green behind white text.
+        const QRect notice = snack->geometry().adjusted(8, 8, -8, -8);
+        const GrabbedContrast read = grabbedContrast(question->grab(notice).toImage());
+        EXPECT_GE(read.ratio, 4.5) << "the notice reads " << read.ratio << ":1 on "
+                                   << read.background.name().toStdString();
+
+        // A later notice from the screen beneath shows over the question too.
+        QuarvFeedback::showInfoSnack(&host, u"Preços mantidos."_s);
+        QPointer<QWidget> later = QuarvFeedback::currentSnack(&host);
+        ASSERT_TRUE(later);
+        EXPECT_EQ(later->window(), question.data());
+
+        // A dialog over the question, and a notice from it: once it closes,
+        // the notice stands over the question, not under its barrier.
+        auto over = open(u"Detalhes"_s, question->content());
+        QPointer<QuarvDialogRoute> details = waitForRoute(u"Detalhes"_s);
+        ASSERT_TRUE(details);
+        EXPECT_EQ(later ? later->window() : nullptr, details.data());
+        QuarvFeedback::showInfoSnack(details->content(), u"Copiado."_s);
+        QPointer<QWidget> copied = QuarvFeedback::currentSnack(details->content());
+        ASSERT_TRUE(copied);
+        details->closeWith(std::nullopt);
+        runTask(std::move(over));
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->window(), question.data()) << "the notice went under the question's barrier";
+        EXPECT_TRUE(copied->isVisible());
+
+        question->closeWith(std::nullopt);
+        runTask(std::move(asking));
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->window(), &host);
+        copied->hide();
+    }
+}
+
 // A bottom sheet lowered to half the room keeps only its surface in the cut:
 // above it is the barrier the host paints, not an unpainted black band.
 TEST_F(QuarvDialogBarrierTest, WithoutACompositorABottomSheetIsCutToItsSurface) {
@@ -254,5 +375,32 @@ TEST_F(QuarvDialogBarrierTest, ATapOnThePaintedBarrierClosesADismissibleDialog) 
     tapBarrier(XCB_BUTTON_INDEX_1);
     EXPECT_FALSE(runTask(std::move(showing)).has_value());
     EXPECT_TRUE(visibleRoutes().isEmpty());
+}
+// A tap on the dimmed dialog beneath the one in front reaches the X server
+// as a press on that dialog's window (Qt gives it to no widget: it is
+// blocked): the front dialog answers it as a tap on its barrier.
+TEST_F(QuarvDialogBarrierTest, ATapOnTheDimmedDialogBeneathClosesTheDismissibleOneInFront) {
+    setTranslucentWindowsProbe([] { return false; });
+    auto kept = showQuarvDialogRoute(&host, new QLabel(u"Finalizar compra"_s),
+                                     QuarvRouteOptions{.barrierDismissible = false});
+    QPointer<QuarvDialogRoute> lower = waitForRoute(u"Finalizar compra"_s);
+    ASSERT_TRUE(lower);
+    auto showing = open(u"Aviso"_s);
+    QPointer<QuarvDialogRoute> upper = waitForRoute(u"Aviso"_s);
+    ASSERT_TRUE(upper);
+    xcb_button_press_event_t press{};
+    press.response_type = XCB_BUTTON_PRESS;
+    press.detail = XCB_BUTTON_INDEX_1;
+    press.event = static_cast<xcb_window_t>(lower->winId());
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &press, &result);
+    EXPECT_TRUE(waitUntil([&] { return !upper || !upper->isVisible(); })) << "the dialog in front stays open";
+    if (upper && upper->isVisible()) {
+        upper->closeWith(std::nullopt);
+    }
+    EXPECT_FALSE(runTask(std::move(showing)).has_value());
+    EXPECT_TRUE(lower && lower->isVisible()) << "only the dialog in front answers";
+    lower->closeWith(std::nullopt);
+    runTask(std::move(kept));
 }
 #endif
