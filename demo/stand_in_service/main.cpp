@@ -114,7 +114,8 @@ int main(int argc, char **argv) {
     qv::test::seedYardColetas(service);
     // The yard's staff, each with the rights the service gives them (the
     // master "marta", the manager "carla", the HR clerk "rita", the truck
-    // driver "joao" of the field-collection product; any password), and its
+    // driver "joao" of the field-collection product; each with the password
+    // "segredo", any other refused), and its
     // two units, the head office and the branch "Ponta Grossa".
     qv::test::SeededYardStaff::seed(service);
     qv::test::seedYardFiscal(service);

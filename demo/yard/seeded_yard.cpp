@@ -6,6 +6,9 @@
 #include "seeded_yard_cacambas.h"
 #include "seeded_yard_pesagem.h"
 #include "seeded_yard_sales.h"
+#include "seeded_yard_admin.h"
+#include "seeded_yard_company.h"
+#include "seeded_yard_update_check.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -222,9 +225,19 @@ QJsonArray people() {
 
 }  // namespace
 
+FakeReply SeededYard::refusedLogin() {
+    return FakeReply::json(QJsonObject{{"status", "error"}, {"message", QStringLiteral("Usuário ou senha inválidos.")}},
+                           401);
+}
+
 void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
-    service.on("POST", QStringLiteral("/acesso_remoto_login"),
-               FakeReply::json(QJsonObject{{"status", "ok"},
+    // The master's login, refused with another password or another name.
+    service.on("POST", QStringLiteral("/acesso_remoto_login"), [](const RecordedRequest &r) {
+        const QJsonObject body = r.json().toObject();
+        if (body.value("usuario").toString().trimmed() != kLogin || body.value("senha").toString() != kPassword) {
+            return SeededYard::refusedLogin();
+        }
+        return FakeReply::json(QJsonObject{{"status", "ok"},
                                            {"id", 42},
                                            {"usuario", kLogin},
                                            {"nome", "Marta"},
@@ -233,8 +246,11 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
                                            {"api_key", "chave"},
                                            {"token", "sessao"},
                                            {"permissoes", QJsonArray{}},
-                                           {"unidade_atual", QJsonObject{{"tenant_id", 12}, {"codigo_cliente", "1012"}}}}));
+                                           {"unidade_atual", QJsonObject{{"tenant_id", 12}, {"codigo_cliente", "1012"}}}});
+    });
     service.on("GET", QStringLiteral("/api/ping"), FakeReply::json(QJsonObject{{"status", "ok"}}));
+    // The update check: the running version is the latest, nothing to install.
+    seedYardUpdateCheck(service);
 
     // The yard's accounts; a new one whose login is taken is refused with
     // the service's own text.
@@ -428,6 +444,11 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
     // Truck weighing: an open ticket with no weighing yet, and every write of
     // the weighing screen kept.
     seedYardPesagem(service);
+
+    // The company on receipts and PDFs; the administration hub's profiles,
+    // audit log and sharing between the units.
+    seedYardCompany(service);
+    seedYardAdmin(service);
 }
 
 }  // namespace qv::test

@@ -61,8 +61,9 @@ QJsonObject context(qint64 current) {
         {u"home_tenant_id"_s, SeededYardStaff::kHeadOfficeTenant}};
 }
 
-// The unit whose session the request carries.
-qint64 tenantOf(const RecordedRequest &request) {
+}  // namespace
+
+qint64 SeededYardStaff::tenantOf(const RecordedRequest &request) {
     const QByteArray auth = request.header("Authorization");
     const QByteArray prefix = "Bearer sessao-";
     if (auth.startsWith(prefix)) {
@@ -74,8 +75,6 @@ qint64 tenantOf(const RecordedRequest &request) {
     }
     return SeededYardStaff::kHeadOfficeTenant;
 }
-
-}  // namespace
 
 QJsonObject SeededYardStaff::loginAnswer(const QString &login) {
     const std::optional<StaffMember> found = memberFor(login);
@@ -102,8 +101,12 @@ QJsonObject SeededYardStaff::loginAnswer(const QString &login) {
 
 void SeededYardStaff::seed(FakeService &service) {
     service.on(u"POST"_s, u"/acesso_remoto_login"_s, [](const RecordedRequest &request) {
-        const QJsonObject answer = loginAnswer(request.json().toObject().value(u"usuario"_s).toString());
-        return FakeReply::json(answer, answer.value(u"status"_s) == u"ok"_s ? 200 : 401);
+        const QJsonObject body = request.json().toObject();
+        const QJsonObject answer = loginAnswer(body.value(u"usuario"_s).toString());
+        if (answer.value(u"status"_s) != u"ok"_s || body.value(u"senha"_s).toString() != SeededYard::kPassword) {
+            return SeededYard::refusedLogin();
+        }
+        return FakeReply::json(answer);
     });
     service.on(u"GET"_s, u"/user_management/users"_s, [](const RecordedRequest &) {
         QJsonArray users;

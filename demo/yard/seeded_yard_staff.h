@@ -9,11 +9,13 @@ namespace qv::test {
 
 // The people of the seeded yard who log in, each with the rights the service
 // gives them, and the yard's two units, on the fake service:
-//   POST /acesso_remoto_login     by "usuario" (any password): "marta" the master,
+//   POST /acesso_remoto_login     by "usuario", each with the password
+//                                 "segredo" (SeededYard::kPassword): "marta" the master,
 //                                 "carla" a manager (the rights of "gerente"),
 //                                 "rita" an HR clerk (the HR screen and nothing
 //                                 else: no supplies), "joao" a field-collection
-//                                 driver; any other login is refused (401)
+//                                 driver; another password or any other
+//                                 login is refused (SeededYard::refusedLogin)
 //   GET  /user_management/users   {"users": [...]} the four of them
 //   GET  /api/org/unidades        the units, the current one by the session's
 //                                 token: "Matriz" (tenant 12, 1012) and "Ponta
@@ -36,6 +38,8 @@ struct SeededYardStaff {
 
     // The login answer the service gives that person (a refusal for a stranger).
     static QJsonObject loginAnswer(const QString &login);
+    // The unit whose session the request carries (the head office without one).
+    static qint64 tenantOf(const RecordedRequest &request);
 };
 
 }  // namespace qv::test

@@ -116,6 +116,64 @@ namespace {
 // of each. Empty while every stop passes.
 const QList<KnownFault> kKnownFaults{};
 
+// What the visible windows put on the screen, one text a line.
+QString textOnScreen() {
+    QStringList out;
+    for (QWidget *w : visibleWindows()) {
+        out.append(visibleText(w));
+    }
+    return out.join(u'\n');
+}
+
+// The screens the seeded yard serves whole show its records before their
+// stops are looked at, never an error page: the audit log's changes, the access profiles, what the
+// two units share, the company's data. True when the stop is one of them.
+bool expectTheYardsRecordsAt(const QString &stop) {
+    QWidget *window = mainDesktopWindow();
+    const auto shows = [](const QStringList &texts) {
+        return waitUntil(
+            [&] {
+                const QString screen = textOnScreen();
+                return std::all_of(texts.begin(), texts.end(), [&](const QString &t) { return screen.contains(t); });
+            },
+            10000ms);
+    };
+    if (stop == QStringLiteral("Administração")) {
+        QLabel *count = nullptr;
+        const bool counted = waitUntil(
+            [&] {
+                count = window->findChild<QLabel *>(QStringLiteral("auditCount"));
+                return count && count->isVisible() && count->text().endsWith(QStringLiteral("alterações encontradas")) &&
+                       count->text().section(u' ', 0, 0).toInt() > 0;
+            },
+            10000ms);
+        EXPECT_TRUE(counted) << "the audit log: " << (count ? count->text().toStdString() : std::string("no count"));
+        EXPECT_TRUE(shows({QStringLiteral("Marta Lima")})) << textOnScreen().toStdString();
+    } else if (stop == QStringLiteral("Administração tab Perfis")) {
+        EXPECT_TRUE(shows({QStringLiteral("Gerente"), QStringLiteral("Operador de caixa"),
+                           QStringLiteral("Recursos humanos"), QStringLiteral("Balanceiro"), QStringLiteral("Coletas")}))
+            << textOnScreen().toStdString();
+    } else if (stop == QStringLiteral("Administração tab Organização")) {
+        EXPECT_TRUE(shows({QStringLiteral("Compartilhamento entre unidades"), QStringLiteral("Informações compartilhadas"),
+                           QStringLiteral("Ponta Grossa · ESTOQUE")}))
+            << textOnScreen().toStdString();
+        auto *materials = window->findChild<QAbstractButton *>(QStringLiteral("orgNivel_MATERIAIS_CONSULTA_SEM_PRECO"));
+        EXPECT_TRUE(materials && materials->isChecked()) << "the head office shares its materials without prices";
+    } else if (stop == QStringLiteral("configuracoes Dados da empresa")) {
+        EXPECT_TRUE(shows({QStringLiteral("Sucatas Modelo"), QStringLiteral("47.382.156/0001-48"),
+                           QStringLiteral("São Paulo")}))
+            << textOnScreen().toStdString();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The stops expectTheYardsRecordsAt reads.
+const QStringList kStopsWithTheYardsRecords{
+    QStringLiteral("Administração"), QStringLiteral("Administração tab Perfis"),
+    QStringLiteral("Administração tab Organização"), QStringLiteral("configuracoes Dados da empresa")};
+
 // Replaces a field's text as a person does: a click on it, all selected, the keys.
 void retype(QLineEdit *field, const QString &text) {
     clickThroughWindow(field);
@@ -157,6 +215,9 @@ protected:
                 const QPoint at = alive->mapTo(alive->window(), alive->tabRect(i).center());
                 QTest::mouseClick(alive->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
                 settle();
+                if (expectTheYardsRecordsAt(screen + QStringLiteral(" tab ") + label)) {
+                    recordsRead.append(screen + QStringLiteral(" tab ") + label);
+                }
                 stop(screen + QStringLiteral(" tab ") + label, before);
             }
             if (alive && alive->isVisible() && alive->currentIndex() != 0) {
@@ -310,6 +371,8 @@ protected:
 
     FakeService tiles;
     QSet<QString> unknown;
+    // The stops whose screens showed the yard's records (kStopsWithTheYardsRecords).
+    QStringList recordsRead;
 };
 
 TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
@@ -332,6 +395,15 @@ TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
     ASSERT_TRUE(logInByKeys(window));
     settle();
     stop(QStringLiteral("inicio"), before);
+    // The update check found nothing new: the top bar's cloud reads the service online.
+    QWidget *cloud = nullptr;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            cloud = shownIn<QWidget>(window, QStringLiteral("serverStatusIcon"));
+            return cloud && cloud->toolTip() == QStringLiteral("Status da conexao: online");
+        },
+        15000ms))
+        << (cloud ? cloud->toolTip().toStdString() : std::string("no connection icon"));
 
     before = windowsNow();
     ASSERT_TRUE(openDrawer());
@@ -369,6 +441,9 @@ TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
         clickThroughWindow(tile);
         waitUntil([&] { return drawerTiles().isEmpty(); }, 5000ms);
         settle();
+        if (expectTheYardsRecordsAt(name)) {
+            recordsRead.append(name);
+        }
         stop(name, before, visibleRoutes().isEmpty() ? QList<QWidget *>{} : QList<QWidget *>{visibleRoutes().last()});
         // A question the entry opened is answered with Escape before the tabs.
         for (QuarvDialogRoute *route : visibleRoutes()) {
@@ -419,6 +494,9 @@ TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
         QList<QWidget *> routes;
         for (QuarvDialogRoute *open : visibleRoutes()) {
             routes.append(open);
+        }
+        if (expectTheYardsRecordsAt(QStringLiteral("configuracoes ") + title)) {
+            recordsRead.append(QStringLiteral("configuracoes ") + title);
         }
         stop(QStringLiteral("configuracoes ") + title, before, routes);
         for (int i = 0; i < 4 && !visibleRoutes().isEmpty(); ++i) {
@@ -554,6 +632,7 @@ TEST_F(ScreenTour, EveryDrawerEntryAndItsTabsAfterALoginByKeys) {
     }
     settle();
 
+    EXPECT_EQ(recordsRead, kStopsWithTheYardsRecords) << "a stop that reads the yard's records was not reached";
     QStringList asked(unknown.begin(), unknown.end());
     asked.sort();
     std::printf("[tour] routes the seeded yard does not know:\n  %s\n", qPrintable(asked.join(QStringLiteral("\n  "))));

@@ -64,7 +64,7 @@ protected:
         router().go(QStringLiteral("/login"));
     }
 
-    // The login typed into the login screen (any password), Enter after
+    // The login typed into the login screen with the staff's password, Enter after
     // each field; true once the session is open and the window has left the
     // login.
     bool logInByKeys(const QString &login) {
