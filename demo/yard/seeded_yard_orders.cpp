@@ -171,6 +171,14 @@ YardOrder &SeededYardOrders::store(const QString &type, const QString &counterpa
     order.clientId = clientId;
     order.ownItems = true;
     order.timestamp = timestamp.isEmpty() ? QDateTime::currentDateTime().toString(Qt::ISODate) : timestamp;
+    fillLines(order, lines);
+    m_orders.append(order);
+    return m_orders.last();
+}
+
+void SeededYardOrders::fillLines(YardOrder &order, const QJsonArray &lines) {
+    order.items = QJsonArray();
+    order.totalCents = 0;
     int position = 0;
     for (const QJsonValue &value : lines) {
         const QJsonObject line = value.toObject();
@@ -198,8 +206,6 @@ YardOrder &SeededYardOrders::store(const QString &type, const QString &counterpa
         }
         order.items.append(item);
     }
-    m_orders.append(order);
-    return m_orders.last();
 }
 
 FakeReply SeededYardOrders::answerOf(const YardOrder &order, const QString &kind, int status) const {
@@ -277,6 +283,13 @@ FakeReply SeededYardOrders::takeSale(const RecordedRequest &request) {
 
 FakeReply SeededYardOrders::takePartnerOperation(const RecordedRequest &request) {
     const QJsonObject body = request.json().toObject();
+    // The program sends no key here, but keeps the request id through the
+    // retries of one operation.
+    const QString requestId = body.value("requestId").toString().trimmed();
+    const QString key = requestId.isEmpty() ? yard_orders::idempotencyKeyOf(request) : request.path + u' ' + requestId;
+    if (!key.isEmpty() && m_byKey.contains(key)) {
+        return m_byKey.value(key);
+    }
     const QJsonArray lines = body.value("items").toArray();
     const QString partner = body.value("partner").toString().trimmed();
     if (partner.isEmpty()) {
@@ -285,9 +298,23 @@ FakeReply SeededYardOrders::takePartnerOperation(const RecordedRequest &request)
     if (lines.isEmpty()) {
         return yard_orders::refusal(422, QStringLiteral("Operação sem itens."));
     }
-    YardOrder &order = store(QStringLiteral("parceiro"), partner, QJsonValue(), lines, body.value("timestamp").toString());
-    order.authCode = QStringLiteral("S%1").arg(order.number);
-    return answerOf(order, QStringLiteral("partner"), 201);
+    // An operation written again keeps its number.
+    YardOrder *rewritten = byNumber(body.value("orderNumber").toVariant().toString());
+    if (rewritten && rewritten->type == QLatin1String("parceiro") && rewritten->ownItems) {
+        rewritten->counterparty = partner;
+        fillLines(*rewritten, lines);
+    }
+    YardOrder &order = rewritten && rewritten->ownItems
+                           ? *rewritten
+                           : store(QStringLiteral("parceiro"), partner, QJsonValue(), lines, body.value("timestamp").toString());
+    if (order.authCode.isEmpty()) {
+        order.authCode = QStringLiteral("S%1").arg(order.number);
+    }
+    const FakeReply reply = answerOf(order, QStringLiteral("partner"), 201);
+    if (!key.isEmpty()) {
+        m_byKey.insert(key, reply);
+    }
+    return reply;
 }
 
 FakeReply SeededYardOrders::takePaymentData(const RecordedRequest &request) {

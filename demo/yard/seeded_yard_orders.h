@@ -45,10 +45,11 @@ struct YardOrder {
 // The orders of the seeded yard, one numbering for all: the four seeded ones
 // (5303 to 5306: purchases, a sale and a partner order, paid and unpaid) and
 // every purchase (POST /api/orders), sale (POST /api/sales) and partner
-// operation (POST /api/partner-transactions) it takes, numbered from 5307 on.
-// A purchase or a sale is stored once per Idempotency-Key (the same key
-// answers the first answer again), its total the sum of its lines' totals in
-// centavos. Each order answers its header, its items and its payment (what
+// operation (POST /api/partner-transactions, paid at its purchase prices) it
+// takes, numbered from 5307 on. A purchase or a sale is stored once per
+// Idempotency-Key, a partner operation once per request id (the same key
+// answers the first answer again; an operation written again keeps its
+// number), its total the sum of its lines' totals in centavos. Each order answers its header, its items and its payment (what
 // was paid, what is still open, its payee) under /api/orders/{n}; the cash
 // desk pays them (seeded_yard_cash_desk.h).
 class SeededYardOrders {
@@ -82,6 +83,8 @@ private:
     // A new order of these lines (material, quantity, unit price, total), numbered.
     YardOrder &store(const QString &type, const QString &counterparty, const QJsonValue &clientId,
                      const QJsonArray &lines, const QString &timestamp);
+    // The order's items and total from these lines, in place of what it had.
+    void fillLines(YardOrder &order, const QJsonArray &lines);
     FakeReply answerOf(const YardOrder &order, const QString &kind, int status) const;
 
     QList<YardOrder> m_orders;

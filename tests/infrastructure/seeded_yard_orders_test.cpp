@@ -19,6 +19,7 @@
 #include "domain/entities/purchase_payee.h"
 #include "domain/entities/sale_line.h"
 #include "infrastructure/sales/sales_local_data_source_cash.h"
+#include "infrastructure/sales/sales_local_data_source_clients.h"
 #include "infrastructure/sales/sales_local_data_source_orders_read.h"
 #include "infrastructure/sales/sales_local_data_source_payments.h"
 
@@ -66,6 +67,22 @@ protected:
         line.unitPrice = 46.2;
         return runTask(ds.submitSale(false, std::nullopt, QStringLiteral("Metais Paraná Ltda"), 12, std::nullopt, key,
                                      false, {line}, std::nullopt, QDateTime::currentDateTime()));
+    }
+
+    // 500 kg of heavy iron brought by a partner, paid at 0,80: R$ 400,00.
+    OrderSubmissionResult settle(const QString &key) {
+        PartnerLine line;
+        line.material = QStringLiteral("Ferro pesado");
+        line.materialId = 3;
+        line.quantity = 500;
+        line.purchaseUnitPrice = 0.8;
+        line.saleUnitPrice = 1.02;
+        Sales::PartnerSettlement settlement;
+        settlement.lines = {line};
+        settlement.partner = QStringLiteral("Reciclagem Sol");
+        settlement.share = 0.5;
+        settlement.idempotencyKey = key;
+        return runTask(ds.submitPartnerTransaction(settlement));
     }
 
     QJsonObject pay(const QString &code, std::optional<qint64> receivable, double value, const QString &key,
@@ -146,6 +163,10 @@ TEST_F(SeededYardOrdersTest, APurchaseIsStoredOncePerKeyUnderTheOneNumberingAndR
 TEST_F(SeededYardOrdersTest, TheCashDeskPaysByNumberCodeOrReceivableOncePerKeyAndTheSessionRecordsIt) {
     const OrderSubmissionResult sale = sell(QStringLiteral("venda-2"));
     ASSERT_TRUE(sale.authenticationCode.has_value());
+    const OrderSubmissionResult partner = settle(QStringLiteral("socio-1"));
+    ASSERT_TRUE(partner.authenticationCode.has_value());
+    // Sent again under the same key: the same operation.
+    EXPECT_EQ(settle(QStringLiteral("socio-1")).orderNumber, partner.orderNumber);
     struct Case {
         const char *name;
         QString code;                    // what the desk asks by
@@ -161,6 +182,8 @@ TEST_F(SeededYardOrdersTest, TheCashDeskPaysByNumberCodeOrReceivableOncePerKeyAn
          QString::number(sale.orderNumber), 462.0, QStringLiteral("entrada_dinheiro")},
         {"the seeded partner order by its receivable", QString(), 304, QStringLiteral("5304"), 640.75,
          QStringLiteral("saida_dinheiro")},
+        {"a partner operation by its code", *partner.authenticationCode, std::nullopt,
+         QString::number(partner.orderNumber), 400.0, QStringLiteral("saida_dinheiro")},
     };
     const CashSummary before = runTask(ds.fetchCashSummary(QDate::currentDate(), QDate::currentDate()));
     double in = 0;
