@@ -5,9 +5,10 @@
 #include "seeded_yard_velmora_remoto.h"
 #include "seeded_yard_cacambas.h"
 #include "seeded_yard_pesagem.h"
-#include "seeded_yard_sales.h"
 #include "seeded_yard_admin.h"
+#include "seeded_yard_cash_desk.h"
 #include "seeded_yard_company.h"
+#include "seeded_yard_orders.h"
 #include "seeded_yard_update_check.h"
 
 #include <QDateTime>
@@ -23,23 +24,6 @@ namespace {
 
 QString today(int hour) {
     return QDateTime(QDate::currentDate(), QTime(hour, 15)).toString(Qt::ISODate);
-}
-
-QJsonObject orderRow(int number, const QString &type, const QString &who, double total, bool paid, int hour) {
-    return QJsonObject{{"orderNumber", QString::number(number)},
-                       {"clientName", who},
-                       {"type", type},
-                       {"total", total},
-                       {"timestamp", today(hour)},
-                       {"statusPagamento", paid ? QStringLiteral("pago") : QStringLiteral("pendente")},
-                       {"pago", paid}};
-}
-
-QJsonArray orderRows() {
-    return QJsonArray{orderRow(5306, QStringLiteral("compra"), QStringLiteral("Sucataria Boa Vista"), 1250.40, false, 11),
-                      orderRow(5305, QStringLiteral("venda"), QStringLiteral("Metais Paraná Ltda"), 8420.00, true, 10),
-                      orderRow(5304, QStringLiteral("parceiro"), QStringLiteral("Reciclagem Sol"), 640.75, false, 9),
-                      orderRow(5303, QStringLiteral("compra"), QStringLiteral("José da Silva"), 87.50, true, 8)};
 }
 
 // The trading history of the client Metais Paraná Ltda (id 12): purchases and
@@ -193,20 +177,20 @@ FakeReply clientCreditReply(const QString &key, const QString &below) {
     return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
 }
 
-// One side's page ("purchase" or "sale", as the client history and the
-// confidence score ask): the yard's orders of that side and the client's
-// history, all on the first page.
-QJsonArray sideRows(const QString &status, int offset) {
-    QJsonArray rows;
+// One page of the orders list: the yard's orders, the newest first, of
+// every kind or of one side ("purchase" or "sale", as the client history and
+// the confidence score ask, with the client's history of that side), all on
+// the first page.
+QJsonArray orderPage(const SeededYardOrders &book, const QString &status, int offset) {
     if (offset > 0) {
-        return rows;
+        return {};
+    }
+    if (status != QLatin1String("purchase") && status != QLatin1String("sale")) {
+        return book.rows();
     }
     const QString kind = status == QLatin1String("purchase") ? QStringLiteral("compra") : QStringLiteral("venda");
-    QJsonArray all = orderRows();
+    QJsonArray rows = book.rows(kind);
     for (const QJsonValue &row : historyRows()) {
-        all.append(row);
-    }
-    for (const QJsonValue &row : all) {
         if (row.toObject().value("type").toString() == kind) {
             rows.append(row);
         }
@@ -270,19 +254,13 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
         return FakeReply::json(QJsonObject{{"success", true}}, 201);
     });
 
-    // Orders: one page of every type, the sales taken first; a page of one
-    // side holds the client history's orders too.
-    const auto sales = seedYardSales(service);
-    service.on("GET", QStringLiteral("/api/orders"), [sales](const RecordedRequest &r) {
-        const QString status = r.query.queryItemValue(QStringLiteral("status"));
-        const int offset = r.query.queryItemValue(QStringLiteral("offset")).toInt();
-        QJsonArray rows = offset > 0 || status == QLatin1String("purchase") ? QJsonArray{} : sales->rows();
-        const QJsonArray seeded = status == QLatin1String("purchase") || status == QLatin1String("sale")
-                                      ? sideRows(status, offset)
-                                      : (offset > 0 ? QJsonArray{} : orderRows());
-        for (const QJsonValue &row : seeded) {
-            rows.append(row);
-        }
+    // Orders: the seeded ones and those it takes (seeded_yard_orders.h), one
+    // page of every type; a page of one side holds the client history's
+    // orders too.
+    const auto book = seedYardOrders(service);
+    service.on("GET", QStringLiteral("/api/orders"), [book](const RecordedRequest &r) {
+        const QJsonArray rows = orderPage(*book, r.query.queryItemValue(QStringLiteral("status")),
+                                          r.query.queryItemValue(QStringLiteral("offset")).toInt());
         return FakeReply::json(
             QJsonObject{{"data", rows}, {"meta", QJsonObject{{"has_more", false}}}, {"total", rows.size()}});
     });
@@ -299,20 +277,13 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
         return FakeReply::json(answer);
     });
     // (A prefix route: the routes of single orders given later win over it.)
-    service.on("GET", QStringLiteral("/api/orders/*"), [sales](const RecordedRequest &r) {
+    service.on("GET", QStringLiteral("/api/orders/*"), [book](const RecordedRequest &r) {
+        if (std::optional<FakeReply> answer = book->read(r)) {
+            return *answer;
+        }
         const QString number = r.path.section(u'/', 3, 3);
-        const std::optional<QJsonArray> sold = sales->items(number);
-        if (sold && r.path.section(u'/', 4) == QLatin1String("payment")) {
-            return FakeReply::json(QJsonObject{{"statusPagamento", "pendente"}});
-        }
-        if (sold && r.path.section(u'/', 4).isEmpty()) {
-            return FakeReply::json(*sales->order(number));
-        }
         if (r.path.section(u'/', 4) != QLatin1String("details")) {
             return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
-        }
-        if (sold) {
-            return FakeReply::json(*sold);
         }
         for (const HistoryOrder &order : clientHistory()) {
             if (QString::number(order.number) == number) {
@@ -322,13 +293,6 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
         return FakeReply::json(QJsonArray{});
     });
     service.on("POST", QStringLiteral("/api/orders/finance-batch"), FakeReply::json(QJsonObject{}));
-    for (const QJsonValue &row : orderRows()) {
-        const QJsonObject order = row.toObject();
-        const QString number = order.value("orderNumber").toString();
-        service.on("GET", QStringLiteral("/api/orders/%1/payment").arg(number),
-                   FakeReply::json(order.value("pago").toBool() ? QJsonObject{{"alreadyPaid", true}}
-                                                                  : QJsonObject{{"statusPagamento", "pendente"}}));
-    }
 
     // Materials with their stock, and the people of the yard.
     seedYardStock(service);
@@ -342,8 +306,8 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
                FakeReply::json(QJsonObject{{"tables", QJsonArray{QJsonObject{{"id", 2}, {"nome", "Especial"}}}}}));
     service.on("GET", QStringLiteral("/api/price-tables/assignments"),
                FakeReply::json(QJsonObject{{"assignments", QJsonObject{}}}));
-    service.on("GET", QStringLiteral("/api/orders/next-number"), [sales](const RecordedRequest &) {
-        return FakeReply::json(QJsonObject{{"nextNumber", sales->nextNumber()}});
+    service.on("GET", QStringLiteral("/api/orders/next-number"), [book](const RecordedRequest &) {
+        return FakeReply::json(QJsonObject{{"nextNumber", book->nextNumber()}});
     });
     // The registry: the list, each person's record, the next free code, saves
     // and removals (a later route wins, so the record's prefix comes first).
@@ -393,7 +357,8 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
     // supplier rows' routes must win over).
     seedYardOrdersAnalytics(service);
 
-    // The cash desk: an open session.
+    // The cash desk: an open session, and its payments of the orders
+    // (seeded_yard_cash_desk.h).
     service.on("GET", QStringLiteral("/api/caixa/session/status"),
                FakeReply::json(QJsonObject{{"hasOpenSession", true},
                                            {"id", 77},
@@ -402,35 +367,11 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
                                            {"saldo_inicial", 100},
                                            {"initialBalance", 100},
                                            {"openedAt", today(7).replace(u'T', u' ')}}));
-    service.on("GET", QStringLiteral("/api/caixa/summary"),
-               FakeReply::json(QJsonObject{{"totalEntradas", 8420.0},
-                                           {"totalSaidas", 87.5},
-                                           {"saldoAtual", 8332.5},
-                                           {"totalEntradasDinheiro", 8420.0},
-                                           {"totalSaidasDinheiro", 87.5},
-                                           {"saldoDisponivel", 8432.5}}));
     service.on("GET", QStringLiteral("/api/caixa/session/history"),
                FakeReply::json(QJsonArray{QJsonObject{{"id", 77}, {"userId", "42"}, {"initialBalance", 100},
                                                       {"status", "aberto"}, {"operatorName", "Marta"}}}));
-    // An unpaid order looked up by its code at the desk; a paid one is not offered.
-    service.on("GET", QStringLiteral("/api/caixa/payment-by-code"), [](const RecordedRequest &r) {
-        const QString code = r.query.queryItemValue(QStringLiteral("codigo"));
-        for (const QJsonValue &row : orderRows()) {
-            const QJsonObject order = row.toObject();
-            if (order.value("orderNumber").toString() == code && !order.value("pago").toBool()) {
-                return FakeReply::json(QJsonObject{{"kind", order.value("type").toString() == QStringLiteral("venda")
-                                                                ? QStringLiteral("venda")
-                                                                : QStringLiteral("compra")},
-                                                   {"number", code},
-                                                   {"paymentId", code.toInt() - 5000},
-                                                   {"value", order.value("total").toDouble()}});
-            }
-        }
-        return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
-    });
-    service.on("GET", QStringLiteral("/api/caixa/movements"), FakeReply::json(QJsonArray{}));
+    seedYardCashDesk(service, book);
     service.on("GET", QStringLiteral("/api/caixa/history"), FakeReply::json(QJsonArray{}));
-    service.on("GET", QStringLiteral("/api/caixa/recebimentos"), FakeReply::json(QJsonObject{{"items", QJsonArray{}}}));
 
     // The scale house: an open operation with two weighed items, none finished yet.
     service.on("GET", QStringLiteral("/api/balanceiro/operacao/open"),

@@ -12,8 +12,10 @@ namespace qv::test {
 // (seeded_yard_admin.h), a supplier owing an advance of R$ 1.400,00 and a client,
 // materials with a stock that its writes change (balances, transfers,
 // physical inventory sessions: seeded_yard_stock.h), orders of every type (purchases, a sale and a partner order, paid
-// and unpaid), the client's purchases and sales of the last months with their
-// items (its history and score), an open cash session, a scale-house
+// and unpaid) with the purchases, sales and partner operations it takes
+// (seeded_yard_orders.h), the client's purchases and sales of the last months with their
+// items (its history and score), an open cash session that pays and receives
+// the orders (seeded_yard_cash_desk.h), a scale-house
 // operation with its items and a truck ticket, and
 // two time clocks (one at 127.0.0.1 port 3000) with the punches uploaded from them (seeded_yard_time_clocks.h). What it does not know answers 404, as the fake service does.
 class SeededYard {

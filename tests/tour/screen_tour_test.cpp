@@ -186,7 +186,9 @@ void retype(QLineEdit *field, const QString &text) {
 
 class ScreenTour : public ProgramTour {
 protected:
-    ScreenTour() : ProgramTour({.known = kKnownFaults}) {}
+    // The order details' green money lines, met now that the seeded yard
+    // answers the order the tour opens, are the other tours' known fault.
+    ScreenTour() : ProgramTour({.known = kKnownFaults + kOrderDetailsMoneyContrastFaults}) {}
 
     void TearDown() override {
         ProgramTour::TearDown();
