@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace qv;
+using qv::test::runTask;
 
 namespace {
 
