@@ -7,14 +7,11 @@
 #include "async_helpers.h"
 #include "drawer_steps.h"
 #include "feedback_recorder.h"
-#include "loopback_address.h"
+#include "program_by_keys.h"
 #include "quarv_dialog_test_helpers.h"
 #include "seeded_yard.h"
-#include "service_test_fixture.h"
-#include "timed_keys.h"
 #include "widget_helpers.h"
 
-#include "app/point_bootstrap.h"
 #include "core_ui/window/desktop_window_config.h"
 #include "domain/entities/order_summary.h"
 #include "presentation/features/caixa/view/caixa_screen.h"
@@ -28,9 +25,7 @@
 #include "presentation/features/sales/widgets/lines_table.h"
 #include "presentation/features/sales/widgets/material_live_typeahead.h"
 #include "presentation/widgets/app_qr_scanner_page.h"
-#include "presentation/widgets/desktop_drawer_menu_button.h"
 #include "presentation/widgets/selection/wheel_selector.h"
-#include "utils/startup/windows_single_instance_guard.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -39,7 +34,6 @@
 #include <QListView>
 #include <QRegularExpression>
 #include <QTabBar>
-#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -53,10 +47,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class DemoYardRoadTest : public ConnectivityTestFixture {
+class DemoYardRoadTest : public ProgramByKeysFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ConnectivityTestFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(ProgramByKeysFixture::SetUp());
         // The yard's time clocks where every connection is refused.
         SeededYard::seed(service, ownRefusingIp());
     }
@@ -65,14 +59,7 @@ protected:
         for (QuarvDialogRoute *route : visibleRoutes()) {
             route->closeWith(std::nullopt);
         }
-        waitUntilQuiet([this] { return service.requests().size() + internet.requests().size(); });
-        delete mainDesktopWindow();
-        pumpEvents(10ms);
-    }
-
-    template <typename T>
-    static T *shown() {
-        return shownIn<T>(mainDesktopWindow());
+        ProgramByKeysFixture::TearDown();
     }
 
     // The visible widget of the type in any window of the program (a page over the window).
@@ -84,45 +71,6 @@ protected:
             }
         }
         return nullptr;
-    }
-
-    // The program started as main() starts it, the seeded login typed into
-    // its login screen, Enter after each field.
-    ::testing::AssertionResult startAndLogIn() {
-        quint16 port = 0;
-        {
-            QTcpServer probe;
-            probe.listen(address, 0);
-            port = probe.serverPort();
-        }
-        guard = std::make_unique<SingleInstanceGuard>(address, port);
-        if (runTask(bootstrapPoint(guard.get()), 30000ms) != BootstrapOutcome::started || !mainDesktopWindow()) {
-            return ::testing::AssertionFailure() << "the program did not start";
-        }
-        QWidget *window = mainDesktopWindow();
-        const bool ready = waitUntil(
-            [&] {
-                auto *user = window->findChild<QLineEdit *>(u"loginUserField"_s);
-                return user && user->isVisible() && user->hasFocus() && service.count(u"GET"_s, u"/api/ping"_s) > 0;
-            },
-            30000ms);
-        if (!ready) {
-            return ::testing::AssertionFailure() << "the login screen never took the keys";
-        }
-        // Keys typed while the login screen still loads would be lost.
-        waitUntilQuiet([this] { return service.requests().size() + internet.requests().size(); });
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window)) {
-            return ::testing::AssertionFailure() << "the window never took the keyboard";
-        }
-        keys.type(SeededYard::kLogin, 120ms);
-        keys.press(Qt::Key_Return, 120ms);
-        keys.type(SeededYard::kPassword, 120ms);
-        keys.press(Qt::Key_Return, 120ms);
-        if (!waitUntil([] { return shown<DesktopDrawerMenuButton>() != nullptr; }, 20000ms)) {
-            return ::testing::AssertionFailure() << "the window never left the login";
-        }
-        return ::testing::AssertionSuccess();
     }
 
     // The button of that text a person sees under the root (a narrow window
@@ -361,14 +309,10 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-
-    QHostAddress address = ownLoopbackAddress();
-    std::unique_ptr<SingleInstanceGuard> guard;
-    TimedKeys keys;
 };
 
 TEST_F(DemoYardRoadTest, APurchaseOfTwoMaterialsIsFoundInTheOrdersAndPaidAtTheCashDeskByItsNumber) {
-    ASSERT_TRUE(startAndLogIn());
+    ASSERT_TRUE(startAndLogIn(SeededYard::kLogin));
     PurchaseSection *purchase = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (purchase = shown<PurchaseSection>()) != nullptr; }, 15000ms));
     waitUntilQuiet([this] { return service.requests().size(); });
@@ -422,7 +366,7 @@ TEST_F(DemoYardRoadTest, APurchaseOfTwoMaterialsIsFoundInTheOrdersAndPaidAtTheCa
 }
 
 TEST_F(DemoYardRoadTest, ASaleIsReceivedAtTheCashDeskByItsCodeAndItsDetailsReadWhatWasReceived) {
-    ASSERT_TRUE(startAndLogIn());
+    ASSERT_TRUE(startAndLogIn(SeededYard::kLogin));
     ASSERT_TRUE(waitUntil([&] { return shown<PurchaseSection>() != nullptr; }, 15000ms));
     waitUntilQuiet([this] { return service.requests().size(); });
     // "Venda" on the window's bar.

@@ -5,26 +5,18 @@
 // seeded yard's staff and units, by keys and clicks given to its window.
 #include "async_helpers.h"
 #include "drawer_steps.h"
-#include "loopback_address.h"
+#include "program_by_keys.h"
 #include "quarv_dialog_test_helpers.h"
 #include "seeded_yard_staff.h"
-#include "service_test_fixture.h"
-#include "timed_keys.h"
 #include "widget_helpers.h"
 
-#include "app/point_bootstrap.h"
-#include "core_ui/window/desktop_window_config.h"
 #include "presentation/features/administracao/view/administracao_screen.h"
 #include "presentation/features/settings/users/view/user_management_settings_screen.h"
 #include "presentation/shell/unidade_atual_selector.h"
-#include "presentation/widgets/desktop_drawer_menu_button.h"
-#include "utils/startup/windows_single_instance_guard.h"
 
 #include <QFrame>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QTabBar>
-#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,76 +28,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class UnitSwitchTabTest : public ConnectivityTestFixture {
+class UnitSwitchTabTest : public ProgramByKeysFixture {
 protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(ConnectivityTestFixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(ProgramByKeysFixture::SetUp());
         service.setFallback([](const RecordedRequest &) { return FakeReply::json(QJsonObject{}, 404); });
         SeededYardStaff::seed(service);
-    }
-
-    void TearDown() override {
-        // What the program still sends (an error report of a refused read)
-        // ends before the window goes, so no request outlives the test.
-        waitUntilQuiet([this] { return service.requests().size() + internet.requests().size(); });
-        delete mainDesktopWindow();
-        pumpEvents(10ms);
-    }
-
-    template <typename T>
-    static T *shown() {
-        return shownIn<T>(mainDesktopWindow());
-    }
-
-    // The program started as main() starts it, and the login typed into its
-    // login screen, Enter after each field.
-    ::testing::AssertionResult startAndLogIn(const QString &login) {
-        quint16 port = 0;
-        {
-            QTcpServer probe;
-            probe.listen(address, 0);
-            port = probe.serverPort();
-        }
-        guard = std::make_unique<SingleInstanceGuard>(address, port);
-        if (runTask(bootstrapPoint(guard.get()), 30000ms) != BootstrapOutcome::started || !mainDesktopWindow()) {
-            return ::testing::AssertionFailure() << "the program did not start";
-        }
-        QWidget *window = mainDesktopWindow();
-        const bool ready = waitUntil(
-            [&] {
-                auto *user = window->findChild<QLineEdit *>(u"loginUserField"_s);
-                return user && user->isVisible() && user->hasFocus() &&
-                       service.count(u"GET"_s, u"/api/ping"_s) > 0;
-            },
-            30000ms);
-        if (!ready) {
-            return ::testing::AssertionFailure() << "the login screen never took the keys";
-        }
-        // Keys typed while the login screen still loads would be lost.
-        waitUntilQuiet([this] { return service.requests().size() + internet.requests().size(); });
-        // At a person's pace: the screen takes a burst of keys for a reader's.
-        window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window)) {
-            return ::testing::AssertionFailure() << "the window never took the keyboard";
-        }
-        TimedKeys keys;
-        keys.type(login, 120ms);
-        keys.press(Qt::Key_Return, 120ms);
-        keys.type(u"segredo"_s, 120ms);
-        keys.press(Qt::Key_Return, 120ms);
-        if (!waitUntil([] { return shown<DesktopDrawerMenuButton>() != nullptr; }, 20000ms)) {
-            return ::testing::AssertionFailure() << "the window never left the login";
-        }
-        return ::testing::AssertionSuccess();
     }
 
     // Menu, then the entry of that title, clicked where it comes to rest.
     static ::testing::AssertionResult chooseInMenu(const QString &title) {
         return chooseInDrawer(mainDesktopWindow(), title);
     }
-
-    QHostAddress address = ownLoopbackAddress();
-    std::unique_ptr<SingleInstanceGuard> guard;
 };
 
 }  // namespace
