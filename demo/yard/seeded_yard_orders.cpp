@@ -227,58 +227,58 @@ FakeReply SeededYardOrders::answerOf(const YardOrder &order, const QString &kind
                            status);
 }
 
-FakeReply SeededYardOrders::takePurchase(const RecordedRequest &request) {
-    const QString key = yard_orders::idempotencyKeyOf(request);
+FakeReply SeededYardOrders::answerOnce(const QString &key, const std::function<FakeReply()> &take) {
     if (!key.isEmpty() && m_byKey.contains(key)) {
         return m_byKey.value(key);
     }
-    const QJsonObject body = request.json().toObject();
-    const QJsonArray lines = body.value("items").toArray();
-    if (body.value("client_id").toInteger() < 1) {
-        return yard_orders::refusal(422, QStringLiteral("Fornecedor invalido."));
-    }
-    if (lines.isEmpty()) {
-        return yard_orders::refusal(422, QStringLiteral("Compra sem itens."));
-    }
-    YardOrder &order = store(QStringLiteral("compra"), body.value("supplier").toString(), body.value("client_id"), lines,
-                             body.value("timestamp").toString());
-    order.authCode = body.value("authCode").toString().trimmed();
-    if (order.authCode.isEmpty()) {
-        order.authCode = QStringLiteral("C%1").arg(order.number);
-    }
-    for (const char *payeeKey : {"pagamento_id", "responsavel_trouxe_pagamento_id"}) {
-        if (body.contains(QLatin1String(payeeKey))) {
-            order.payee.insert(QLatin1String(payeeKey), body.value(QLatin1String(payeeKey)));
-        }
-    }
-    const FakeReply reply = answerOf(order, QStringLiteral("purchase"), 201);
-    if (!key.isEmpty()) {
+    const FakeReply reply = take();
+    // A refusal is not kept: the same key with a mended body is taken.
+    if (!key.isEmpty() && reply.status >= 200 && reply.status < 300) {
         m_byKey.insert(key, reply);
     }
     return reply;
 }
 
+FakeReply SeededYardOrders::takePurchase(const RecordedRequest &request) {
+    return answerOnce(yard_orders::idempotencyKeyOf(request), [&] {
+        const QJsonObject body = request.json().toObject();
+        const QJsonArray lines = body.value("items").toArray();
+        if (body.value("client_id").toInteger() < 1) {
+            return yard_orders::refusal(422, QStringLiteral("Fornecedor invalido."));
+        }
+        if (lines.isEmpty()) {
+            return yard_orders::refusal(422, QStringLiteral("Compra sem itens."));
+        }
+        YardOrder &order = store(QStringLiteral("compra"), body.value("supplier").toString(), body.value("client_id"),
+                                 lines, body.value("timestamp").toString());
+        order.authCode = body.value("authCode").toString().trimmed();
+        if (order.authCode.isEmpty()) {
+            order.authCode = QStringLiteral("C%1").arg(order.number);
+        }
+        for (const char *payeeKey : {"pagamento_id", "responsavel_trouxe_pagamento_id"}) {
+            if (body.contains(QLatin1String(payeeKey))) {
+                order.payee.insert(QLatin1String(payeeKey), body.value(QLatin1String(payeeKey)));
+            }
+        }
+        return answerOf(order, QStringLiteral("purchase"), 201);
+    });
+}
+
 FakeReply SeededYardOrders::takeSale(const RecordedRequest &request) {
-    const QString key = yard_orders::idempotencyKeyOf(request);
-    if (!key.isEmpty() && m_byKey.contains(key)) {
-        return m_byKey.value(key);
-    }
-    const QJsonObject body = request.json().toObject();
-    const QJsonArray lines = body.value("items").toArray();
-    if (body.value("client_id").toInteger() < 1) {
-        return yard_orders::refusal(422, QStringLiteral("Cliente invalido."));
-    }
-    if (lines.isEmpty()) {
-        return yard_orders::refusal(422, QStringLiteral("Venda sem itens."));
-    }
-    YardOrder &order = store(QStringLiteral("venda"), body.value("client").toString(), body.value("client_id"), lines,
-                             body.value("timestamp").toString());
-    order.authCode = QStringLiteral("V%1").arg(order.number);
-    const FakeReply reply = answerOf(order, QStringLiteral("sale"), 201);
-    if (!key.isEmpty()) {
-        m_byKey.insert(key, reply);
-    }
-    return reply;
+    return answerOnce(yard_orders::idempotencyKeyOf(request), [&] {
+        const QJsonObject body = request.json().toObject();
+        const QJsonArray lines = body.value("items").toArray();
+        if (body.value("client_id").toInteger() < 1) {
+            return yard_orders::refusal(422, QStringLiteral("Cliente invalido."));
+        }
+        if (lines.isEmpty()) {
+            return yard_orders::refusal(422, QStringLiteral("Venda sem itens."));
+        }
+        YardOrder &order = store(QStringLiteral("venda"), body.value("client").toString(), body.value("client_id"),
+                                 lines, body.value("timestamp").toString());
+        order.authCode = QStringLiteral("V%1").arg(order.number);
+        return answerOf(order, QStringLiteral("sale"), 201);
+    });
 }
 
 FakeReply SeededYardOrders::takePartnerOperation(const RecordedRequest &request) {
@@ -287,34 +287,29 @@ FakeReply SeededYardOrders::takePartnerOperation(const RecordedRequest &request)
     // retries of one operation.
     const QString requestId = body.value("requestId").toString().trimmed();
     const QString key = requestId.isEmpty() ? yard_orders::idempotencyKeyOf(request) : request.path + u' ' + requestId;
-    if (!key.isEmpty() && m_byKey.contains(key)) {
-        return m_byKey.value(key);
-    }
-    const QJsonArray lines = body.value("items").toArray();
-    const QString partner = body.value("partner").toString().trimmed();
-    if (partner.isEmpty()) {
-        return yard_orders::refusal(422, QStringLiteral("Sócio não informado."));
-    }
-    if (lines.isEmpty()) {
-        return yard_orders::refusal(422, QStringLiteral("Operação sem itens."));
-    }
-    // An operation written again keeps its number.
-    YardOrder *rewritten = byNumber(body.value("orderNumber").toVariant().toString());
-    if (rewritten && rewritten->type == QLatin1String("parceiro") && rewritten->ownItems) {
-        rewritten->counterparty = partner;
-        fillLines(*rewritten, lines);
-    }
-    YardOrder &order = rewritten && rewritten->ownItems
-                           ? *rewritten
-                           : store(QStringLiteral("parceiro"), partner, QJsonValue(), lines, body.value("timestamp").toString());
-    if (order.authCode.isEmpty()) {
-        order.authCode = QStringLiteral("S%1").arg(order.number);
-    }
-    const FakeReply reply = answerOf(order, QStringLiteral("partner"), 201);
-    if (!key.isEmpty()) {
-        m_byKey.insert(key, reply);
-    }
-    return reply;
+    return answerOnce(key, [&] {
+        const QJsonArray lines = body.value("items").toArray();
+        const QString partner = body.value("partner").toString().trimmed();
+        if (partner.isEmpty()) {
+            return yard_orders::refusal(422, QStringLiteral("Sócio não informado."));
+        }
+        if (lines.isEmpty()) {
+            return yard_orders::refusal(422, QStringLiteral("Operação sem itens."));
+        }
+        // An operation written again keeps its number.
+        YardOrder *rewritten = byNumber(body.value("orderNumber").toVariant().toString());
+        if (rewritten && rewritten->type == QLatin1String("parceiro") && rewritten->ownItems) {
+            rewritten->counterparty = partner;
+            fillLines(*rewritten, lines);
+        }
+        YardOrder &order = rewritten && rewritten->ownItems ? *rewritten
+                                                            : store(QStringLiteral("parceiro"), partner, QJsonValue(),
+                                                                    lines, body.value("timestamp").toString());
+        if (order.authCode.isEmpty()) {
+            order.authCode = QStringLiteral("S%1").arg(order.number);
+        }
+        return answerOf(order, QStringLiteral("partner"), 201);
+    });
 }
 
 FakeReply SeededYardOrders::takePaymentData(const RecordedRequest &request) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -86,6 +87,9 @@ private:
     // The order's items and total from these lines, in place of what it had.
     void fillLines(YardOrder &order, const QJsonArray &lines);
     FakeReply answerOf(const YardOrder &order, const QString &kind, int status) const;
+    // The first answer to that key again when it was given one; otherwise what
+    // take answers, kept for the key when it took the write.
+    FakeReply answerOnce(const QString &key, const std::function<FakeReply()> &take);
 
     QList<YardOrder> m_orders;
     QHash<QString, FakeReply> m_byKey;  // "<path> <Idempotency-Key>" to the first answer
