@@ -27,7 +27,6 @@
 #include "presentation/widgets/app_qr_scanner_page.h"
 #include "presentation/widgets/selection/wheel_selector.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -60,17 +59,6 @@ protected:
             route->closeWith(std::nullopt);
         }
         ProgramByKeysFixture::TearDown();
-    }
-
-    // The visible widget of the type in any window of the program (a page over the window).
-    template <typename T>
-    static T *shownAnywhere() {
-        for (QWidget *w : QApplication::allWidgets()) {
-            if (auto *t = qobject_cast<T *>(w); t && t->isVisible()) {
-                return t;
-            }
-        }
-        return nullptr;
     }
 
     // The button of that text a person sees under the root (a narrow window

@@ -1,8 +1,9 @@
 #pragma once
 
 // Steps of a person in the shell's drawer: the menu button, then an entry,
-// clicked where it comes to rest.
+// clicked where it comes to rest; and the visible widgets they look for.
 
+#include <QApplication>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +21,19 @@ T *shownIn(QWidget *root, const QString &objectName = {}) {
     for (T *widget : root->findChildren<T *>(objectName)) {
         if (widget->isVisible()) {
             return widget;
+        }
+    }
+    return nullptr;
+}
+
+// The visible widget of the type anywhere in the program, in any of its
+// windows (of that object name, when one is given), if any.
+template <typename T>
+T *shownAnywhere(const QString &objectName = {}) {
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (auto *t = qobject_cast<T *>(w);
+            t && t->isVisible() && (objectName.isEmpty() || t->objectName() == objectName)) {
+            return t;
         }
     }
     return nullptr;

@@ -16,7 +16,6 @@
 #include "core/state/app_scope.h"
 #include "presentation/routing/app_router.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QList>
@@ -113,19 +112,6 @@ QuarvDialogRoute *topRoute();
 // Keys at a person's pace (120 ms apart, stamped by the window system as
 // they go): the program tells a reader's burst from typing by those stamps.
 void typeAtPersonsPace(QWidget *window, const QString &text);
-
-// The visible widget of the type anywhere in the program (of that object
-// name, when one is given), if any.
-template <typename T>
-T *shownAnywhere(const QString &objectName = {}) {
-    for (QWidget *w : QApplication::allWidgets()) {
-        if (auto *t = qobject_cast<T *>(w);
-            t && t->isVisible() && (objectName.isEmpty() || t->objectName() == objectName)) {
-            return t;
-        }
-    }
-    return nullptr;
-}
 
 // A line typed into the purchase as the operator types it: the material
 // picked, the quantity typed over what the field held, "Adicionar"; returns
