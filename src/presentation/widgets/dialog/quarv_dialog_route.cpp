@@ -20,6 +20,15 @@
 #include <utility>
 
 namespace qv {
+
+QWidget *outermostWindow(QWidget *widget) {
+    QWidget *w = widget ? widget->window() : nullptr;
+    while (w && w->parentWidget()) {
+        w = w->parentWidget()->window();
+    }
+    return w;
+}
+
 QWidget *dialogHost(QWidget *context, bool useRoot) {
     QWidget *w = context ? context->window() : nullptr;
     if (!w) {
@@ -34,15 +43,7 @@ QWidget *dialogHost(QWidget *context, bool useRoot) {
             }
         }
     }
-    if (!w) {
-        return nullptr;
-    }
-    if (useRoot) {
-        while (QWidget *parent = w->parentWidget()) {
-            w = parent->window();
-        }
-    }
-    return w;
+    return useRoot ? outermostWindow(w) : w;
 }
 
 QuarvDialogRoute::QuarvDialogRoute(QWidget *host, QWidget *content, QuarvRouteOptions options)
@@ -97,20 +98,6 @@ QuarvDialogRoute::~QuarvDialogRoute() {
     delete m_barrierOverlay;
     delete m_barrierPresses;
 }
-
-namespace {
-
-// The outermost window above a widget's own (a dialog's is the window it
-// was opened over).
-QWidget *outermostWindow(QWidget *widget) {
-    QWidget *w = widget ? widget->window() : nullptr;
-    while (w && w->parentWidget()) {
-        w = w->parentWidget()->window();
-    }
-    return w;
-}
-
-}  // namespace
 
 void QuarvDialogRoute::dimWindowsBeneath() {
     undimWindowsBeneath();

@@ -15,6 +15,10 @@
 
 namespace qv {
 
+// The outermost window above a widget's own (a dialog's is the window it
+// was opened over); none without a widget.
+QWidget *outermostWindow(QWidget *widget);
+
 // The window a dialog opens over: with useRoot the outermost window above the
 // context, else the context's own window. Without a context, the active window
 // or the first visible top-level one.

@@ -4,6 +4,7 @@
 #include "core/state/app_scope.h"
 #include "core_ui/theme/app_colors.h"
 #include "presentation/widgets/dialog/quarv_dialog.h"
+#include "presentation/widgets/dialog/quarv_dialog_route.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -37,16 +38,6 @@ int freeBottom(QWidget *host) {
         }
     }
     return bottom;
-}
-
-// The outermost window above a widget's own (a dialog's is the window it
-// was opened over).
-QWidget *outermostWindow(QWidget *widget) {
-    QWidget *w = widget ? widget->window() : nullptr;
-    while (w && w->parentWidget()) {
-        w = w->parentWidget()->window();
-    }
-    return w;
 }
 
 // The dialog in front of a window and of every other dialog open over the
