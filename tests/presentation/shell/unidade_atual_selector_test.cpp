@@ -99,7 +99,10 @@ protected:
         layout->addWidget(selector);
         layout->addStretch(1);
         window->show();
-        EXPECT_TRUE(waitUntil([&] { return service.count(u"GET"_s, u"/api/org/unidades"_s) > 0 && !selector->isLoading(); }));
+        // This selector's own read of the units, joined to its answer (at once
+        // when the session has read them already), then taken by the selector.
+        runTask(AppScope::root().get<OrganizacaoContextoController>().carregarUnidades());
+        EXPECT_TRUE(waitUntil([&] { return !selector->isLoading(); }));
         pumpEvents();
         return selector;
     }
@@ -462,9 +465,5 @@ TEST_F(UnidadeAtualSelectorTest, TheUnitsAreReadOncePerSessionAndOnceAfterASwitc
     service.on(u"GET"_s, u"/api/org/unidades"_s, FakeReply::json(QJsonObject{}, 500));
     build();
     build();
-    // The second selector's read may still be on its way when build() sees the
-    // first one's answer: wait for it to reach the service.
-    EXPECT_TRUE(waitUntil([&] { return unitReads() == 4; })) << unitReads();
-    pumpEvents();
     EXPECT_EQ(unitReads(), 4);
 }

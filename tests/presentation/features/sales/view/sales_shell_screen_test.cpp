@@ -201,11 +201,13 @@ protected:
         return page ? page->shellScreen() : nullptr;
     }
 
-    // Lets the window follow and the router's replaced pages go.
+    // Lets the window follow and the router's replaced pages go: the screen
+    // has settled (nothing new sent for a while, every answer taken), and
+    // what the pages left to delete is gone.
     void settle() {
-        pumpEvents(40ms);
+        waitUntilQuiet([this] { return service.requests().size(); });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        pumpEvents(10ms);
+        waitForPostedEvents();
     }
 
     std::unique_ptr<QStackedWidget> pages;

@@ -656,6 +656,9 @@ TEST_F(BalanceiroMarcacaoTabTest, WithoutACameraProfileTheNoticeStaysBesideTheFo
     section->show();
     ASSERT_TRUE(waitUntil([this] { return tab && section->state().hasOperacao(); }));
     ASSERT_TRUE(waitUntil([this] { return tab->avisoCameras()->isVisible(); }));
+    // Places are read once the screen has settled: the notice shown and the
+    // operation's buttons laid out, not while their layout is still pending.
+    waitUntilQuiet([this] { return service.requests().size(); });
     EXPECT_TRUE(findLabel(tab, BalanceiroMarcacaoTab::kAvisoSemPerfilDvr));
     const int materialY = tab->materialField()->mapTo(tab, QPoint(0, 0)).y();
     EXPECT_GT(tab->avisoCameras()->mapTo(tab, QPoint(0, 0)).y(), materialY) << "below the fields";
@@ -671,6 +674,7 @@ TEST_F(BalanceiroMarcacaoTabTest, WithoutACameraProfileTheNoticeStaysBesideTheFo
     ASSERT_TRUE(waitUntil([this] { return tab->avisoCameras()->isVisible(); }));
     ASSERT_FALSE(runTask(BalancaDvrPerfisPreferences::salvarPerfil(QString(), u"Patio"_s, 1, 2)));
     ASSERT_TRUE(waitUntil([this] { return !tab->avisoCameras()->isVisible(); }));
+    waitUntilQuiet([this] { return service.requests().size(); });
     EXPECT_EQ(tab->materialField()->mapTo(tab, QPoint(0, 0)).y(), materialY);
 }
 
