@@ -146,9 +146,13 @@ class RunScriptTest(unittest.TestCase):
         return folder
 
     def environment(self, cached_url=DEFAULT_URL, env_url=None, **extra):
+        # Nothing of the caller's run reaches the script: a QV_JOBS or a
+        # QV_BUILD_TYPE of the one running the suite (scripts/test_busy.sh sets
+        # QV_JOBS) would be repeated in the command it prints.
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QV_API_BASE_URL",
-                            "QV_SINGLE_INSTANCE_PORT", "QV_DEMO_KEEP") and not k.startswith("XDG_")}
+                            "QV_SINGLE_INSTANCE_PORT", "QV_DEMO_KEEP", "QV_JOBS", "QV_BUILD_TYPE",
+                            "QV_BUILD_DIR") and not k.startswith("XDG_")}
         env.update(HOME=self.home, TMPDIR=self.tmp, QT_QPA_PLATFORM="offscreen", QV_RUN_SKIP_BUILD="1",
                    QV_RUN_PROGRAM=self.program, QV_BUILD_DIR=self.build_dir(cached_url),
                    FAKE_RECORD=self.record, FAKE_FETCH="1")
