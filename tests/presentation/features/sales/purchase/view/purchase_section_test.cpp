@@ -372,6 +372,10 @@ TEST_F(PurchaseSectionTest, FinalizingConfirmsDivergentPricesAndThenTheChecklist
     }
     PurchaseSection *section = makeSection();
     ASSERT_TRUE(section->finalizeChecklistEnabled());
+    // The section looks the supplier's payee up as it shows; its notice, late
+    // on a busy machine, is never read as the checks' outcome.
+    waitUntilQuiet([&] { return service.requests().size(); });
+    forgetLastFeedback();
 
     bool passed = true;
     bool done = false;
