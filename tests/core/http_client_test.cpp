@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace qv;
 using namespace qv::test;
 using namespace std::chrono_literals;
@@ -379,6 +381,48 @@ public:
     }
 };
 }  // namespace
+
+TEST_F(HttpClientTest, AnExchangeIsInFlightUntilItsAnswerOrItsFailureIsHandedBack) {
+    service.on(QStringLiteral("GET"), QStringLiteral("/held"), FakeReply::json(QJsonObject{}));
+    service.on(QStringLiteral("GET"), QStringLiteral("/broken"), FakeReply::json(QJsonObject{}, 500));
+    const int before = HttpClient::exchangesInFlight();
+    service.hold(QStringLiteral("/held"));
+    const auto take = [](HttpClient client, std::optional<int> &seen) -> QCoro::Task<> {
+        auto getting = client.get(QStringLiteral("/held"));
+        co_await std::move(getting);
+        seen = HttpClient::exchangesInFlight();
+    };
+    std::optional<int> seenByTheCaller;
+    auto taking = take(client(), seenByTheCaller);
+    ASSERT_TRUE(waitUntil([this] { return service.heldCount(QStringLiteral("/held")) == 1; }));
+    EXPECT_EQ(HttpClient::exchangesInFlight(), before + 1) << "sent, its answer held";
+    service.release(QStringLiteral("/held"));
+    ASSERT_TRUE(waitUntil([&] { return seenByTheCaller.has_value(); }));
+    EXPECT_EQ(*seenByTheCaller, before) << "ended before its caller goes on with the answer";
+
+    EXPECT_THROW(runTask(client().get(QStringLiteral("/broken"))), ApiFailure);
+    service.stop();
+    EXPECT_THROW(runTask(client().get(QStringLiteral("/held"))), ApiFailure);
+    EXPECT_EQ(HttpClient::exchangesInFlight(), before) << "a failure ends it as well";
+}
+
+// The tests' settled moment (waitUntilQuiet) waits for an answer that comes
+// later than its quiet turns last, as a loaded machine's answers do.
+TEST_F(HttpClientTest, ASettledScreenHasTakenEvenASlowAnswer) {
+    FakeReply slow = FakeReply::json(QJsonObject{});
+    slow.delayMs = 600;
+    service.on(QStringLiteral("GET"), QStringLiteral("/slow"), slow);
+    const auto take = [](HttpClient client, bool &taken) -> QCoro::Task<> {
+        auto getting = client.get(QStringLiteral("/slow"));
+        co_await std::move(getting);
+        taken = true;
+    };
+    bool taken = false;
+    auto taking = take(client(), taken);
+    ASSERT_TRUE(waitUntil([this] { return service.requests().size() == 1; }));
+    waitUntilQuiet([this] { return service.requests().size(); });
+    EXPECT_TRUE(taken);
+}
 
 TEST_F(HttpClientTest, RequestInFlightKeepsItsClientAliveAfterTheHandleIsGone) {
     service.on(QStringLiteral("GET"), QStringLiteral("/who"), FakeReply::json(QJsonObject{}));

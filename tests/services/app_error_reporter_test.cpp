@@ -77,6 +77,9 @@ TEST_F(AppErrorReporterTest, ACriticalMessageOfAnotherThreadIsReportedFromTheUiT
     EXPECT_TRUE(source->threads().isEmpty()) << "nothing of the report ran on the logging thread";
 
     ASSERT_TRUE(waitUntil([&] { return reports().size() == 1; }));
+    // Its delivery ends here, its answer taken: not in the next test, as a
+    // failure that queues the report there.
+    ASSERT_TRUE(waitUntil([] { return HttpClient::exchangesInFlight() == 0; }));
     EXPECT_EQ(source->threads(), QList<QThread *>({QCoreApplication::instance()->thread()}));
     const QJsonObject body = reports().first().json().toObject();
     EXPECT_EQ(body.value("origem").toString(), AppErrorReporter::kToolkitOrigin);

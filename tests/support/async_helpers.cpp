@@ -1,5 +1,7 @@
 #include "async_helpers.h"
 
+#include "core/http/http_client.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -33,10 +35,10 @@ void waitUntilQuiet(const std::function<qsizetype()> &sent, std::chrono::millise
     int quiet = 0;
     waitUntil(
         [&] {
-            const qsizetype now = sent();
-            quiet = now == seen ? quiet + 1 : 0;
-            seen = now;
             pumpEvents(std::chrono::milliseconds(25));
+            const qsizetype now = sent();
+            quiet = now == seen && HttpClient::exchangesInFlight() == 0 ? quiet + 1 : 0;
+            seen = now;
             return quiet >= 8;
         },
         timeout);

@@ -26,8 +26,10 @@ bool waitUntil(const std::function<bool()> &condition,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 
 // Waits until `sent` (how many requests the program has made so far) has
-// not grown for eight turns of 25 ms, every answer having had its turn of the
-// event loop; gives up after `timeout`. The moment a screen has settled.
+// not grown for eight turns of 25 ms in which no exchange was in flight
+// (HttpClient::exchangesInFlight(): every request answered and its answer
+// taken), so what those answers posted has been handled too; gives up after
+// `timeout`. The moment a screen has settled, however slowly the answers come.
 void waitUntilQuiet(const std::function<qsizetype()> &sent,
                     std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 

@@ -19,6 +19,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace qv {
@@ -98,6 +99,20 @@ bool &loopbackOnly() {
     static bool on = false;
     return on;
 }
+
+std::atomic<int> &exchangesInFlightCount() {
+    static std::atomic<int> count{0};
+    return count;
+}
+
+// One exchange counted for as long as fetch's frame lives: until its answer
+// or its failure is handed back, or the caller drops it.
+struct ExchangeInFlight {
+    ExchangeInFlight() { ++exchangesInFlightCount(); }
+    ~ExchangeInFlight() { --exchangesInFlightCount(); }
+    ExchangeInFlight(const ExchangeInFlight &) = delete;
+    ExchangeInFlight &operator=(const ExchangeInFlight &) = delete;
+};
 
 Logger httpLogger() { return Logger(QStringLiteral("HttpClient")); }
 
@@ -341,6 +356,8 @@ void HttpClient::setLoopbackOnly(bool on) { loopbackOnly() = on; }
 
 bool HttpClient::isLoopbackOnly() { return loopbackOnly(); }
 
+int HttpClient::exchangesInFlight() { return exchangesInFlightCount().load(); }
+
 bool HttpClient::isLoopbackHost(const QString &host) {
     QString h = ServicePinRules::normalizedHost(host);
     if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']'))) {
@@ -392,6 +409,7 @@ QCoro::Task<HttpResponse> HttpClient::del(QString path, HttpBody body) {
 }
 
 QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
+    const ExchangeInFlight counted;
     // Keeps the client alive while the request runs. After the first suspension
     // only `self` is used: the object fetch was called on may be gone by then.
     HttpClient self = *this;

@@ -112,6 +112,11 @@ public:
     static void setLoopbackOnly(bool on);
     // Whether that guard is on (for the few requests sent beside this client).
     static bool isLoopbackOnly();
+    // The exchanges of every client of the process that have begun and not
+    // yet ended (fetch called, its answer or failure not yet handed back).
+    // Zero once every request sent has been answered and its answer taken:
+    // the tests' sign that a screen has settled.
+    static int exchangesInFlight();
     static bool isLoopbackHost(const QString &host);
 
 private:
