@@ -591,7 +591,10 @@ TEST_F(OfflineNewcomerTest, TheFirstOnlineLoginSendsTheOfflinePurchaseOnceAfterI
         [&] {
             login = qobject_cast<LoginScreenMobile *>(router.currentPage());
             user = login ? login->findChild<QLineEdit *>(QStringLiteral("loginUserField")) : nullptr;
-            return user && user->isVisible() && !login->isCheckingConnectivity();
+            // The screen's own check of the connection answered (it begins
+            // only after the screen shows, and hides the form while it runs).
+            return user && user->isVisible() && login->lastDiagnosis().has_value() &&
+                   !login->isCheckingConnectivity();
         },
         20000ms));
     retype(user, QStringLiteral("joana"));
