@@ -1,6 +1,7 @@
 #include "presentation/features/sales/balanceiro/controller/balanceiro_fotos_pendentes.h"
 
 #include "core/clock/clock.h"
+#include "core/http/http_client.h"
 #include "core/storage/app_paths.h"
 #include "support/async_helpers.h"
 #include "support/form_parts.h"
@@ -215,7 +216,9 @@ TEST_F(BalanceiroFotosEnvioTest, ThreeFailuresWait1800MsAndReportTheFotosNotSent
     const QDateTime began = clock.now();
     while (!result && began.msecsTo(clock.now()) < 5000) {
         pumpEvents(10ms);
-        if (clock.pendingCount() > 0) {
+        // The clock moves on only while the sending waits on it, every
+        // attempt's answer taken: never while an answer is still on its way.
+        if (clock.pendingCount() > 0 && HttpClient::exchangesInFlight() == 0) {
             clock.advance(100ms);
         }
     }
