@@ -1,4 +1,6 @@
 #include "seeded_yard.h"
+
+#include "seeded_day.h"
 #include "seeded_yard_orders_analytics.h"
 #include "seeded_yard_stock.h"
 #include "seeded_yard_time_clocks.h"
@@ -23,7 +25,7 @@ namespace qv::test {
 namespace {
 
 QString today(int hour) {
-    return QDateTime(QDate::currentDate(), QTime(hour, 15)).toString(Qt::ISODate);
+    return seededMomentToday(hour, 15).toString(Qt::ISODate);
 }
 
 // The trading history of the client Metais Paraná Ltda (id 12): purchases and

@@ -1,5 +1,6 @@
 #include "seeded_yard_admin.h"
 
+#include "seeded_day.h"
 #include "seeded_yard_sharing.h"
 
 #include "domain/permission_codes.h"
@@ -87,7 +88,9 @@ FakeReply refused(const QString &text, int status = 400) {
 }
 
 QString at(int daysAgo, int hour, int minute) {
-    return QDateTime(QDate::currentDate().addDays(-daysAgo), QTime(hour, minute)).toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    const QDateTime moment = daysAgo == 0 ? seededMomentToday(hour, minute)
+                                          : QDateTime(QDate::currentDate().addDays(-daysAgo), QTime(hour, minute));
+    return moment.toString(u"yyyy-MM-dd HH:mm:ss"_s);
 }
 
 QJsonObject auditRecord(int id, const QString &tabela, const QString &acao, const QString &registroId,

@@ -1,5 +1,7 @@
 #include "seeded_yard_orders.h"
 
+#include "seeded_day.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -19,7 +21,7 @@ FakeReply refusal(int status, const QString &message) {
 }
 
 QString todayAt(int hour, int minute) {
-    return QDateTime(QDate::currentDate(), QTime(hour, minute)).toString(Qt::ISODate);
+    return seededMomentToday(hour, minute).toString(Qt::ISODate);
 }
 
 YardOrder seeded(int number, const char *type, const char *who, qint64 totalCents, bool paid, int hour) {

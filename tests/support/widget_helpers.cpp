@@ -10,6 +10,7 @@
 #include <QStyleOptionButton>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QTest>
 #include <QTextDocument>
@@ -277,6 +278,24 @@ QString visibleText(QWidget *root) {
 bool coloursNear(const QColor &a, const QColor &b, int tolerance) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+bool waitUntilFadesEnded(int timeoutMs) {
+    const auto fading = [] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible()) {
+                continue;
+            }
+            for (const QPropertyAnimation *animation : top->findChildren<QPropertyAnimation *>()) {
+                if (animation->state() == QAbstractAnimation::Running && animation->loopCount() >= 0 &&
+                    animation->propertyName() == "opacity") {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    return waitUntil([&] { return !fading(); }, std::chrono::milliseconds(timeoutMs));
 }
 
 }  // namespace qv::test

@@ -67,4 +67,10 @@ QString shownText(const QLabel *label);
 // and alpha (anti-aliasing and blending round by a unit or two).
 bool coloursNear(const QColor &a, const QColor &b, int tolerance = 6);
 
+// Waits until no shown window has a finite animation of a widget's opacity
+// running (a view cross-fading in is drawn half-transparent until it ends);
+// false when one still runs after the timeout. Endless ones (a pulsing
+// indicator) are not waited for.
+bool waitUntilFadesEnded(int timeoutMs = 5000);
+
 }  // namespace qv::test

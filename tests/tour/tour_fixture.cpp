@@ -225,6 +225,8 @@ DesktopWindow *ProgramTour::startProgram() {
 
 void ProgramTour::settle() {
     waitUntilQuiet([this] { return service.requests().size(); });
+    // A view switched to cross-fades in: its stop is read once it is opaque.
+    EXPECT_TRUE(waitUntilFadesEnded()) << "a view still fading in";
 }
 
 QWidget *ProgramTour::programWindow() {
