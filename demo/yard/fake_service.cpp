@@ -1,6 +1,7 @@
 #include "fake_service.h"
 
 #include <QHttpServerRequest>
+#include <QJsonObject>
 #include <QHttpServerResponder>
 #include <QPointer>
 #include <QSslConfiguration>
@@ -80,6 +81,10 @@ FakeReply FakeReply::text(const QByteArray &text, int status, const QByteArray &
     r.body = text;
     r.contentType = contentType;
     return r;
+}
+
+FakeReply FakeReply::refusal(int status, const QString &message) {
+    return json(QJsonObject{{QStringLiteral("error"), message}, {QStringLiteral("message"), message}}, status);
 }
 
 FakeReply FakeReply::empty(int status) {

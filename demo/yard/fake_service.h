@@ -58,6 +58,8 @@ struct FakeReply {
     static FakeReply text(const QByteArray &text, int status = 200,
                           const QByteArray &contentType = "text/plain");
     static FakeReply empty(int status);
+    // A refusal as the service words it: {"error": message, "message": message}.
+    static FakeReply refusal(int status, const QString &message);
 };
 
 using FakeHandler = std::function<FakeReply(const RecordedRequest &)>;

@@ -20,14 +20,6 @@ namespace {
 
 const QString kPerfisPath = u"/perfis"_s;
 
-QJsonArray codesOf(const QStringList &codes) {
-    QJsonArray out;
-    for (const QString &code : codes) {
-        out.append(code);
-    }
-    return out;
-}
-
 QJsonObject profileRecord(int id, const QString &codigo, const QString &nome, const QString &descricao, bool sistema,
                           const QStringList &permissoes) {
     return QJsonObject{{u"id"_s, id},
@@ -35,7 +27,7 @@ QJsonObject profileRecord(int id, const QString &codigo, const QString &nome, co
                        {u"nome"_s, nome},
                        {u"descricao"_s, descricao},
                        {u"is_sistema"_s, sistema},
-                       {u"permissoes"_s, codesOf(permissoes)}};
+                       {u"permissoes"_s, QJsonArray::fromStringList(permissoes)}};
 }
 
 QList<QJsonObject> seededProfiles() {

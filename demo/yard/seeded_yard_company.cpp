@@ -8,16 +8,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The fields of the profile the service keeps; whatever else a request carries
-// (the aliases of phone and number) is not stored twice.
-const QStringList &profileKeys() {
-    static const QStringList keys{u"razao_social"_s,        u"nome_fantasia"_s,    u"cnpj"_s,
-                                  u"inscricao_estadual"_s,  u"inscricao_municipal"_s, u"regime_tributario"_s,
-                                  u"cnae_principal"_s,      u"telefone"_s,         u"celular"_s,
-                                  u"whatsapp"_s,            u"email"_s,            u"rua"_s,
-                                  u"numero"_s,              u"complemento"_s,      u"bairro"_s,
-                                  u"cidade"_s,              u"uf"_s,               u"cep"_s,
-                                  u"usuario_login"_s};
+// The fields of the profile the service keeps (the footer message has a
+// route of its own); whatever else a request carries (the aliases of phone
+// and number) is not stored twice.
+QStringList profileKeys() {
+    QStringList keys = SeededYardCompany::profile().keys();
+    keys.removeAll(u"cupom_mensagem_rodape"_s);
     return keys;
 }
 

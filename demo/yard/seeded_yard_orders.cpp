@@ -16,10 +16,6 @@ qint64 centavos(const QJsonValue &value) { return std::llround(value.toDouble() 
 
 double reais(qint64 cents) { return static_cast<double>(cents) / 100.0; }
 
-FakeReply refusal(int status, const QString &message) {
-    return FakeReply::json(QJsonObject{{"error", message}, {"message", message}}, status);
-}
-
 QString todayAt(int hour, int minute) {
     return seededMomentToday(hour, minute).toString(Qt::ISODate);
 }
@@ -246,10 +242,10 @@ FakeReply SeededYardOrders::takePurchase(const RecordedRequest &request) {
         const QJsonObject body = request.json().toObject();
         const QJsonArray lines = body.value("items").toArray();
         if (body.value("client_id").toInteger() < 1) {
-            return yard_orders::refusal(422, QStringLiteral("Fornecedor invalido."));
+            return FakeReply::refusal(422, QStringLiteral("Fornecedor invalido."));
         }
         if (lines.isEmpty()) {
-            return yard_orders::refusal(422, QStringLiteral("Compra sem itens."));
+            return FakeReply::refusal(422, QStringLiteral("Compra sem itens."));
         }
         YardOrder &order = store(QStringLiteral("compra"), body.value("supplier").toString(), body.value("client_id"),
                                  lines, body.value("timestamp").toString());
@@ -271,10 +267,10 @@ FakeReply SeededYardOrders::takeSale(const RecordedRequest &request) {
         const QJsonObject body = request.json().toObject();
         const QJsonArray lines = body.value("items").toArray();
         if (body.value("client_id").toInteger() < 1) {
-            return yard_orders::refusal(422, QStringLiteral("Cliente invalido."));
+            return FakeReply::refusal(422, QStringLiteral("Cliente invalido."));
         }
         if (lines.isEmpty()) {
-            return yard_orders::refusal(422, QStringLiteral("Venda sem itens."));
+            return FakeReply::refusal(422, QStringLiteral("Venda sem itens."));
         }
         YardOrder &order = store(QStringLiteral("venda"), body.value("client").toString(), body.value("client_id"),
                                  lines, body.value("timestamp").toString());
@@ -293,10 +289,10 @@ FakeReply SeededYardOrders::takePartnerOperation(const RecordedRequest &request)
         const QJsonArray lines = body.value("items").toArray();
         const QString partner = body.value("partner").toString().trimmed();
         if (partner.isEmpty()) {
-            return yard_orders::refusal(422, QStringLiteral("Sócio não informado."));
+            return FakeReply::refusal(422, QStringLiteral("Sócio não informado."));
         }
         if (lines.isEmpty()) {
-            return yard_orders::refusal(422, QStringLiteral("Operação sem itens."));
+            return FakeReply::refusal(422, QStringLiteral("Operação sem itens."));
         }
         // An operation written again keeps its number.
         YardOrder *rewritten = byNumber(body.value("orderNumber").toVariant().toString());

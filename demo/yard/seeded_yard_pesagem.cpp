@@ -56,10 +56,6 @@ QJsonObject answerOf(const Ticket &t) {
                        {"ultima_diferenca", t.ultimaDiferenca}};
 }
 
-FakeReply refusal(int status, const QString &message) {
-    return FakeReply::json(QJsonObject{{"error", message}, {"message", message}}, status);
-}
-
 void event(Ticket &t, const QString &tipo, const QString &descricao) {
     t.eventos.append(QJsonObject{{"tipo_evento", tipo}, {"descricao", descricao}, {"criado_em", agora()}});
 }
@@ -82,20 +78,20 @@ void takeHeader(Ticket &t, const QJsonObject &body) {
 
 FakeReply weigh(Weighing &w, Ticket &t, const QJsonObject &body) {
     if (t.encerrado()) {
-        return refusal(409, QStringLiteral("Ticket encerrado."));
+        return FakeReply::refusal(409, QStringLiteral("Ticket encerrado."));
     }
     if (t.status() == QLatin1String("CONFIRMAR_DESCARGA")) {
-        return refusal(409, QStringLiteral("Confirme a descarga antes de nova pesagem."));
+        return FakeReply::refusal(409, QStringLiteral("Confirme a descarga antes de nova pesagem."));
     }
     const double peso = kg(body.value("peso_atual").toDouble());
     if (!(peso > 0)) {
-        return refusal(422, QStringLiteral("Peso invalido."));
+        return FakeReply::refusal(422, QStringLiteral("Peso invalido."));
     }
     const bool entrada = t.pesagens.isEmpty();
     const double anterior =
         entrada ? 0.0 : t.pesagens.last().toObject().value("peso_atual").toDouble();
     if (!entrada && !(peso < anterior)) {
-        return refusal(409, QStringLiteral("O peso atual deve ser menor que o anterior."));
+        return FakeReply::refusal(409, QStringLiteral("O peso atual deve ser menor que o anterior."));
     }
     t.pesagens.append(QJsonObject{{"id", w.nextRowId++},
                                   {"peso_atual", peso},
@@ -112,7 +108,7 @@ FakeReply weigh(Weighing &w, Ticket &t, const QJsonObject &body) {
 
 FakeReply unload(Weighing &w, Ticket &t, const QJsonObject &body) {
     if (t.status() != QLatin1String("CONFIRMAR_DESCARGA")) {
-        return refusal(409, QStringLiteral("Nenhuma descarga a confirmar."));
+        return FakeReply::refusal(409, QStringLiteral("Nenhuma descarga a confirmar."));
     }
     const double descarregado = t.ultimaDiferenca;
     const double desconto = kg(body.value("peso_desconto").toDouble());
@@ -146,7 +142,7 @@ FakeReply ticketWrite(Weighing &w, const RecordedRequest &r) {
     const qint64 id = r.path.section(u'/', 4, 4).toLongLong(&ok);
     Ticket *t = ok ? w.ticket(id) : nullptr;
     if (!t) {
-        return refusal(404, QStringLiteral("Ticket nao encontrado."));
+        return FakeReply::refusal(404, QStringLiteral("Ticket nao encontrado."));
     }
     const QString action = r.path.section(u'/', 5);
     const QJsonObject body = r.json().toObject();
@@ -155,13 +151,13 @@ FakeReply ticketWrite(Weighing &w, const RecordedRequest &r) {
     }
     if (r.method == QLatin1String("PUT") && action.isEmpty()) {
         if (t->encerrado()) {
-            return refusal(409, QStringLiteral("Ticket encerrado."));
+            return FakeReply::refusal(409, QStringLiteral("Ticket encerrado."));
         }
         takeHeader(*t, body);
         return FakeReply::json(answerOf(*t));
     }
     if (r.method != QLatin1String("POST")) {
-        return refusal(404, QStringLiteral("not_found"));
+        return FakeReply::refusal(404, QStringLiteral("not_found"));
     }
     if (action == QLatin1String("pesagem")) {
         // A weighing sent again under its key is answered as it was, stored once.
@@ -180,11 +176,11 @@ FakeReply ticketWrite(Weighing &w, const RecordedRequest &r) {
     }
     if (action == QLatin1String("finalizar") || action == QLatin1String("cancelar")) {
         if (t->encerrado()) {
-            return refusal(409, QStringLiteral("Ticket encerrado."));
+            return FakeReply::refusal(409, QStringLiteral("Ticket encerrado."));
         }
         const bool finalizar = action == QLatin1String("finalizar");
         if (finalizar && t->status() == QLatin1String("CONFIRMAR_DESCARGA")) {
-            return refusal(409, QStringLiteral("Confirme a descarga pendente antes de finalizar."));
+            return FakeReply::refusal(409, QStringLiteral("Confirme a descarga pendente antes de finalizar."));
         }
         setStatus(*t, finalizar ? QStringLiteral("FINALIZADO") : QStringLiteral("CANCELADO"));
         if (!finalizar && body.contains("motivo")) {
@@ -203,7 +199,7 @@ FakeReply ticketWrite(Weighing &w, const RecordedRequest &r) {
                                      {"criado_em", agora()}});
         return FakeReply::json(answerOf(*t), 201);
     }
-    return refusal(404, QStringLiteral("not_found"));
+    return FakeReply::refusal(404, QStringLiteral("not_found"));
 }
 
 void seed(FakeService &service) {
@@ -227,12 +223,12 @@ void seed(FakeService &service) {
                 return FakeReply::json(answerOf(w->tickets.at(i)));
             }
         }
-        return refusal(404, QStringLiteral("Nenhum ticket aberto."));
+        return FakeReply::refusal(404, QStringLiteral("Nenhum ticket aberto."));
     });
     service.on("POST", QStringLiteral("/api/pesagem/tickets"), [w](const RecordedRequest &r) {
         const QJsonObject body = r.json().toObject();
         if (body.value("placa_veiculo").toString().trimmed().isEmpty()) {
-            return refusal(422, QStringLiteral("Informe a placa do veiculo."));
+            return FakeReply::refusal(422, QStringLiteral("Informe a placa do veiculo."));
         }
         Ticket t;
         const qint64 id = w->nextTicketId++;

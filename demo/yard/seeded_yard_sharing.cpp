@@ -78,10 +78,6 @@ QJsonArray consultedRows(const QString &category, const QString &level) {
     return QJsonArray{};
 }
 
-FakeReply refusal(const QString &text, int status) {
-    return FakeReply::json(QJsonObject{{u"error"_s, text}, {u"message"_s, text}}, status);
-}
-
 struct Sharing {
     QList<QJsonObject> units{
         unitRow(SeededYardStaff::kHeadOfficeTenant, u"Matriz"_s, u"MATRIZ"_s),
@@ -139,17 +135,17 @@ struct Sharing {
         const QString category = body.value(u"categoria"_s).toString().trimmed().toUpper();
         const QString level = body.value(u"nivel"_s).toString().trimmed().toUpper();
         if (origin == destination) {
-            return refusal(u"Origem e destino devem ser unidades diferentes."_s, 400);
+            return FakeReply::refusal(400, u"Origem e destino devem ser unidades diferentes."_s);
         }
         if (!knowsUnit(origin) || !knowsUnit(destination)) {
-            return refusal(u"Unidade não encontrada na organização."_s, 404);
+            return FakeReply::refusal(404, u"Unidade não encontrada na organização."_s);
         }
         bool knownCategory = false;
         for (const Category &c : categories()) {
             knownCategory = knownCategory || category == QLatin1String(c.code);
         }
         if (!knownCategory || !takesLevel(category, level)) {
-            return refusal(u"Nível de compartilhamento inválido para esta categoria."_s, 400);
+            return FakeReply::refusal(400, u"Nível de compartilhamento inválido para esta categoria."_s);
         }
         const QJsonObject saved = sharingRow(origin, destination, category, level);
         if (QJsonObject *row = rowFor(origin, destination, category)) {
@@ -164,10 +160,10 @@ struct Sharing {
         const QJsonObject body = request.json().toObject();
         const qint64 tenant = body.value(u"tenant_id"_s).toInteger();
         if (tenant <= 0) {
-            return refusal(u"Informe o tenant_id da unidade."_s, 400);
+            return FakeReply::refusal(400, u"Informe o tenant_id da unidade."_s);
         }
         if (knowsUnit(tenant)) {
-            return refusal(u"Esta unidade já pertence à organização."_s, 409);
+            return FakeReply::refusal(409, u"Esta unidade já pertence à organização."_s);
         }
         QString name = body.value(u"nome_unidade"_s).toString().trimmed();
         if (name.isEmpty()) {
@@ -190,7 +186,7 @@ struct Sharing {
         const QJsonObject *row =
             category.isEmpty() ? nullptr : rowFor(origin, SeededYardStaff::tenantOf(request), category);
         if (!row || !row->value(u"ativo"_s).toBool()) {
-            return refusal(u"Esta unidade não compartilha estes dados com a sua."_s, 403);
+            return FakeReply::refusal(403, u"Esta unidade não compartilha estes dados com a sua."_s);
         }
         const QString level = row->value(u"nivel"_s).toString();
         return FakeReply::json(QJsonObject{{u"nivel"_s, level}, {u"itens"_s, consultedRows(category, level)}});

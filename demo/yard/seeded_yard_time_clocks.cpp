@@ -62,10 +62,6 @@ QList<QJsonObject> seededDevices(const QString &host) {
                          3001, false, QStringLiteral("Desligado para manutenção"))};
 }
 
-FakeReply refusal(int status, const QString &message) {
-    return FakeReply::json(QJsonObject{{"error", message}, {"message", message}}, status);
-}
-
 FakeReply deviceList(const TimeClocks &clocks) {
     QJsonArray items;
     for (const QJsonObject &device : clocks.devices) {
@@ -79,11 +75,11 @@ FakeReply deviceList(const TimeClocks &clocks) {
 FakeReply saveDevice(TimeClocks &clocks, const RecordedRequest &request) {
     const QJsonValue body = request.json();
     if (!body.isObject()) {
-        return refusal(400, QStringLiteral("corpo invalido"));
+        return FakeReply::refusal(400, QStringLiteral("corpo invalido"));
     }
     QJsonObject device = body.toObject();
     if (textOf(device.value("nome")).isEmpty()) {
-        return refusal(422, QStringLiteral("nome obrigatorio"));
+        return FakeReply::refusal(422, QStringLiteral("nome obrigatorio"));
     }
     const QString id = textOf(device.value("id"));
     const QString localId = textOf(device.value("local_id"));
@@ -105,7 +101,7 @@ FakeReply deleteDevice(TimeClocks &clocks, const RecordedRequest &request) {
     const QString id = request.path.section(u'/', 4, 4);
     const qsizetype before = clocks.devices.size();
     clocks.devices.removeIf([&id](const QJsonObject &device) { return textOf(device.value("id")) == id; });
-    return clocks.devices.size() < before ? FakeReply::empty(204) : refusal(404, QStringLiteral("not_found"));
+    return clocks.devices.size() < before ? FakeReply::empty(204) : FakeReply::refusal(404, QStringLiteral("not_found"));
 }
 
 // What makes two uploads the same punch: its device and clock number, or,
@@ -129,7 +125,7 @@ QString punchKey(const QJsonObject &punch) {
 FakeReply importPunches(TimeClocks &clocks, const RecordedRequest &request) {
     const QJsonValue registros = request.json().toObject().value("registros");
     if (!registros.isArray()) {
-        return refusal(400, QStringLiteral("registros obrigatorio"));
+        return FakeReply::refusal(400, QStringLiteral("registros obrigatorio"));
     }
     int inseridos = 0;
     int ignorados = 0;
@@ -199,7 +195,7 @@ void recordEvent(TimeClocks &clocks, const QJsonObject &punch, const QString &ev
 FakeReply changePunch(TimeClocks &clocks, const RecordedRequest &request) {
     QJsonObject *punch = punchOfPath(clocks, request);
     if (!punch) {
-        return refusal(404, QStringLiteral("not_found"));
+        return FakeReply::refusal(404, QStringLiteral("not_found"));
     }
     const QJsonObject body = request.json().toObject();
     if (request.path.endsWith(QStringLiteral("/confirmar"))) {
@@ -224,7 +220,7 @@ FakeReply changePunch(TimeClocks &clocks, const RecordedRequest &request) {
         punch->insert("status", status);
         recordEvent(clocks, *punch, QStringLiteral("ponto_registro_reativado"), textOf(body.value("motivo")));
     } else {
-        return refusal(422, QStringLiteral("status invalido"));
+        return FakeReply::refusal(422, QStringLiteral("status invalido"));
     }
     return FakeReply::json(QJsonObject{{"ok", true}, {"item", *punch}});
 }
@@ -232,7 +228,7 @@ FakeReply changePunch(TimeClocks &clocks, const RecordedRequest &request) {
 FakeReply punchHistory(TimeClocks &clocks, const RecordedRequest &request) {
     const QJsonObject *punch = punchOfPath(clocks, request);
     if (!punch) {
-        return refusal(404, QStringLiteral("not_found"));
+        return FakeReply::refusal(404, QStringLiteral("not_found"));
     }
     return FakeReply::json(
         QJsonObject{{"itens", clocks.history.value(punch->value("id").toInteger())}, {"tabelaDisponivel", true}});
@@ -241,7 +237,7 @@ FakeReply punchHistory(TimeClocks &clocks, const RecordedRequest &request) {
 FakeReply manualPunch(TimeClocks &clocks, const RecordedRequest &request) {
     const QJsonObject body = request.json().toObject();
     if (textOf(body.value("codigo_funcionario")).isEmpty() || textOf(body.value("data_hora")).isEmpty()) {
-        return refusal(422, QStringLiteral("colaborador e data obrigatorios"));
+        return FakeReply::refusal(422, QStringLiteral("colaborador e data obrigatorios"));
     }
     QJsonObject punch{{"id", clocks.nextPunchId++},
                       {"codigo_funcionario", body.value("codigo_funcionario")},
@@ -291,14 +287,14 @@ FakeReply invalidationSummary(const TimeClocks &clocks, const RecordedRequest &r
 
 FakeReply journeyRead(const TimeClocks &clocks) {
     if (clocks.journey.isEmpty()) {
-        return refusal(404, QStringLiteral("Registro nao encontrado."));
+        return FakeReply::refusal(404, QStringLiteral("Registro nao encontrado."));
     }
     return FakeReply::json(QJsonObject{{"ok", true}, {"item", clocks.journey}});
 }
 
 FakeReply journeySave(TimeClocks &clocks, const RecordedRequest &request) {
     if (!request.json().isObject()) {
-        return refusal(400, QStringLiteral("corpo invalido"));
+        return FakeReply::refusal(400, QStringLiteral("corpo invalido"));
     }
     clocks.journey = request.json().toObject();
     return FakeReply::json(QJsonObject{{"ok", true}, {"item", clocks.journey}});

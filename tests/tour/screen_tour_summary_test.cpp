@@ -79,8 +79,8 @@ TEST_F(SummaryTour, ThePurchaseSummaryReadsWholeAt800And600Pixels) {
     DesktopWindow *window = startProgram();
     ASSERT_TRUE(window);
     ASSERT_TRUE(logInByKeys(window));
-    PurchaseSection *purchase = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (purchase = shownAnywhere<PurchaseSection>()) != nullptr; }, 30000ms));
+    PurchaseSection *purchase = shownPurchaseSection();
+    ASSERT_TRUE(purchase);
     settle();
 
     const QString wire = QStringLiteral("Fio de cobre limpo");

@@ -419,8 +419,8 @@ TEST_F(SurfacesTour, ANewSuppliersNoticeStandsOverThePriceQuestionAndTheFinalize
     DesktopWindow *window = startProgram();
     ASSERT_TRUE(window);
     ASSERT_TRUE(logInByKeys(window));
-    PurchaseSection *purchase = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (purchase = shownAnywhere<PurchaseSection>()) != nullptr; }, 30000ms));
+    PurchaseSection *purchase = shownPurchaseSection();
+    ASSERT_TRUE(purchase);
     settle();
     ASSERT_NO_FATAL_FAILURE(
         addPurchaseLine(window, purchase, QStringLiteral("Fio de cobre limpo"), QStringLiteral("12")));

@@ -418,6 +418,12 @@ OrdersDetailsScreen *ProgramTour::openOrder(QWidget *window, const QString &numb
     return details;
 }
 
+PurchaseSection *shownPurchaseSection() {
+    PurchaseSection *purchase = nullptr;
+    waitUntil([&] { return (purchase = shownAnywhere<PurchaseSection>()) != nullptr; }, 30000ms);
+    return purchase;
+}
+
 void addPurchaseLine(QWidget *window, PurchaseSection *purchase, const QString &material, const QString &kg) {
     PurchaseLineForm *form = purchase->form();
     const qsizetype before = purchase->linesTable()->rows().size();

@@ -113,6 +113,9 @@ QuarvDialogRoute *topRoute();
 // they go): the program tells a reader's burst from typing by those stamps.
 void typeAtPersonsPace(QWidget *window, const QString &text);
 
+// The purchase screen once a login has shown it; none after 30 s.
+PurchaseSection *shownPurchaseSection();
+
 // A line typed into the purchase as the operator types it: the material
 // picked, the quantity typed over what the field held, "Adicionar"; returns
 // once the lines' table shows it.
