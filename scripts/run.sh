@@ -8,7 +8,9 @@
 # folder, removed when the program ends) and with a single-instance port of
 # its own, so a program already running is neither raised nor touched. The
 # service stops when the program ends, is killed, or this script is stopped
-# (Ctrl-C, SIGTERM). No service is configured when the environment names no
+# (Ctrl-C, SIGTERM); should the service end first, the script says so at once
+# with its exit status and leaves the program running, and ends with the
+# program's status. No service is configured when the environment names no
 # service on this computer (QV_API_BASE_URL, an http(s) address on a loopback
 # host, as the program takes it) and the build folder's QV_API_BASE_URL is
 # still the default. Otherwise it builds and starts the program alone.
@@ -174,8 +176,29 @@ fi
 HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
   QV_API_BASE_URL="$address" QV_SINGLE_INSTANCE_PORT="$instance_port" "${pdeath[@]}" "$BIN" "$@" &
 app_pid=$!
+
+# A status as words: "exit status 3", or "exit status 137, killed by SIGKILL".
+status_text() {
+  local name
+  if [ "$1" -gt 128 ] && name="$(kill -l "$(($1 - 128))" 2>/dev/null)"; then
+    echo "exit status $1, killed by SIG$name"
+  else
+    echo "exit status $1"
+  fi
+}
+
+# The program and the service alone are waited on (never the log's copier):
+# should the service end first, the terminal hears of it at once and the
+# program is left to run until its user closes it.
 status=0
-# (Its end by a signal is the status; bash's line about it is left out.)
-wait "$app_pid" 2>/dev/null || status=$?
+ended=""
+# (An end by a signal is the status; bash's line about it is left out.)
+wait -n -p ended "$app_pid" "$service_pid" 2>/dev/null || status=$?
+if [ "$ended" = "$service_pid" ]; then
+  service_pid=""
+  echo "run.sh: the demo service ended ($(status_text "$status")); the program now runs without it, until you close it" >&2
+  status=0
+  wait "$app_pid" 2>/dev/null || status=$?
+fi
 app_pid=""
 exit "$status"

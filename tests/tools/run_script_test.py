@@ -2,7 +2,8 @@
 """scripts/run.sh on the demo yard: the demo service on a port the system gives
 names its address on its first line and answers there; with no service
 configured, run.sh starts it, starts the program pointed at it in a home of
-its own with a single-instance port of its own, prints the logins, and leaves
+its own with a single-instance port of its own, prints the logins, says at
+once when the service ends first and leaves the program running, and leaves
 no process behind however the run ends; with a service configured it starts
 the program alone. The program here is a stand-in that writes down what it
 was given (run.sh's QV_RUN_PROGRAM), and nothing is built (QV_RUN_SKIP_BUILD).
@@ -33,7 +34,8 @@ ADDRESS = re.compile(r"^http://127\.0\.0\.1:(\d+)$")
 
 # The program run.sh starts: it writes down its arguments, its environment,
 # what the service at QV_API_BASE_URL answers and its fellow children of
-# run.sh, then exits, kills itself or waits to be stopped (FAKE_MODE).
+# run.sh, then exits, kills itself, waits to be stopped, or waits until the
+# file FAKE_RECORD.end appears and then exits (FAKE_MODE).
 FAKE_PROGRAM = r'''
 import json, os, signal, sys, time, urllib.request
 
@@ -71,6 +73,9 @@ if mode == "kill":
 if mode == "wait":
     while True:
         time.sleep(3600)
+if mode == "until":
+    while not os.path.exists(os.environ["FAKE_RECORD"] + ".end"):
+        time.sleep(0.05)
 sys.exit(int(os.environ.get("FAKE_STATUS", "0")))
 '''
 
@@ -227,6 +232,39 @@ class RunScriptTest(unittest.TestCase):
                 record = self.recorded()
                 self.assert_on_the_demo_yard(record, out)
                 self.assert_nothing_left(record, out, err)
+
+    def test_a_service_that_ends_first_is_said_at_once_and_the_program_runs_on_until_it_ends(self):
+        run = self.start(self.environment(FAKE_MODE="until", FAKE_STATUS="5"))
+        wait_until(lambda: os.path.exists(self.record), "the program's record")
+        record = self.recorded()
+        service = [f for f in record["fellows"] if f["comm"] == "qv_stand_in_service"]
+        self.assertEqual(len(service), 1, record["fellows"])
+        said = b""
+
+        def message():
+            nonlocal said
+            while select.select([run.stderr], [], [], 0)[0]:
+                chunk = os.read(run.stderr.fileno(), 4096)
+                if not chunk:
+                    break
+                said += chunk
+            return b"runs without it" in said
+
+        os.kill(service[0]["pid"], signal.SIGKILL)
+        wait_until(message, "run.sh to say the service ended")
+        line = [text for text in said.decode().splitlines() if "runs without it" in text][0]
+        self.assertIn("demo service ended", line)
+        self.assertIn("exit status %d" % (128 + signal.SIGKILL), line)
+        self.assertIn("SIGKILL", line)
+        # The program is the user's: it and run.sh go on until it ends itself.
+        self.assertTrue(still_running(record["pid"], record["start"]), line)
+        self.assertIsNone(run.poll(), line)
+        open(self.record + ".end", "w").close()
+        code, out, err = self.finish(run)
+        err = said.decode() + err
+        self.assertEqual(code, 5, out + err)
+        self.assertEqual(err.count("runs without it"), 1, err)
+        self.assert_nothing_left(record, out, err)
 
     def test_a_service_named_by_the_environment_or_the_build_folder_runs_the_program_alone(self):
         cases = [
