@@ -29,74 +29,94 @@ QString today(int hour) {
 }
 
 // The trading history of the client Metais Paraná Ltda (id 12): purchases and
-// sales of the last months, each with its items. Its order of today (5305) has
-// its items too.
-struct HistoryItem {
-    int materialId;
-    const char *material;
-    double quantity;
-    double price;
-};
-
+// sales of the last months, each with its lines (unit prices in centavos). Its
+// order of today, 5305, is the orders book's (seeded_yard_orders.h).
 struct HistoryOrder {
     int number;
     const char *type;
     int daysAgo;
-    QList<HistoryItem> items;
+    QList<SeededLine> items;
 };
 
 const QList<HistoryOrder> &clientHistory() {
     static const QList<HistoryOrder> orders{
-        {5305, "venda", 0, {{1, "Cobre misto", 150, 46.2}, {2, "Alumínio lata", 240, 7.44}, {3, "Ferro pesado", 2200, 1.02}}},
-        {5290, "compra", 3, {{1, "Cobre misto", 12.5, 36.0}, {4, "Bateria automotiva", 6, 20.0}}},
-        {5271, "venda", 9, {{3, "Ferro pesado", 4800, 1.0}, {2, "Alumínio lata", 310, 7.3}}},
-        {5244, "compra", 24, {{2, "Alumínio lata", 85, 6.0}}},
-        {5213, "venda", 41, {{1, "Cobre misto", 95, 45.5}}},
-        {5180, "compra", 67, {{3, "Ferro pesado", 1350, 0.8}, {1, "Cobre misto", 8, 37.0}}},
-        {5102, "venda", 130, {{4, "Bateria automotiva", 40, 26.0}, {3, "Ferro pesado", 3100, 0.98}}},
-        {4870, "venda", 410, {{1, "Cobre misto", 60, 42.0}}},
+        {5290, "compra", 3, {{1, "Cobre misto", 12.5, 3600}, {4, "Bateria automotiva", 6, 2000, "UN"}}},
+        {5271, "venda", 9, {{3, "Ferro pesado", 4800, 100}, {2, "Alumínio lata", 310, 730}}},
+        {5244, "compra", 24, {{2, "Alumínio lata", 85, 600}}},
+        {5213, "venda", 41, {{1, "Cobre misto", 95, 4550}}},
+        {5180, "compra", 67, {{3, "Ferro pesado", 1350, 80}, {1, "Cobre misto", 8, 3700}}},
+        {5102, "venda", 130, {{4, "Bateria automotiva", 40, 2600, "UN"}, {3, "Ferro pesado", 3100, 98}}},
+        {4870, "venda", 410, {{1, "Cobre misto", 60, 4200}}},
     };
     return orders;
 }
 
+const HistoryOrder *historyOrder(const QString &number) {
+    for (const HistoryOrder &order : clientHistory()) {
+        if (QString::number(order.number) == number) {
+            return &order;
+        }
+    }
+    return nullptr;
+}
+
 QJsonArray itemsOf(const HistoryOrder &order) {
     QJsonArray items;
-    for (const HistoryItem &item : order.items) {
-        items.append(QJsonObject{{"material_id", item.materialId},
-                                 {"material", QString::fromUtf8(item.material)},
-                                 {"quantity", item.quantity},
-                                 {"valor", item.price},
-                                 {"total", item.quantity * item.price}});
+    int position = 0;
+    for (const SeededLine &item : order.items) {
+        ++position;
+        items.append(seededLineItem(item, order.number * 10 + position, position));
     }
     return items;
 }
 
 double totalOf(const HistoryOrder &order) {
-    double total = 0;
-    for (const HistoryItem &item : order.items) {
-        total += item.quantity * item.price;
+    qint64 cents = 0;
+    for (const SeededLine &item : order.items) {
+        cents += seededLineCents(item);
     }
-    return total;
+    return static_cast<double>(cents) / 100.0;
+}
+
+// A history order as the order pages carry it.
+QJsonObject historyRow(const HistoryOrder &order) {
+    const QDate day = QDate::currentDate().addDays(-order.daysAgo);
+    return QJsonObject{{"orderNumber", QString::number(order.number)},
+                       {"clientName", QStringLiteral("Metais Paraná Ltda")},
+                       {"cliente_id", 12},
+                       {"type", QString::fromLatin1(order.type)},
+                       {"total", totalOf(order)},
+                       {"timestamp", QDateTime(day, QTime(14, 30)).toString(Qt::ISODate)},
+                       {"statusPagamento", QStringLiteral("pago")},
+                       {"pago", true}};
 }
 
 // The client's orders besides today's sale, as the order pages carry them.
 QJsonArray historyRows() {
     QJsonArray rows;
     for (const HistoryOrder &order : clientHistory()) {
-        if (order.daysAgo == 0) {
-            continue;
-        }
-        const QDate day = QDate::currentDate().addDays(-order.daysAgo);
-        rows.append(QJsonObject{{"orderNumber", QString::number(order.number)},
-                                {"clientName", QStringLiteral("Metais Paraná Ltda")},
-                                {"cliente_id", 12},
-                                {"type", QString::fromLatin1(order.type)},
-                                {"total", totalOf(order)},
-                                {"timestamp", QDateTime(day, QTime(14, 30)).toString(Qt::ISODate)},
-                                {"statusPagamento", QStringLiteral("pago")},
-                                {"pago", true}});
+        rows.append(historyRow(order));
     }
     return rows;
+}
+
+// GET /api/orders/{n} and /details of a history order: its header with its
+// lines, and its lines.
+FakeReply historyOrderReply(const RecordedRequest &r) {
+    const HistoryOrder *order = historyOrder(r.path.section(u'/', 3, 3));
+    const QString below = r.path.section(u'/', 4);
+    if (order && below.isEmpty()) {
+        QJsonObject header = historyRow(*order);
+        if (header.value("type").toString() == QLatin1String("compra")) {
+            header.insert("supplier", header.value("clientName"));
+        }
+        header.insert("items", itemsOf(*order));
+        return FakeReply::json(header);
+    }
+    if (below != QLatin1String("details")) {
+        return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
+    }
+    return FakeReply::json(order ? itemsOf(*order) : QJsonArray{});
 }
 
 QString daysAgoText(int days, int hour) {
@@ -266,14 +286,16 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
         return FakeReply::json(
             QJsonObject{{"data", rows}, {"meta", QJsonObject{{"has_more", false}}}, {"total", rows.size()}});
     });
-    // The items of the client history's orders, in a batch and one order at a time.
-    service.on("POST", QStringLiteral("/api/orders/items-batch"), [](const RecordedRequest &r) {
+    // The items of the orders, in a batch (the book's and the client history's)
+    // and one order at a time.
+    service.on("POST", QStringLiteral("/api/orders/items-batch"), [book](const RecordedRequest &r) {
         QJsonObject answer;
         for (const QJsonValue &asked : r.json().toObject().value("order_numbers").toArray()) {
-            for (const HistoryOrder &order : clientHistory()) {
-                if (QString::number(order.number) == asked.toString()) {
-                    answer.insert(asked.toString(), itemsOf(order));
-                }
+            const QString number = asked.toVariant().toString();
+            if (const YardOrder *order = book->byNumber(number)) {
+                answer.insert(number, order->items);
+            } else if (const HistoryOrder *order = historyOrder(number)) {
+                answer.insert(number, itemsOf(*order));
             }
         }
         return FakeReply::json(answer);
@@ -283,16 +305,7 @@ void SeededYard::seed(FakeService &service, const QString &timeClockHost) {
         if (std::optional<FakeReply> answer = book->read(r)) {
             return *answer;
         }
-        const QString number = r.path.section(u'/', 3, 3);
-        if (r.path.section(u'/', 4) != QLatin1String("details")) {
-            return FakeReply::json(QJsonObject{{"error", "not_found"}}, 404);
-        }
-        for (const HistoryOrder &order : clientHistory()) {
-            if (QString::number(order.number) == number) {
-                return FakeReply::json(itemsOf(order));
-            }
-        }
-        return FakeReply::json(QJsonArray{});
+        return historyOrderReply(r);
     });
     service.on("POST", QStringLiteral("/api/orders/finance-batch"), FakeReply::json(QJsonObject{}));
 

@@ -20,13 +20,20 @@ QString todayAt(int hour, int minute) {
     return seededMomentToday(hour, minute).toString(Qt::ISODate);
 }
 
-YardOrder seeded(int number, const char *type, const char *who, qint64 totalCents, bool paid, int hour) {
+// A seeded order of today; its lines' ids are its number and their place.
+YardOrder seeded(int number, const char *type, const char *who, qint64 totalCents, bool paid, int hour,
+                 const QList<SeededLine> &lines) {
     YardOrder order;
     order.number = number;
     order.type = QString::fromLatin1(type);
     order.counterparty = QString::fromUtf8(who);
     order.totalCents = totalCents;
     order.timestamp = todayAt(hour, 15);
+    int position = 0;
+    for (const SeededLine &line : lines) {
+        ++position;
+        order.items.append(seededLineItem(line, number * 10 + position, position));
+    }
     if (paid) {
         order.receivedCents = totalCents;
         order.paidAt = todayAt(hour, 40);
@@ -48,6 +55,26 @@ QString idempotencyKeyOf(const RecordedRequest &request) {
 
 }  // namespace yard_orders
 
+qint64 seededLineCents(const SeededLine &line) {
+    return std::llround(line.quantity * static_cast<double>(line.unitPriceCents));
+}
+
+QJsonObject seededLineItem(const SeededLine &line, qint64 id, int position) {
+    const double unitPrice = yard_orders::reais(line.unitPriceCents);
+    QJsonObject item{{"id", id},
+                     {"ordem_item", position},
+                     {"material_id", line.materialId},
+                     {"material", QString::fromUtf8(line.material)},
+                     {"quantity", line.quantity},
+                     {"unitPrice", unitPrice},
+                     {"valor", unitPrice},
+                     {"total", yard_orders::reais(seededLineCents(line))}};
+    if (line.unit) {
+        item.insert("unit", QString::fromLatin1(line.unit));
+    }
+    return item;
+}
+
 QString YardOrder::paymentStatus() const {
     if (paid()) {
         return QStringLiteral("pago");
@@ -57,10 +84,17 @@ QString YardOrder::paymentStatus() const {
 
 SeededYardOrders::SeededYardOrders() {
     using yard_orders::seeded;
-    m_orders = {seeded(5303, "compra", "José da Silva", 8750, true, 8),
-                seeded(5304, "parceiro", "Reciclagem Sol", 64075, false, 9),
-                seeded(5305, "venda", "Metais Paraná Ltda", 842000, true, 10),
-                seeded(5306, "compra", "Sucataria Boa Vista", 125040, false, 11)};
+    // Each total is its lines' sum (the audit log and the cash desk hold the same amounts).
+    m_orders = {seeded(5303, "compra", "José da Silva", 8750, true, 8, {{4, "Bateria automotiva", 5, 1750, "UN"}}),
+                // R$ 481,25 + R$ 159,50
+                seeded(5304, "parceiro", "Reciclagem Sol", 64075, false, 9,
+                       {{1, "Cobre misto", 12.5, 3850}, {2, "Alumínio lata", 25, 638}}),
+                // R$ 6.930,00 + R$ 837,00 + R$ 653,00
+                seeded(5305, "venda", "Metais Paraná Ltda", 842000, true, 10,
+                       {{1, "Cobre misto", 150, 4620}, {2, "Alumínio lata", 112.5, 744}, {3, "Ferro pesado", 653, 100}}),
+                // R$ 924,00 + R$ 326,40
+                seeded(5306, "compra", "Sucataria Boa Vista", 125040, false, 11,
+                       {{1, "Cobre misto", 24, 3850}, {2, "Alumínio lata", 51, 640}})};
 }
 
 YardOrder *SeededYardOrders::find(const QString &numberOrCode) {
@@ -167,7 +201,7 @@ YardOrder &SeededYardOrders::store(const QString &type, const QString &counterpa
     order.type = type;
     order.counterparty = counterparty;
     order.clientId = clientId;
-    order.ownItems = true;
+    order.taken = true;
     order.timestamp = timestamp.isEmpty() ? QDateTime::currentDateTime().toString(Qt::ISODate) : timestamp;
     fillLines(order, lines);
     m_orders.append(order);
@@ -296,11 +330,11 @@ FakeReply SeededYardOrders::takePartnerOperation(const RecordedRequest &request)
         }
         // An operation written again keeps its number.
         YardOrder *rewritten = byNumber(body.value("orderNumber").toVariant().toString());
-        if (rewritten && rewritten->type == QLatin1String("parceiro") && rewritten->ownItems) {
+        if (rewritten && rewritten->type == QLatin1String("parceiro") && rewritten->taken) {
             rewritten->counterparty = partner;
             fillLines(*rewritten, lines);
         }
-        YardOrder &order = rewritten && rewritten->ownItems ? *rewritten
+        YardOrder &order = rewritten && rewritten->taken ? *rewritten
                                                             : store(QStringLiteral("parceiro"), partner, QJsonValue(),
                                                                     lines, body.value("timestamp").toString());
         if (order.authCode.isEmpty()) {
@@ -340,12 +374,10 @@ std::optional<FakeReply> SeededYardOrders::read(const RecordedRequest &request) 
         } else if (order->type == QLatin1String("parceiro")) {
             header.insert("partner", order->counterparty);
         }
-        if (order->ownItems) {
-            header.insert("items", order->items);
-        }
+        header.insert("items", order->items);
         return FakeReply::json(header);
     }
-    if (below == QLatin1String("details") && order->ownItems) {
+    if (below == QLatin1String("details")) {
         return FakeReply::json(order->items);
     }
     if (below == QLatin1String("payment")) {

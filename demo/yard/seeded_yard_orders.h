@@ -25,8 +25,8 @@ struct YardOrder {
     qint64 totalCents = 0;
     QString timestamp;
     QString authCode;      // empty for the seeded orders
-    bool ownItems = false; // false: the seeded yard answers its details
-    QJsonArray items;
+    bool taken = false;    // true: written by the program; false: seeded
+    QJsonArray items;      // its lines, as its details answer them
     qint64 receivedCents = 0;
     qint64 discountCents = 0;
     QString paidAt;
@@ -43,8 +43,25 @@ struct YardOrder {
     int paymentId() const { return number - 5000; }
 };
 
+// One line of a seeded order: the material, its quantity (kilograms, or pieces
+// of a counted material, whose unit it names) and its unit price in centavos.
+struct SeededLine {
+    int materialId = 0;
+    const char *material = "";
+    double quantity = 0;
+    qint64 unitPriceCents = 0;
+    const char *unit = nullptr;  // "UN" for a counted material; none for kilograms
+};
+
+// The line as an order's details answer it: the unit price under "unitPrice"
+// (what the order details read) and "valor", the quantity, and the total, the
+// price times the quantity to the centavo.
+QJsonObject seededLineItem(const SeededLine &line, qint64 id, int position);
+qint64 seededLineCents(const SeededLine &line);
+
 // The orders of the seeded yard, one numbering for all: the four seeded ones
-// (5303 to 5306: purchases, a sale and a partner order, paid and unpaid) and
+// (5303 to 5306: purchases, a sale and a partner order, paid and unpaid, each
+// with its lines, which add up to its total) and
 // every purchase (POST /api/orders), sale (POST /api/sales) and partner
 // operation (POST /api/partner-transactions, paid at its purchase prices) it
 // takes, numbered from 5307 on. A purchase or a sale is stored once per
@@ -76,8 +93,8 @@ public:
     FakeReply takePartnerOperation(const RecordedRequest &request);
     // POST /api/orders/{n}/payment: the payee (by id or by its data) and the code.
     FakeReply takePaymentData(const RecordedRequest &request);
-    // GET /api/orders/{n}, /details and /payment of an order this book answers
-    // whole; none for the rest (the seeded orders' details, the history's).
+    // GET /api/orders/{n}, /details and /payment of an order of this book; none
+    // for the rest (the client history's).
     std::optional<FakeReply> read(const RecordedRequest &request);
 
 private:

@@ -1,7 +1,8 @@
 // The order details page against the fake service: the sale's financial status
 // and the way to the cash desk, the weight of service-written quantities, the
 // order QR, the receipt printed on a loopback printer, the share's photos and
-// the payee saved on the order.
+// the payee saved on the order; and every order of the demo yard, whose lines
+// read their prices and add up to the order's total.
 #include "escpos_loopback_printer.h"
 #include "feedback_recorder.h"
 #include "quarv_dialog_test_helpers.h"
@@ -9,12 +10,18 @@
 #include "recording_pdf_printer.h"
 #include "recording_raw_printer.h"
 #include "routed_window.h"
+#include "seeded_yard.h"
 #include "service_test_fixture.h"
 #include "test_environment.h"
 #include "widget_helpers.h"
 
 #include "core/state/app_scope.h"
+#include "core/utils/json_values.h"
+#include "core/utils/money_cents.h"
+#include "domain/entities/order_page.h"
+#include "infrastructure/sales/sales_local_data_source_orders_read.h"
 #include "presentation/features/auth/controller/auth_controller.h"
+#include "presentation/features/orders/state/order_details_values.h"
 #include "presentation/features/orders/view/order_details_screen.h"
 #include "services/printing/coupon_share.h"
 #include "services/printing/cupom_service.h"
@@ -29,6 +36,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
@@ -40,7 +48,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace qv;
 using namespace qv::test;
@@ -173,6 +183,86 @@ TEST_F(OrderDetailsScreenTest, AQuantityWrittenWithAPointIsReadAsDecimals) {
                QJsonObject{});
     OrdersDetailsScreen *screen = open(u"78"_s);
     EXPECT_TRUE(findLabel(screen, u"Itens: 1 | Peso total: 1,50 kg"_s));
+}
+
+namespace {
+
+// A value in whole units of 1/scale (grams of a kilogram, ten-thousandths of
+// a real); none when it is not a whole number of them.
+std::optional<qint64> wholeUnits(double value, double scale) {
+    const double scaled = value * scale;
+    const qint64 units = std::llround(scaled);
+    if (std::abs(scaled - static_cast<double>(units)) > 1e-6) {
+        return std::nullopt;
+    }
+    return units;
+}
+
+}  // namespace
+
+// Every order the demo yard lists, on the page of every kind and of each side,
+// as its details page reads it through the program's client: each line shows
+// its quantity and unit price, the price times the quantity is the line's
+// total to the centavo, and the lines add up to the order's total, which is
+// the one its header and the list give.
+TEST_F(OrderDetailsScreenTest, EveryOrderOfTheDemoYardShowsItsLinesPricesAndTheyAddUpToItsTotal) {
+    SeededYard::seed(service);
+    QStringList numbers;
+    QHash<QString, double> listedTotals;
+    for (const QString &side : {QString(), u"purchase"_s, u"sale"_s}) {
+        OrderPageQuery query;
+        query.status = side;
+        const OrderPage page =
+            runTask(SalesLocalDataSource().fetchRecentOrdersPage(100, std::nullopt, std::nullopt, query));
+        for (const OrderSummary &row : page.rows) {
+            if (!numbers.contains(row.orderNumber)) {
+                numbers.append(row.orderNumber);
+                listedTotals.insert(row.orderNumber, row.total);
+            }
+        }
+    }
+    for (const QString &seeded : {u"5303"_s, u"5304"_s, u"5305"_s, u"5306"_s}) {
+        ASSERT_TRUE(numbers.contains(seeded)) << numbers.join(u' ').toStdString();
+    }
+
+    for (const QString &number : numbers) {
+        SCOPED_TRACE("order " + number.toStdString());
+        OrdersDetailsScreen *screen = open(number);
+        const OrderDetailsState &st = screen->controller().state();
+        if (!st.header || !jsonIsPresent(st.header->value(u"total"_s)) || st.items.isEmpty()) {
+            ADD_FAILURE() << "a header with the order's total, and lines: "
+                          << (st.header ? "a header " : "no header, ")
+                          << (st.header && jsonIsPresent(st.header->value(u"total"_s)) ? "with a total, "
+                                                                                        : "without a total, ")
+                          << st.items.size() << " lines";
+            continue;
+        }
+        const QJsonObject &header = *st.header;
+        const qint64 orderCents = moneyCents(orderTotal(header, st.items)).value_or(-1);
+        EXPECT_EQ(orderCents, moneyCents(listedTotals.value(number)).value_or(-2)) << "the list's total";
+        qint64 linesCents = 0;
+        for (const QJsonObject &item : st.items) {
+            SCOPED_TRACE(jsonTextForm(item.value(u"material"_s)).toStdString());
+            const double quantity = orderItemShownQuantity(item);
+            const double price = orderItemShownUnitPrice(item);
+            const qint64 lineCents = moneyCents(orderItemRowTotal(item)).value_or(-1);
+            const std::optional<qint64> grams = wholeUnits(quantity, 1000);
+            const std::optional<qint64> priceUnits = wholeUnits(price, 10000);
+            EXPECT_TRUE(grams && *grams > 0) << "quantity " << quantity;
+            EXPECT_TRUE(priceUnits && *priceUnits > 0) << "unit price " << price;
+            EXPECT_EQ(grams.value_or(0) * priceUnits.value_or(0), lineCents * 100000)
+                << quantity << " x " << price << " against the line's total of " << lineCents << " centavos";
+            EXPECT_TRUE(findLabel(screen, formatQuantityLabel(orderItemUnit(item), quantity) + u"  X  "_s +
+                                              formatOrderMoney(price)));
+            linesCents += lineCents;
+        }
+        EXPECT_EQ(linesCents, orderCents) << "the lines' sum against the order's total";
+    }
+
+    // The sale of today as a person reads it.
+    OrdersDetailsScreen *sale = open(u"5305"_s);
+    EXPECT_TRUE(findLabel(sale, u"150 KG  X  R$ 46,20"_s));
+    EXPECT_TRUE(findLabel(sale, u"TOTAL: R$ 8.420,00"_s));
 }
 
 TEST_F(OrderDetailsScreenTest, TheOrderQrCarriesTheTransactionIdAndATapCopiesTheCode) {
