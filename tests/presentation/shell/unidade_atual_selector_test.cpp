@@ -105,7 +105,7 @@ protected:
         // without asking for one itself: the reads counted are the selectors'.
         const auto &controller = AppScope::root().get<OrganizacaoContextoController>();
         EXPECT_TRUE(waitUntil([&] { return !controller.lendoUnidades() && !selector->isLoading(); }))
-            << "the units' read never ended";
+            << "the units' read never ended, or the selector never took it";
         pumpEvents();
         return selector;
     }
@@ -468,5 +468,5 @@ TEST_F(UnidadeAtualSelectorTest, TheUnitsAreReadOncePerSessionAndOnceAfterASwitc
     service.on(u"GET"_s, u"/api/org/unidades"_s, FakeReply::json(QJsonObject{}, 500));
     build();
     build();
-    EXPECT_EQ(unitReads(), 4);
+    EXPECT_EQ(unitReads(), 4) << "each selector after a failed read asks for the units again";
 }
