@@ -168,6 +168,29 @@ TEST_F(GateTest, TwoRequestsTogetherShareOneDialogAndOneRefusalFailsBoth) {
     EXPECT_TRUE(service.requests().isEmpty());
 }
 
+// While the question is open the requests wait on the user, not on the
+// network: they are not in flight, and a screen settles with the dialog open.
+// Once confirmed they are in flight again until their answers are taken.
+TEST_F(GateTest, RequestsWaitingOnTheQuestionAreNotInFlight) {
+    const int before = HttpClient::exchangesInFlight();
+    prompt->holdOpen = true;
+    auto first = client.del(QStringLiteral("/api/clients/1"));
+    auto second = client.put(QStringLiteral("/api/clients/2"), json({{"v", 1}}));
+    ASSERT_TRUE(waitUntil([&] { return prompt->asked == 1; }));
+    EXPECT_EQ(HttpClient::exchangesInFlight(), before);
+    EXPECT_TRUE(waitUntilQuiet([this] { return service.requests().size(); })) << "settles with the question open";
+
+    service.hold(QStringLiteral("/api/clients/*"));
+    prompt->holdOpen = false;
+    ASSERT_TRUE(waitUntil([&] { return service.heldCount(QStringLiteral("/api/clients/*")) == 2; }));
+    EXPECT_EQ(HttpClient::exchangesInFlight(), before + 2) << "confirmed, both wait on the service";
+    service.release(QStringLiteral("/api/clients/*"));
+    runTask(std::move(first));
+    runTask(std::move(second));
+    EXPECT_EQ(HttpClient::exchangesInFlight(), before);
+    EXPECT_EQ(prompt->asked, 1);
+}
+
 TEST_F(GateTest, WithoutAScreenTheRequestProceedsUnconfirmed) {
     prompt->screen = false;
     runTask(client.del(QStringLiteral("/api/clients/5")));

@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <source_location>
 
 namespace qv::test {
 
@@ -28,10 +29,18 @@ bool waitUntil(const std::function<bool()> &condition,
 // Waits until `sent` (how many requests the program has made so far) has
 // not grown for eight turns of 25 ms in which no exchange was in flight
 // (HttpClient::exchangesInFlight(): every request answered and its answer
-// taken), so what those answers posted has been handled too; gives up after
-// `timeout`. The moment a screen has settled, however slowly the answers come.
-void waitUntilQuiet(const std::function<qsizetype()> &sent,
-                    std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
+// taken), so what those answers posted has been handled too. The moment a
+// screen has settled, however slowly the answers come. A screen that has not
+// settled once `timeout` (scaled) has passed fails the test at `where` (the
+// caller), saying how many exchanges were still in flight and whether
+// requests were still being sent; false then. An exchange waiting on the
+// user's answer to a question on screen is not in flight (the write
+// confirmation's, see HttpClient::WaitingOnUser): a screen settles with such a
+// question open. A reply the test holds is in flight until it is released: a
+// test holding one waits on what it means instead (the held request arrived).
+bool waitUntilQuiet(const std::function<qsizetype()> &sent,
+                    std::chrono::milliseconds timeout = std::chrono::milliseconds(10000),
+                    std::source_location where = std::source_location::current());
 
 // Processes pending events for a short while (lets queued work run), then
 // whatever they posted.

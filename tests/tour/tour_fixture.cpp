@@ -223,8 +223,8 @@ DesktopWindow *ProgramTour::startProgram() {
     return window;
 }
 
-void ProgramTour::settle() {
-    waitUntilQuiet([this] { return service.requests().size(); });
+void ProgramTour::settle(std::source_location where) {
+    waitUntilQuiet([this] { return service.requests().size(); }, std::chrono::milliseconds(10000), where);
     // A view switched to cross-fades in: its stop is read once it is opaque.
     EXPECT_TRUE(waitUntilFadesEnded()) << "a view still fading in";
 }

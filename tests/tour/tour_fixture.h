@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <source_location>
 
 namespace qv {
 class DesktopWindow;
@@ -170,8 +171,9 @@ protected:
     DesktopWindow *startProgram();
 
     // Waits until the program has sent nothing new for a while and every
-    // request it sent has had its answer's turn of the event loop.
-    void settle();
+    // request it sent has had its answer's turn of the event loop; a program
+    // that never settles fails the test at the caller's line.
+    void settle(std::source_location where = std::source_location::current());
 
     // The seeded login typed into the login screen; true once the shell's
     // menu shows.

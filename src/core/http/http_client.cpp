@@ -106,7 +106,8 @@ std::atomic<int> &exchangesInFlightCount() {
 }
 
 // One exchange counted for as long as fetch's frame lives: until its answer
-// or its failure is handed back, or the caller drops it.
+// or its failure is handed back, or the caller drops it. While one of its
+// request handlers holds a HttpClient::WaitingOnUser it is not counted.
 struct ExchangeInFlight {
     ExchangeInFlight() { ++exchangesInFlightCount(); }
     ~ExchangeInFlight() { --exchangesInFlightCount(); }
@@ -357,6 +358,10 @@ void HttpClient::setLoopbackOnly(bool on) { loopbackOnly() = on; }
 bool HttpClient::isLoopbackOnly() { return loopbackOnly(); }
 
 int HttpClient::exchangesInFlight() { return exchangesInFlightCount().load(); }
+
+HttpClient::WaitingOnUser::WaitingOnUser() { --exchangesInFlightCount(); }
+
+HttpClient::WaitingOnUser::~WaitingOnUser() { ++exchangesInFlightCount(); }
 
 bool HttpClient::isLoopbackHost(const QString &host) {
     QString h = ServicePinRules::normalizedHost(host);

@@ -113,10 +113,24 @@ public:
     // Whether that guard is on (for the few requests sent beside this client).
     static bool isLoopbackOnly();
     // The exchanges of every client of the process that have begun and not
-    // yet ended (fetch called, its answer or failure not yet handed back).
-    // Zero once every request sent has been answered and its answer taken:
-    // the tests' sign that a screen has settled.
+    // yet ended (fetch called, its answer or failure not yet handed back),
+    // less those waiting on the user meanwhile (WaitingOnUser below). Zero
+    // once every request sent has been answered and its answer taken, or
+    // waits for the user's answer to a question on screen: the tests' sign
+    // that a screen has settled.
     static int exchangesInFlight();
+    // Held by a request handler (an interceptor's onRequest, within fetch)
+    // for as long as its exchange waits on the person at the computer rather
+    // than on the network: the write confirmation's question (its own, or
+    // another request's it shares). For that while the exchange is not
+    // counted by exchangesInFlight(); once the answer is in it is again.
+    class WaitingOnUser {
+    public:
+        WaitingOnUser();
+        ~WaitingOnUser();
+        WaitingOnUser(const WaitingOnUser &) = delete;
+        WaitingOnUser &operator=(const WaitingOnUser &) = delete;
+    };
     static bool isLoopbackHost(const QString &host);
 
 private:

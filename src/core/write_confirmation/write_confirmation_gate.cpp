@@ -48,10 +48,15 @@ public:
         }
         bool confirmed = false;
         std::exception_ptr error;
-        try {
-            confirmed = co_await WriteConfirmationGate::confirm(request);
-        } catch (...) {
-            error = std::current_exception();
+        {
+            // The exchange waits on the user's answer, not on the network:
+            // it is not in flight meanwhile.
+            const HttpClient::WaitingOnUser asking;
+            try {
+                confirmed = co_await WriteConfirmationGate::confirm(request);
+            } catch (...) {
+                error = std::current_exception();
+            }
         }
         if (error) {
             co_return InterceptorStep::reject(

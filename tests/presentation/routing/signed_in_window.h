@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <memory>
+#include <source_location>
 
 namespace qv::test {
 
@@ -114,8 +115,9 @@ protected:
 
     // Waits until the window has sent nothing new for a while and every
     // answer has had its turn of the event loop.
-    void settle() {
-        waitUntilQuiet([this] { return service.requests().size() + internet.requests().size(); });
+    void settle(std::source_location where = std::source_location::current()) {
+        waitUntilQuiet([this] { return service.requests().size() + internet.requests().size(); },
+                       std::chrono::milliseconds(10000), where);
     }
 
     // The visible widget of the type in the window (of that object name when given).

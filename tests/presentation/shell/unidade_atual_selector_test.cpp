@@ -99,10 +99,13 @@ protected:
         layout->addWidget(selector);
         layout->addStretch(1);
         window->show();
-        // This selector's own read of the units, joined to its answer (at once
-        // when the session has read them already), then taken by the selector.
-        runTask(AppScope::root().get<OrganizacaoContextoController>().carregarUnidades());
-        EXPECT_TRUE(waitUntil([&] { return !selector->isLoading(); }));
+        // The selector asks the controller for the units as it is built: a
+        // read is under way by now unless the session has them already. The
+        // fixture waits for that read to end and the selector to take it,
+        // without asking for one itself: the reads counted are the selectors'.
+        const auto &controller = AppScope::root().get<OrganizacaoContextoController>();
+        EXPECT_TRUE(waitUntil([&] { return !controller.lendoUnidades() && !selector->isLoading(); }))
+            << "the units' read never ended, or the selector never took it";
         pumpEvents();
         return selector;
     }
@@ -465,5 +468,5 @@ TEST_F(UnidadeAtualSelectorTest, TheUnitsAreReadOncePerSessionAndOnceAfterASwitc
     service.on(u"GET"_s, u"/api/org/unidades"_s, FakeReply::json(QJsonObject{}, 500));
     build();
     build();
-    EXPECT_EQ(unitReads(), 4);
+    EXPECT_EQ(unitReads(), 4) << "each selector after a failed read asks for the units again";
 }

@@ -46,6 +46,9 @@ public:
     // code.
     QCoro::Task<bool> carregarUnidades();
     bool unidadesCarregadas() const { return m_unidadesCarregadas; }
+    // A read of the units has begun and not yet ended (its callers not yet
+    // answered).
+    bool lendoUnidades() const { return m_leitura.running(); }
 
     // Moves to another unit, or into the read-only consolidated view: asks
     // the service for the new session and, once it granted a whole one,

@@ -204,8 +204,8 @@ protected:
     // Lets the window follow and the router's replaced pages go: the screen
     // has settled (nothing new sent for a while, every answer taken), and
     // what the pages left to delete is gone.
-    void settle() {
-        waitUntilQuiet([this] { return service.requests().size(); });
+    void settle(std::source_location where = std::source_location::current()) {
+        waitUntilQuiet([this] { return service.requests().size(); }, std::chrono::milliseconds(10000), where);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         waitForPostedEvents();
     }

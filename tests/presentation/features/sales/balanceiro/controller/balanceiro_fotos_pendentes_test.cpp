@@ -8,6 +8,7 @@
 #include "support/service_test_fixture.h"
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -214,7 +215,10 @@ TEST_F(BalanceiroFotosEnvioTest, ThreeFailuresWait1800MsAndReportTheFotosNotSent
     service.on(u"POST"_s, u"/api/balanceiro/imagem"_s, FakeReply::empty(500));
     start();
     const QDateTime began = clock.now();
-    while (!result && began.msecsTo(clock.now()) < 5000) {
+    // The fake clock moves only between exchanges: one that never ends would
+    // stop it, so the real time bounds the loop as well.
+    const QDeadlineTimer deadline(scaled(30s));
+    while (!result && began.msecsTo(clock.now()) < 5000 && !deadline.hasExpired()) {
         pumpEvents(10ms);
         // The clock moves on only while the sending waits on it, every
         // attempt's answer taken: never while an answer is still on its way.
@@ -222,7 +226,10 @@ TEST_F(BalanceiroFotosEnvioTest, ThreeFailuresWait1800MsAndReportTheFotosNotSent
             clock.advance(100ms);
         }
     }
-    ASSERT_TRUE(result);
+    ASSERT_TRUE(result) << "no result after " << began.msecsTo(clock.now()) << " ms of the fake clock"
+                        << (deadline.hasExpired() ? " and 30 s (scaled) of real time" : "") << "; "
+                        << uploads() << " upload(s) received, " << HttpClient::exchangesInFlight()
+                        << " exchange(s) still in flight";
     EXPECT_EQ(*result, BalanceiroFotosEnvioResultado::naoEnviadas);
     EXPECT_EQ(uploads(), 6);
     EXPECT_GE(began.msecsTo(clock.now()), 1800);
