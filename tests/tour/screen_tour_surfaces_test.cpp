@@ -516,7 +516,8 @@ TEST_F(SurfacesTour, TheCashDesksPaymentConfirmationDimsTheFinancialConfirmation
     AppQrScannerPage *page = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (page = shownAnywhere<AppQrScannerPage>()) != nullptr; }, 5000ms));
     settle();
-    // (At a person's pace: a burst is a reader's, which the desk takes itself.)
+    // At a person's pace, as a cashier types a number (a reader's burst has
+    // its own stops below).
     const QPointer<QWidget> pageShown(page);
     typeAtPersonsPace(page, QStringLiteral("5306"));
     pumpEvents(150ms);
