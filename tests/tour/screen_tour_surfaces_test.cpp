@@ -8,7 +8,10 @@
 // "Novo usuário" with a login already taken) and one given as a dialog comes
 // up stands above that dialog's barrier ("Cadastro criado com sucesso." as
 // "Atualizar preços" asks), and the order's PIX and bank dialogs stay open
-// when a person clicks beside them.
+// when a person clicks beside them. At the cash desk a reader's burst into
+// "Ler QR Code" leaves no scanner page behind the payment, and the financial
+// confirmation's message leaves "Confirmar" under the pointer; a purchase's
+// details read "Lucro previsto" on one line.
 // Each runs on an X server of its own with a window manager, without a
 // compositing manager (tests/tools/run_with_display.sh) and with one
 // (--composited); what is checked is read from the screen's pixels, as a
@@ -56,6 +59,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -65,6 +69,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -511,7 +516,8 @@ TEST_F(SurfacesTour, TheCashDesksPaymentConfirmationDimsTheFinancialConfirmation
     AppQrScannerPage *page = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (page = shownAnywhere<AppQrScannerPage>()) != nullptr; }, 5000ms));
     settle();
-    // (At a person's pace: a burst is a reader's, which the desk takes itself.)
+    // At a person's pace, as a cashier types a number (a reader's burst has
+    // its own stops below).
     const QPointer<QWidget> pageShown(page);
     typeAtPersonsPace(page, QStringLiteral("5306"));
     pumpEvents(150ms);
@@ -542,6 +548,122 @@ TEST_F(SurfacesTour, TheCashDesksPaymentConfirmationDimsTheFinancialConfirmation
     EXPECT_EQ(service.count("POST", QStringLiteral("/api/caixa/confirm-payment")), 0);
     closeDialogsDownTo(0);
     ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms));
+}
+
+// "Ler QR Code" at the cash desk takes a reader's burst itself: the page
+// closes at once with the code, and the payment it opens has no scanner page
+// behind it. In "Confirmação financeira" the message of a discount that does
+// not read stands under the body: "Confirmar" stays under the pointer, and a
+// second click there reaches it again.
+TEST_F(SurfacesTour, AReadersBurstLeavesNoScannerPageAndTheMessageLeavesConfirmarUnderThePointer) {
+    seedTheYard();
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+
+    ASSERT_TRUE(chooseInMenu(QStringLiteral("Caixa")));
+    CaixaScreen *desk = nullptr;
+    QAbstractButton *scan = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            desk = shownAnywhere<CaixaScreen>();
+            scan = desk ? shownIn<QAbstractButton>(desk, QStringLiteral("caixaScanButton")) : nullptr;
+            return scan && scan->isEnabled() && !desk->isBusy();
+        },
+        15000ms));
+    settle();
+    const QList<QPointer<QWidget>> before = windowsNow();
+    clickThroughWindow(scan);
+    AppQrScannerPage *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = shownAnywhere<AppQrScannerPage>()) != nullptr; }, 5000ms));
+    const QPointer<QuarvDialogRoute> scanner = QuarvDialogRoute::enclosing(page);
+    ASSERT_TRUE(scanner);
+    ASSERT_TRUE(waitUntil([&] { return page->codeField()->hasFocus(); }, 5000ms));
+    settle();
+    stop(QStringLiteral("caixa-ler-qr-code"), before, {scanner});
+
+    // A reader's burst: the keys to the window a millisecond apart, Enter last.
+    QWindow *keyboard = page->window()->windowHandle();
+    ASSERT_TRUE(keyboard);
+    for (const char key : {'5', '3', '0', '6'}) {
+        QTest::keyClick(keyboard, key);
+    }
+    QTest::keyClick(keyboard, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !scanner || !scanner->isVisible(); }, 5000ms))
+        << "the scanner page stays open after the reader's Enter";
+    QPointer<QuarvDialogRoute> financial = waitForRoute(QStringLiteral("Confirmação financeira — Compra"));
+    ASSERT_TRUE(financial) << visibleRoutes().size() << " dialogs open";
+    settle();
+    EXPECT_EQ(shownAnywhere<AppQrScannerPage>(), nullptr) << "a scanner page is left behind the payment";
+    EXPECT_EQ(visibleRoutes().size(), 1) << "only the payment's confirmation is open";
+
+    // An unreadable discount, then "Confirmar" clicked where it stands.
+    auto *discount = financial->findChild<QLineEdit *>(QStringLiteral("Valor desconto"));
+    QAbstractButton *confirm = findButton(financial, QStringLiteral("Confirmar"));
+    ASSERT_TRUE(discount && confirm);
+    int presses = 0;
+    QObject::connect(confirm, &QAbstractButton::clicked, confirm, [&presses] { ++presses; });
+    scrollIntoView(discount);
+    clickThroughWindow(discount);
+    pressKeyThroughWindow(financial, Qt::Key_A, Qt::ControlModifier);
+    typeAtPersonsPace(financial, QStringLiteral("abc"));
+    pumpEvents(150ms);
+    // Off the button's centre, where the pointer rests after each click.
+    const QPoint where = confirm->mapToGlobal(QPoint(0, 0));
+    const QPoint pointer = confirm->mapToGlobal(QPoint(confirm->width() / 4, confirm->height() / 2));
+    clickOnTheScreenAt(pointer, confirm);
+    ASSERT_TRUE(waitUntil([&] { return presses == 1; }, 5000ms)) << "the click missed \"Confirmar\"";
+    auto *error = financial->findChild<QLabel *>(QStringLiteral("caixaConfirmationError"));
+    ASSERT_TRUE(error);
+    ASSERT_TRUE(waitUntil(
+        [&] { return error->isVisible() && error->text() == QStringLiteral("Valor inválido em Valor desconto."); },
+        5000ms))
+        << error->text().toStdString();
+    settle();
+    EXPECT_EQ(confirm->mapToGlobal(QPoint(0, 0)), where) << "the message moved \"Confirmar\"";
+    stop(QStringLiteral("caixa-confirmacao-financeira-erro"), before, {financial});
+    expectOnItsSurface(financial, QStringLiteral("\"Confirmação financeira\" with its message"));
+
+    clickOnTheScreenAt(pointer, confirm);
+    EXPECT_TRUE(waitUntil([&] { return presses == 2; }, 5000ms)) << "a second click where \"Confirmar\" stood missed it";
+    settle();
+    EXPECT_EQ(error->text(), QStringLiteral("Valor inválido em Valor desconto."));
+    EXPECT_EQ(confirm->mapToGlobal(QPoint(0, 0)), where);
+    EXPECT_EQ(service.count("POST", QStringLiteral("/api/caixa/confirm-payment")), 0);
+    closeDialogsDownTo(0);
+    ASSERT_TRUE(waitUntil([] { return visibleRoutes().isEmpty(); }, 5000ms));
+}
+
+// A purchase's details read their predicted profit on one line beside the
+// order's number, the money never broken from its label.
+TEST_F(SurfacesTour, APurchasesDetailsReadThePredictedProfitOnOneLine) {
+    serveTheYard([this] {
+        service.on("GET", QStringLiteral("/api/orders/5390"),
+                   FakeReply::json(QJsonObject{{"orderNumber", "5390"}, {"type", "compra"}, {"total", 1260.0},
+                                               {"clientName", "Sucataria Boa Vista"},
+                                               {"supplier", "Sucataria Boa Vista"}}));
+        service.on("GET", QStringLiteral("/api/orders/5390/details"),
+                   FakeReply::json(QJsonArray{QJsonObject{{"material", "Cobre misto"}, {"quantity", 35},
+                                                          {"unitPrice", 36.0}, {"valor_venda", 41.5},
+                                                          {"total", 1260.0}}}));
+        servePixPaymentToJose(service, QStringLiteral("5390"));
+    });
+    DesktopWindow *window = startProgram();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(logInByKeys(window));
+    settle();
+
+    const QList<QPointer<QWidget>> before = windowsNow();
+    OrdersDetailsScreen *details = openOrder(window, QStringLiteral("5390"), QStringLiteral("orderDetailsBack"));
+    ASSERT_TRUE(details);
+    auto *profit = details->findChild<QLabel *>(QStringLiteral("orderDetailsProfit"));
+    ASSERT_TRUE(profit && profit->isVisible());
+    stop(QStringLiteral("pedido-lucro-previsto"), before);
+    EXPECT_EQ(profit->text(), QStringLiteral("Lucro previsto: R$ 192,50"));
+    const QFontMetrics metrics(profit->font());
+    EXPECT_GE(profit->contentsRect().width(), metrics.horizontalAdvance(profit->text()));
+    EXPECT_LT(profit->height(), 2 * metrics.lineSpacing()) << "\"Lucro previsto\" takes a second line";
 }
 
 TEST_F(SurfacesTour, TheOrdersPixAndBankDialogsKeepOpenBesideAClickAndThePixCopyNoticeShowsOverThem) {

@@ -4,6 +4,7 @@
 #include "presentation/widgets/dialog/quarv_dialog_buttons.h"
 #include "presentation/widgets/dialog/quarv_form_dialog.h"
 #include "presentation/widgets/dialog/show_form_dialog.h"
+#include "presentation/widgets/input/cupom_wedge_detector.h"
 #include "presentation/widgets/paint/quarv_icon.h"
 #include "presentation/widgets/paint/text_style.h"
 
@@ -190,6 +191,9 @@ AppQrScannerPage::AppQrScannerPage(QString title, QString fieldLabel, QWidget *p
     m_field = new AppQrCodeField(column);
     m_field->setAccessibleName(m_fieldLabel);
     m_field->setPlaceholderText(m_fieldLabel);
+    // The reader's keys are the page's: the global receipt detector leaves
+    // them alone, and the field's own Enter closes the page with the code.
+    CupomWedgeDetector::registerTypedCodeField(m_field);
     connect(m_field, &AppQrCodeField::submitted, this, [this] { submit(); });
     layout->addWidget(m_field);
     layout->addSpacing(16);

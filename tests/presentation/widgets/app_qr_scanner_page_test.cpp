@@ -1,8 +1,13 @@
 #include "quarv_dialog_test_helpers.h"
+#include "timed_keys.h"
 
 #include "presentation/widgets/app_qr_scanner_page.h"
+#include "presentation/widgets/input/global_cupom_wedge_service.h"
+#include "presentation/widgets/input/scanner_enter_guard.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -19,6 +24,7 @@ struct AppQrScannerPageTestAccess {
 
 using namespace qv;
 using namespace qv::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -58,6 +64,48 @@ TEST_F(AppQrScannerPageTest, AReaderTypingACodeAndEnterClosesThePageWithIt) {
     QTest::keyClicks(page->codeField(), QStringLiteral("  https://nfce.example/qr?p=351234|2|1  "));
     QTest::keyClick(page->codeField(), Qt::Key_Return);
     EXPECT_EQ(runTask(std::move(task)), std::optional<QString>(QStringLiteral("https://nfce.example/qr?p=351234|2|1")));
+}
+
+// The application's receipt detector listens on every screen; a reader's
+// burst into the page's field (keys at a reader's pace to the window, Enter
+// last) is still the page's: it closes at once with the code, and the
+// detector opens nothing of its own behind it.
+TEST_F(AppQrScannerPageTest, AReadersBurstIsThePagesWhileTheReceiptDetectorListens) {
+    QStringList openedByTheDetector;
+    ScannerEnterGuard::ensureAttached();
+    GlobalCupomWedgeService &wedge = GlobalCupomWedgeService::instance();
+    wedge.ensureAttached([] { return true; },
+                         [&openedByTheDetector](QString code) -> QCoro::Task<> {
+                             openedByTheDetector.append(code);
+                             co_return;
+                         },
+                         [] { return nullptr; });
+    const auto detach = qScopeGuard([&wedge] {
+        wedge.detach();
+        wedge.setPaused(false);
+        ScannerEnterGuard::detach();
+    });
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+
+    auto task = AppQrScannerPage::scan(&host);
+    AppQrScannerPage *page = waitForPage();
+    ASSERT_TRUE(page);
+    const QPointer<QuarvDialogRoute> route = QuarvDialogRoute::enclosing(page);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == page->codeField(); }));
+    TimedKeys keys;
+    keys.wait(2000ms);
+    keys.type(QStringLiteral("5306"), 5ms);
+    keys.press(Qt::Key_Return, 5ms);
+    const bool closed = waitUntil([&] { return !stillOpen(route); }, 3000ms);
+    EXPECT_TRUE(closed) << "the page stays open behind what the detector opened";
+    if (!closed && route) {
+        route->closeWith(std::nullopt);
+    }
+    EXPECT_EQ(runTask(std::move(task)), std::optional<QString>(QStringLiteral("5306")));
+    pumpEvents(50ms);
+    EXPECT_TRUE(openedByTheDetector.isEmpty()) << openedByTheDetector.join(u' ').toStdString();
+    EXPECT_FALSE(wedge.paused()) << "no scan of the detector's own is under way";
 }
 
 TEST_F(AppQrScannerPageTest, BlankCodeDoesNothingAndBackGivesNothing) {

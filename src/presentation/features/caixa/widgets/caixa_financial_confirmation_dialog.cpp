@@ -5,6 +5,7 @@
 #include "presentation/widgets/input/global_cupom_wedge_service.h"
 #include "presentation/widgets/dialog/quarv_dialog_frame.h"
 #include "presentation/widgets/dialog/quarv_dialog_route.h"
+#include "presentation/widgets/dialog/quarv_screen_metrics.h"
 
 #include <QScopeGuard>
 
@@ -12,6 +13,27 @@
 #include <memory>
 
 namespace qv {
+namespace {
+
+// The dialog's box: the window's height less 64, at least 320 and at most the
+// window's height, whatever its body holds.
+class CaixaConfirmationFrame : public QuarvDialogFrame, public QuarvScreenAdaptive {
+public:
+    using QuarvDialogFrame::QuarvDialogFrame;
+
+    void adaptToScreen(const QuarvScreenMetrics &metrics) override {
+        const int screenHeight = metrics.size.height();
+        if (screenHeight <= 0) {
+            return;
+        }
+        const int height = std::min(screenHeight, std::max(std::min(320, screenHeight), screenHeight - 64));
+        if (minimumHeight() != height || maximumHeight() != height) {
+            setFixedHeight(height);
+        }
+    }
+};
+
+}  // namespace
 
 QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> CaixaFinancialConfirmationDialog::show(
     QWidget *context, CaixaFinancialConfirmRequest request) {
@@ -28,14 +50,15 @@ QCoro::Task<std::optional<CaixaFinancialConfirmPayload>> CaixaFinancialConfirmat
     const QPointer<CaixaFinancialConfirmationForm> formAlive(form);
     const auto result = form->resultHolder();
 
-    const QWidget *host = dialogHost(context, true);
-    const int screenHeight = host ? host->height() : 800;
-    const int maxHeight = std::min(screenHeight, std::max(std::min(320, screenHeight), screenHeight - 64));
     // The whole dialog, title and buttons included, sits on the shared light
-    // surface, as tall as its body needs up to the window's height.
-    auto *frame = new QuarvDialogFrame(form);
+    // surface and takes the height the window allows: the body scrolls within
+    // it, so a message under the body never moves the buttons.
+    auto *frame = new CaixaConfirmationFrame(form);
     frame->setObjectName(QStringLiteral("caixaFinancialConfirmationFrame"));
-    frame->setMaximumSize(980, maxHeight);
+    frame->setMaximumWidth(980);
+    if (const QWidget *host = dialogHost(context, true)) {
+        frame->adaptToScreen(QuarvScreenMetrics{.size = host->size()});
+    }
 
     QuarvRouteOptions options;
     options.barrierDismissible = false;

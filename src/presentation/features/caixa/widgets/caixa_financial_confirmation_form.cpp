@@ -117,9 +117,11 @@ void CaixaFinancialConfirmationForm::buildUi() {
     titleRow->addWidget(close);
     root->addLayout(titleRow);
 
-    // As tall as the body up to what the dialog may take; it scrolls beyond.
+    // The body takes the height left between the title and the buttons (with
+    // the message line under it) and scrolls beyond.
     auto *scroll = new QuarvFitScrollArea;
     scroll->setObjectName(u"caixaConfirmationScroll"_s);
+    scroll->setFitToContent(false);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *body = new QWidget;
     auto *columns = new QHBoxLayout(body);
@@ -164,7 +166,9 @@ void CaixaFinancialConfirmationForm::buildUi() {
     m_errorLabel = new QLabel;
     m_errorLabel->setObjectName(u"caixaConfirmationError"_s);
     m_errorLabel->setWordWrap(true);
-    m_errorLabel->setStyleSheet(u"color: #DC2626; padding: 0 20px;"_s);
+    // The error's red a shade deeper, as the cancel's, so that it reads at
+    // 4.5:1 on the dialog's grey.
+    m_errorLabel->setStyleSheet(u"color: #B91C1C; padding: 0 20px;"_s);
     m_errorLabel->hide();
     root->addWidget(m_errorLabel);
 

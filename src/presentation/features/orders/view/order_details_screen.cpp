@@ -287,6 +287,8 @@ QWidget *OrdersDetailsScreen::buildOrderCard(QWidget *parent) {
                           frame, QStringLiteral("orderDetailsProfit"));
         profit->setFont(bold);
         profit->setStyleSheet(detailsColourCss(value >= 0 ? kDetailsPurchaseAccent : kDetailsLossColour));
+        // One line, the money beside its label: the title beside it gives way.
+        profit->setWordWrap(false);
     }
     const bool narrow = width() <= 768;
     if (profit && !narrow) {

@@ -276,6 +276,57 @@ TEST_F(CaixaFinancialConfirmationDialogTest, AFieldThatDoesNotReadRefusesTheConf
     closed();
 }
 
+// The body takes the height the window allows and scrolls, with the message
+// line under it: a message that appears leaves "Confirmar" under the pointer,
+// and it stays until the next "Confirmar".
+TEST_F(CaixaFinancialConfirmationDialogTest, AMessageLeavesConfirmarUnderThePointer) {
+    QuarvDialogRoute *route = openDialog(kPurchase500);
+    ASSERT_TRUE(route);
+    QAbstractButton *confirm = findButton(route, u"Confirmar"_s);
+    ASSERT_TRUE(confirm);
+    int presses = 0;
+    QObject::connect(confirm, &QAbstractButton::clicked, confirm, [&presses] { ++presses; });
+    pumpEvents();
+    // The box is the window's height less 64, whatever the body holds.
+    EXPECT_EQ(route->contentGeometry().height(), host.height() - 64);
+    QWidget *window = confirm->window();
+    const QPoint pointer = confirm->mapTo(window, confirm->rect().center());
+    const QPoint onScreen = confirm->mapToGlobal(confirm->rect().center());
+    const auto clickWhereItStood = [&] {
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, pointer);
+        pumpEvents();
+    };
+
+    typeInto(route, u"Valor desconto"_s, u"abc"_s);
+    clickWhereItStood();
+    ASSERT_EQ(presses, 1);
+    EXPECT_EQ(formOf(route)->errorText(), u"Valor inválido em Valor desconto."_s);
+    QLabel *error = route->findChild<QLabel *>(u"caixaConfirmationError"_s);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(confirm->mapToGlobal(confirm->rect().center()), onScreen) << "the message moved \"Confirmar\"";
+    // Under the body, above the buttons, with its whole line shown.
+    auto *scroll = route->findChild<QScrollArea *>(u"caixaConfirmationScroll"_s);
+    ASSERT_TRUE(scroll);
+    EXPECT_GE(error->mapTo(route, QPoint(0, 0)).y(), scroll->mapTo(route, QPoint(0, scroll->height())).y());
+    EXPECT_LE(error->mapTo(route, QPoint(0, error->height())).y(), confirm->mapTo(route, QPoint(0, 0)).y());
+    EXPECT_GE(error->height(), error->heightForWidth(error->width()));
+
+    // Typing does not take the message away; the next "Confirmar" there
+    // reaches the button and validates again.
+    typeInto(route, u"Valor desconto"_s, u"10"_s);
+    pumpEvents();
+    EXPECT_EQ(formOf(route)->errorText(), u"Valor inválido em Valor desconto."_s);
+    EXPECT_TRUE(error->isVisible());
+    clickWhereItStood();
+    EXPECT_EQ(presses, 2) << "a second click where \"Confirmar\" stood missed it";
+    EXPECT_EQ(formOf(route)->errorText(), u"Informe o motivo do desconto comercial."_s);
+    EXPECT_EQ(confirm->mapToGlobal(confirm->rect().center()), onScreen);
+    EXPECT_FALSE(routeOpen(u"Confirmação de pagamento"_s));
+    press(route, u"Cancelar"_s);
+    closed();
+}
+
 TEST_F(CaixaFinancialConfirmationDialogTest, AWeightTheSheetWritesReadsBackAsWritten) {
     CaixaPaymentLookup lookup = CaixaPaymentLookup::fromJson(
         QJsonObject{{"kind", "compra"},
@@ -668,7 +719,7 @@ TEST_F(CaixaFinancialConfirmationDialogTest, TheWheelNeverChangesAPickedPaymentM
     closed();
 }
 
-TEST_F(CaixaFinancialConfirmationDialogTest, TheDialogIsDrawnOnItsOwnPanelAsTallAsItNeeds) {
+TEST_F(CaixaFinancialConfirmationDialogTest, TheDialogIsDrawnOnItsOwnPanelWithTheWholeBodyInView) {
     QuarvDialogRoute *route = openDialog(kPurchase500);
     ASSERT_TRUE(route);
     typeInto(route, u"Valor 1"_s, u"abc"_s);
@@ -686,7 +737,7 @@ TEST_F(CaixaFinancialConfirmationDialogTest, TheDialogIsDrawnOnItsOwnPanelAsTall
     QLabel *error = route->findChild<QLabel *>(u"caixaConfirmationError"_s);
     ASSERT_TRUE(title && error);
     EXPECT_GE(contrastRatio(backgroundBeside(title), title->palette().color(QPalette::WindowText)), 3.0);
-    EXPECT_GE(contrastRatio(backgroundBeside(error), QColor(u"#DC2626"_s)), 3.0);
+    EXPECT_GE(contrastRatio(backgroundBeside(error), error->palette().color(QPalette::WindowText)), 4.5);
     QAbstractButton *cancel = findButton(route, u"Cancelar"_s);
     ASSERT_TRUE(cancel);
     // Under the button row, in the dialog's bottom margin.

@@ -116,11 +116,12 @@ protected:
                                {"authCode", "AB12CD"}, {"codigo_autenticacao", "AB12CD"}});
     }
 
-    OrdersDetailsScreen *open(const QString &number, OrdersDetailsScreen::Options options = {}) {
+    OrdersDetailsScreen *open(const QString &number, OrdersDetailsScreen::Options options = {},
+                              QSize size = QSize(1000, 800)) {
         auto *screen = new OrdersDetailsScreen(number, options);
         window = std::make_unique<RoutedWindow>(screen);
         window->router().addRoute({u"/caixa"_s, u"caixa"_s, [](const RouteMatch &) { return new QWidget; }});
-        window->resize(1000, 800);
+        window->resize(size);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         EXPECT_TRUE(waitUntil([&] { return screen->controller().state().loaded; }));
@@ -333,6 +334,35 @@ TEST_F(OrderDetailsScreenTest, TheQrIsAtLeast100PixelsSquareWithItsCaptionWholeB
         QGuiApplication::clipboard()->clear();
         QTest::mouseClick(hint, Qt::LeftButton);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), u"AB12CD"_s);
+        window.reset();
+    }
+}
+
+// The purchase's profit reads on one line at the yard's screen and at the
+// narrower widths, its money never broken from its label.
+TEST_F(OrderDetailsScreenTest, APurchasesProfitReadsOnOneLineAtEveryWidth) {
+    signIn(false);
+    serveOrder(u"5306"_s,
+               QJsonObject{{"orderNumber", "5306"}, {"type", "purchase"}, {"total", 157.5},
+                           {"fornecedor", "Sucataria Boa Vista Comércio de Metais Ltda"}},
+               QJsonArray{QJsonObject{{"material", "Cobre misto"}, {"quantity", 35}, {"unitPrice", 4.5},
+                                      {"valor_venda", 10}, {"total", 157.5}}},
+               QJsonObject{});
+    for (const int width : {1366, 1280, 1024, 900, 769, 768, 600, 480, 360}) {
+        SCOPED_TRACE(width);
+        OrdersDetailsScreen *screen = open(u"5306"_s, {}, QSize(width, 768));
+        pumpEvents();
+        auto *profit = screen->findChild<QLabel *>(u"orderDetailsProfit"_s);
+        ASSERT_TRUE(profit);
+        ASSERT_TRUE(profit->isVisible());
+        // The text as the program writes it, its plain space kept.
+        EXPECT_EQ(profit->text(), u"Lucro previsto: R$ 192,50"_s);
+        const QFontMetrics metrics(profit->font());
+        EXPECT_GE(profit->contentsRect().width(), metrics.horizontalAdvance(profit->text()));
+        EXPECT_LT(profit->height(), 2 * metrics.lineSpacing()) << "the text takes a second line";
+        // Whole within the window.
+        const QRect shown(profit->mapTo(window.get(), QPoint(0, 0)), profit->size());
+        EXPECT_TRUE(window->rect().contains(shown));
         window.reset();
     }
 }
