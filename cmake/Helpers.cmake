@@ -29,7 +29,14 @@ if(NOT WIN32 AND TARGET Qt6::moc)
   endif()
 endif()
 
+# HEAVY: the target's unity batches take a gigabyte or more each to compile;
+# in a unity build its compiles run in the qv_heavy pool
+# (cmake/JobPools.cmake), as many at once as the memory holds.
 function(qv_target_build_settings target)
+  cmake_parse_arguments(ARG "HEAVY" "" "" ${ARGN})
+  if(ARG_HEAVY AND QV_UNITY)
+    set_property(TARGET ${target} PROPERTY JOB_POOL_COMPILE qv_heavy)
+  endif()
   if(QV_MOC_WRAPPER)
     set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${QV_MOC_WRAPPER})
   endif()
@@ -52,8 +59,9 @@ function(qv_target_build_settings target)
   endif()
 endfunction()
 
+# HEAVY: see qv_target_build_settings.
 function(qv_add_layer name folder)
-  cmake_parse_arguments(ARG "" "PCH_FROM" "LIBS;PCH_EXTRA;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "HEAVY" "PCH_FROM" "LIBS;PCH_EXTRA;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/src/${folder}/*.h)
   # Files built into a library of their own (paths under src/).
@@ -77,7 +85,11 @@ function(qv_add_layer name folder)
   else()
     target_precompile_headers(${name} PRIVATE ${QV_PCH_HEADERS} ${ARG_PCH_EXTRA})
   endif()
-  qv_target_build_settings(${name})
+  if(ARG_HEAVY)
+    qv_target_build_settings(${name} HEAVY)
+  else()
+    qv_target_build_settings(${name})
+  endif()
 endfunction()
 
 # qv_sanitizer_test_environment(OUT): the variables a test needs in a
@@ -95,11 +107,12 @@ endfunction()
 
 # One test program per folder of tests/ (support excluded), one ctest entry per program: its cases run in
 # one process, so an order dependence between them shows.
+# HEAVY: see qv_target_build_settings.
 # SHARDS n: the program's cases are split over n ctest entries (name.0 …), each
 # its own process running every n-th case (GoogleTest's sharding), so a long
 # program does not hold the end of a run on few cores.
 function(qv_add_test_program name folder)
-  cmake_parse_arguments(ARG "" "PCH_FROM;SHARDS" "LIBS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "HEAVY" "PCH_FROM;SHARDS" "LIBS;ALONE" ${ARGN})
   if(NOT ARG_PCH_FROM)
     set(ARG_PCH_FROM qv_test_support)
   endif()
@@ -110,7 +123,11 @@ function(qv_add_test_program name folder)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE qv_test_support ${ARG_LIBS})
   target_precompile_headers(${name} REUSE_FROM ${ARG_PCH_FROM})
-  qv_target_build_settings(${name})
+  if(ARG_HEAVY)
+    qv_target_build_settings(${name} HEAVY)
+  else()
+    qv_target_build_settings(${name})
+  endif()
   set(environment "QT_QPA_PLATFORM=offscreen;QV_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   qv_sanitizer_test_environment(sanitizer_environment)
   list(APPEND environment ${sanitizer_environment})

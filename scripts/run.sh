@@ -19,7 +19,9 @@
 # builds and runs everything. Extra arguments go to the program.
 #   QV_BUILD_DIR   build folder (default build/)
 #   QV_BUILD_TYPE  CMake build type of a new build folder (default RelWithDebInfo)
-#   QV_JOBS        parallel jobs (default: every core)
+#   QV_JOBS        parallel jobs (default: every core); the heavy compiles among
+#                  them run as many at once as the memory holds (QV_HEAVY_JOBS,
+#                  cmake/JobPools.cmake)
 #   QV_DEMO_KEEP   1: keep the demo's temporary folder (its home and the
 #                  service's log) and print its path at the end
 # For this script's own test (tests/tools/run_script_test.py):
