@@ -292,6 +292,26 @@ protected:
         });
     }
 
+    // The cash desk chosen in the menu, once it has read its session: its
+    // button that opens the scanner's page.
+    QAbstractButton *openCashDesk() {
+        EXPECT_TRUE(chooseInMenu(QStringLiteral("Caixa")));
+        CaixaScreen *desk = nullptr;
+        QAbstractButton *scan = nullptr;
+        const bool ready = waitUntil(
+            [&] {
+                desk = shownAnywhere<CaixaScreen>();
+                scan = desk ? shownIn<QAbstractButton>(desk, QStringLiteral("caixaScanButton")) : nullptr;
+                return scan && scan->isEnabled() && !desk->isBusy();
+            },
+            15000ms);
+        if (!ready) {
+            return nullptr;
+        }
+        settle();
+        return scan;
+    }
+
     // Expects the dialog beneath `upper` dimmed on the screen where the upper
     // one leaves it in view, as the screen behind both is: its frame darker
     // than the surface the upper one stands on, never black.
@@ -501,17 +521,8 @@ TEST_F(SurfacesTour, TheCashDesksPaymentConfirmationDimsTheFinancialConfirmation
     settle();
 
     // The cash desk, its code typed into the scanner's field: purchase 5306.
-    ASSERT_TRUE(chooseInMenu(QStringLiteral("Caixa")));
-    CaixaScreen *desk = nullptr;
-    QAbstractButton *scan = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            desk = shownAnywhere<CaixaScreen>();
-            scan = desk ? shownIn<QAbstractButton>(desk, QStringLiteral("caixaScanButton")) : nullptr;
-            return scan && scan->isEnabled() && !desk->isBusy();
-        },
-        15000ms));
-    settle();
+    QAbstractButton *scan = openCashDesk();
+    ASSERT_TRUE(scan);
     clickThroughWindow(scan);
     AppQrScannerPage *page = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (page = shownAnywhere<AppQrScannerPage>()) != nullptr; }, 5000ms));
@@ -562,17 +573,8 @@ TEST_F(SurfacesTour, AReadersBurstLeavesNoScannerPageAndTheMessageLeavesConfirma
     ASSERT_TRUE(logInByKeys(window));
     settle();
 
-    ASSERT_TRUE(chooseInMenu(QStringLiteral("Caixa")));
-    CaixaScreen *desk = nullptr;
-    QAbstractButton *scan = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            desk = shownAnywhere<CaixaScreen>();
-            scan = desk ? shownIn<QAbstractButton>(desk, QStringLiteral("caixaScanButton")) : nullptr;
-            return scan && scan->isEnabled() && !desk->isBusy();
-        },
-        15000ms));
-    settle();
+    QAbstractButton *scan = openCashDesk();
+    ASSERT_TRUE(scan);
     const QList<QPointer<QWidget>> before = windowsNow();
     clickThroughWindow(scan);
     AppQrScannerPage *page = nullptr;

@@ -17,6 +17,7 @@
 // load stay behind it.
 
 #include "presentation/features/finance/state/performance_rules.h"
+#include "presentation/widgets/draggable_list_sheet.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -41,7 +42,6 @@ class QVBoxLayout;
 
 namespace qv {
 
-class DraggableListSheet;
 class GradientFigureCard;
 class ListSheetHandle;
 class PerformanceMaterialsModel;

@@ -16,6 +16,7 @@
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/state/orders_client_fidelizacao_rules.h"
+#include "presentation/widgets/draggable_list_sheet.h"
 
 #include <QList>
 #include <QPointer>
@@ -37,7 +38,6 @@ class QToolButton;
 
 namespace qv {
 
-class DraggableListSheet;
 class ListSheetHandle;
 class TextController;
 class OrdersClientFidelizacaoModel;

@@ -19,6 +19,7 @@
 #include "presentation/features/orders/state/orders_client_gains_rules.h"
 #include "presentation/widgets/quarv_tab_host.h"
 #include "presentation/widgets/quarvex_series_line_chart.h"
+#include "presentation/widgets/draggable_list_sheet.h"
 
 #include <QList>
 #include <QPointer>
@@ -38,7 +39,6 @@ class QToolButton;
 
 namespace qv {
 
-class DraggableListSheet;
 class GradientFigureCard;
 class ListSheetHandle;
 class OrdersClientGainsAccountList;

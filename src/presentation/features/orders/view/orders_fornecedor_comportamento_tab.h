@@ -17,6 +17,7 @@
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/state/orders_fornecedor_comportamento_rules.h"
 #include "presentation/widgets/gradient_figure_card.h"
+#include "presentation/widgets/draggable_list_sheet.h"
 
 #include <QColor>
 #include <QJsonObject>
@@ -39,7 +40,6 @@ class QStackedWidget;
 namespace qv {
 
 class AppScope;
-class DraggableListSheet;
 class ListSheetHandle;
 class TextController;
 class OrdersFornecedorComportamentoModel;
