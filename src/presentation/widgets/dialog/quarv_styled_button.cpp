@@ -16,6 +16,21 @@ namespace {
 // A button's label is thin: its strokes' cores land lighter than their colour,
 // so the fill is made for a little more than 4.5:1 to read at 4.5:1 as drawn.
 constexpr double kButtonTextContrast = 5.0;
+
+// A readable fill under a hover or press layer of `opacity`: the layer is of
+// the text's colour (lighter under white text) unless that would take the
+// text below reading, when it goes the other way (darker under white text).
+QColor layeredFillColor(const QColor &fill, const QColor &text, qreal opacity) {
+    if (opacity <= 0.0) {
+        return fill;
+    }
+    const QColor toward = lerpColor(fill, text, opacity);
+    if (colorContrastRatio(toward, text) >= kButtonTextContrast) {
+        return toward;
+    }
+    const QColor away = text.lightnessF() > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    return readableFillColor(lerpColor(fill, away, opacity), text, kButtonTextContrast);
+}
 }  // namespace
 namespace {
 
@@ -140,20 +155,19 @@ void QuarvStyledButton::paintEvent(QPaintEvent *) {
 
     QColor bg = currentBackground();
     const QColor fg = currentForeground();
-    // An enabled fill is darkened (or lightened) in its own hue until its text reads.
-    if (isEnabled() && bg.isValid() && bg.alpha() == 255 && fg.isValid() && fg.alpha() == 255) {
-        bg = readableFillColor(bg, fg, kButtonTextContrast);
+    const qreal layer = !isEnabled() ? 0.0 : isDown() ? 0.14 : underMouse() ? 0.08 : 0.0;
+    const bool opaqueFill = bg.isValid() && bg.alpha() == 255 && fg.isValid() && fg.alpha() == 255;
+    if (isEnabled() && opaqueFill) {
+        // An enabled fill is darkened (or lightened) in its own hue until its text
+        // reads, and so is its hover or press layer.
+        bg = layeredFillColor(readableFillColor(bg, fg, kButtonTextContrast), fg, layer);
     }
     if (bg.isValid()) {
         p.fillPath(shape, bg);
     }
-    if (isEnabled()) {
-        // Hover and press layers in the text colour.
-        if (isDown()) {
-            p.fillPath(shape, withOpacity(fg, 0.14));
-        } else if (underMouse()) {
-            p.fillPath(shape, withOpacity(fg, 0.08));
-        }
+    if (layer > 0.0 && !opaqueFill) {
+        // Hover and press layers in the text colour, over whatever lies beneath.
+        p.fillPath(shape, withOpacity(fg, layer));
     }
     const QColor border = isEnabled() ? m_style.border : m_style.disabledBorder;
     if (border.isValid()) {
