@@ -4,6 +4,7 @@
 
 #include "infrastructure/auth/auth_remote_data_source.h"
 #include "infrastructure/auth/auth_repository.h"
+#include "infrastructure/auth/ordered_json_body.h"
 #include "infrastructure/sales/sales_local_data_source_orders_submit.h"
 #include "infrastructure/sales/sales_local_data_source_recovered_products.h"
 #include "infrastructure/sales/sales_local_data_source_stock.h"

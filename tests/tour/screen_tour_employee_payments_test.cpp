@@ -17,6 +17,7 @@
 #include "tour_fixture.h"
 #include "widget_helpers.h"
 
+#include "core_ui/window/desktop_window.h"
 #include "core/clock/clock.h"
 #include "core/utils/money_cents.h"
 #include "presentation/features/employees/state/payments_history_tab_state.h"

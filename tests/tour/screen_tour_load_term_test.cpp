@@ -11,6 +11,7 @@
 #include "tour_fixture.h"
 #include "widget_helpers.h"
 
+#include "core_ui/window/desktop_window.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_operacoes_finalizadas_tab.h"
 #include "presentation/features/sales/balanceiro/view/balanceiro_section.h"
 #include "presentation/features/velmora/controller/order_termo_session_controller.h"

@@ -13,6 +13,7 @@
 #include "tour_fixture.h"
 #include "widget_helpers.h"
 
+#include "core_ui/window/desktop_window.h"
 #include "core/config/environment.h"
 #include "presentation/features/fiscal/state/fiscal_microservico_rules.h"
 #include "presentation/features/fiscal/view/fiscal_microservico_screen.h"

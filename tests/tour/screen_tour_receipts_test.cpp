@@ -10,6 +10,7 @@
 #include "tour_fixture.h"
 #include "widget_helpers.h"
 
+#include "core_ui/window/desktop_window.h"
 #include "presentation/features/receipts/view/coupon_receipt_preview_screen.h"
 #include "presentation/features/receipts/widgets/coupon_receipt_preview_widget.h"
 #include "presentation/features/settings/cupom/view/coupon_printer_settings_screen.h"

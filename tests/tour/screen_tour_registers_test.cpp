@@ -30,6 +30,8 @@
 #include "presentation/features/settings/users/view/user_editor_page.h"
 #include "presentation/features/settings/users/widgets/user_edit_form.h"
 #include "presentation/routing/app_router.h"
+#include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
+#include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/form_text_field.h"
 #include "utils/preferences/balanceiro_printer_preferences.h"
 

@@ -4,6 +4,7 @@
 #include "service_test_fixture.h"
 
 #include "utils/order_deep_link.h"
+#include "utils/pdf/pdf_writer.h"
 #include "utils/receipts/coupon_display_lines.h"
 #include "utils/receipts/coupon_payment_details.h"
 #include "utils/preferences/coupon_preferences.h"

@@ -11,6 +11,7 @@
 #include "domain/entities/ponto_dispositivo_config.h"
 #include "domain/entities/ponto_duplicata_sugestao.h"
 #include "presentation/features/employees/state/ponto_registro_linha.h"
+#include "presentation/features/employees/widgets/controle_ponto_registros_sheet.h"
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/widgets/mobile_fan_fab_menu.h"
 
@@ -38,7 +39,6 @@ class QVBoxLayout;
 namespace qv {
 
 class ControlePontoController;
-class ControlePontoRegistrosSheet;
 class PontoRegistrosListView;
 class PontoResumoHorasPanel;
 class QuarvProgressRing;

@@ -22,6 +22,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QListView>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -34,7 +35,6 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;

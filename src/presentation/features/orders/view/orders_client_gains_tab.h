@@ -17,6 +17,7 @@
 
 #include "infrastructure/sales/sales_local_data_source.h"
 #include "presentation/features/orders/state/orders_client_gains_rules.h"
+#include "presentation/features/orders/widgets/orders_client_gains_account_list.h"
 #include "presentation/widgets/quarv_tab_host.h"
 #include "presentation/widgets/quarvex_series_line_chart.h"
 #include "presentation/widgets/draggable_list_sheet.h"
@@ -41,7 +42,6 @@ namespace qv {
 
 class GradientFigureCard;
 class ListSheetHandle;
-class OrdersClientGainsAccountList;
 class OrdersClientGainsAccountModel;
 class QuarvexSeriesLineChart;
 class TextController;

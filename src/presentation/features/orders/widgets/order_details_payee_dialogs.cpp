@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
+#include <QToolButton>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>

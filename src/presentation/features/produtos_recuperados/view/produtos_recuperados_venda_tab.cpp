@@ -12,6 +12,7 @@
 #include "presentation/features/produtos_recuperados/state/produto_recuperado_medida.h"
 #include "presentation/features/produtos_recuperados/state/produtos_recuperados_providers.h"
 #include "presentation/features/produtos_recuperados/view/produtos_recuperados_catalogo_tab.h"
+#include "presentation/features/produtos_recuperados/widgets/recuperados_catalogo_grid.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperados_venda_lista.h"
 #include "presentation/features/produtos_recuperados/widgets/recuperado_adicionar_item_dialog.h"
 #include "presentation/widgets/dialog/confirm_action_dialog.h"

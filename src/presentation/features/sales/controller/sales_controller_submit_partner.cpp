@@ -4,8 +4,10 @@
 #include "presentation/features/sales/controller/sales_controller_submission_support.h"
 #include "presentation/features/sales/controller/sales_controller_support.h"
 
+#include "core/logging/logger.h"
 #include "core/utils/user_facing_error.h"
 #include "domain/entities/order_deletion_result.h"
+#include "infrastructure/sales/sales_local_data_source_clients.h"
 #include "infrastructure/sales/sales_local_data_source_orders_deletion.h"
 #include "infrastructure/sales/sales_local_data_source_orders_submit.h"
 

@@ -14,6 +14,7 @@
 #include "presentation/features/employees/widgets/ponto_duplicata_banner.h"
 #include "presentation/features/employees/widgets/ponto_invalidar_dialog.h"
 #include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
+#include "presentation/widgets/form_text_field.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -8,6 +8,8 @@
 #include "presentation/features/payments/widgets/pix_form_dialog.h"
 #include "presentation/features/payments/widgets/usuario_detail_sheet.h"
 #include "utils/access/permission_service.h"
+#include "presentation/widgets/dialog/quarv_dialog_primary_button.h"
+#include "presentation/widgets/dialog/quarv_dialog_secondary_button.h"
 #include "presentation/widgets/text_controller.h"
 
 #include <QJsonArray>

@@ -10,6 +10,7 @@
 #include "core/async/spawn.h"
 #include "presentation/features/receipts/widgets/coupon_whatsapp_share.h"
 #include "presentation/features/sales/purchase/finalize/widgets/purchase_finalize_flow.h"
+#include "presentation/features/sales/purchase/widgets/purchase_payment_preselection.h"
 #include "presentation/widgets/link_opener.h"
 #include "services/printing/escpos_transport.h"
 #include "utils/preferences/coupon_preferences.h"
