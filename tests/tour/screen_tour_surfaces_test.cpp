@@ -312,6 +312,26 @@ protected:
         return scan;
     }
 
+    // The scanner's page, opened by the cash desk's button: `before`, when
+    // given, takes the windows shown just before the click.
+    AppQrScannerPage *openScannerPage(QList<QPointer<QWidget>> *before = nullptr) {
+        QAbstractButton *scan = openCashDesk();
+        if (!scan) {
+            ADD_FAILURE() << "the cash desk never offered its scanner's button";
+            return nullptr;
+        }
+        if (before) {
+            *before = windowsNow();
+        }
+        clickThroughWindow(scan);
+        AppQrScannerPage *page = nullptr;
+        if (!waitUntil([&] { return (page = shownAnywhere<AppQrScannerPage>()) != nullptr; }, 5000ms)) {
+            ADD_FAILURE() << "the scanner's page never opened";
+            return nullptr;
+        }
+        return page;
+    }
+
     // Expects the dialog beneath `upper` dimmed on the screen where the upper
     // one leaves it in view, as the screen behind both is: its frame darker
     // than the surface the upper one stands on, never black.
@@ -521,11 +541,8 @@ TEST_F(SurfacesTour, TheCashDesksPaymentConfirmationDimsTheFinancialConfirmation
     settle();
 
     // The cash desk, its code typed into the scanner's field: purchase 5306.
-    QAbstractButton *scan = openCashDesk();
-    ASSERT_TRUE(scan);
-    clickThroughWindow(scan);
-    AppQrScannerPage *page = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (page = shownAnywhere<AppQrScannerPage>()) != nullptr; }, 5000ms));
+    AppQrScannerPage *page = openScannerPage();
+    ASSERT_TRUE(page);
     settle();
     // At a person's pace, as a cashier types a number (a reader's burst has
     // its own stops below).
@@ -573,12 +590,9 @@ TEST_F(SurfacesTour, AReadersBurstLeavesNoScannerPageAndTheMessageLeavesConfirma
     ASSERT_TRUE(logInByKeys(window));
     settle();
 
-    QAbstractButton *scan = openCashDesk();
-    ASSERT_TRUE(scan);
-    const QList<QPointer<QWidget>> before = windowsNow();
-    clickThroughWindow(scan);
-    AppQrScannerPage *page = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (page = shownAnywhere<AppQrScannerPage>()) != nullptr; }, 5000ms));
+    QList<QPointer<QWidget>> before;
+    AppQrScannerPage *page = openScannerPage(&before);
+    ASSERT_TRUE(page);
     const QPointer<QuarvDialogRoute> scanner = QuarvDialogRoute::enclosing(page);
     ASSERT_TRUE(scanner);
     ASSERT_TRUE(waitUntil([&] { return page->codeField()->hasFocus(); }, 5000ms));
