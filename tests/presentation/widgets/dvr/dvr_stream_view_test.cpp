@@ -85,7 +85,8 @@ bool ehJpeg(const std::optional<QByteArray> &bytes) {
 
 TEST_F(DvrStreamViewRtspTest, PlaysTheStreamAndLendsItsFrameToTheRegistryWhileItPlays) {
     test::DvrRtspTestServer servidor;
-    ASSERT_TRUE(servidor.iniciar(streamViewIp(40), 640, 360, QStringLiteral("admin"), kSenha));
+    ASSERT_TRUE(servidor.iniciar(streamViewIp(40), 640, 360, QStringLiteral("admin"), kSenha))
+        << servidor.falha().toStdString();
 
     auto primeira = mostrar(parametros(streamViewIp(40), 3));
     EXPECT_FALSE(DvrStreamSnapshotRegistry::canalDisponivel(3));
@@ -118,7 +119,8 @@ TEST_F(DvrStreamViewRtspTest, PlaysTheStreamAndLendsItsFrameToTheRegistryWhileIt
 
 TEST_F(DvrStreamViewRtspTest, APortraitVideoIsTurnedOnItsSideHalfASecondAfterItPlays) {
     test::DvrRtspTestServer servidor;
-    ASSERT_TRUE(servidor.iniciar(streamViewIp(41), 480, 640, QStringLiteral("admin"), kSenha));
+    ASSERT_TRUE(servidor.iniciar(streamViewIp(41), 480, 640, QStringLiteral("admin"), kSenha))
+        << servidor.falha().toStdString();
 
     auto view = mostrar(parametros(streamViewIp(41), 1));
     ASSERT_TRUE(test::waitUntil([&] { return view->reproduzindo(); }, 20s)) << view->erro().value_or("");
@@ -127,7 +129,8 @@ TEST_F(DvrStreamViewRtspTest, APortraitVideoIsTurnedOnItsSideHalfASecondAfterItP
 
 TEST_F(DvrStreamViewRtspTest, AWrongPasswordShowsThePlayersErrorWithoutThePassword) {
     test::DvrRtspTestServer servidor;
-    ASSERT_TRUE(servidor.iniciar(streamViewIp(42), 320, 240, QStringLiteral("admin"), kSenha));
+    ASSERT_TRUE(servidor.iniciar(streamViewIp(42), 320, 240, QStringLiteral("admin"), kSenha))
+        << servidor.falha().toStdString();
 
     const QString errada = QStringLiteral("errada-9f3k");
     test::registrarSenhaSecretaDeTeste(errada);

@@ -155,7 +155,8 @@ protected:
 
 TEST_F(PesagemCamerasPanelRtspTest, FourViewsPlayAndSavingTheDvrAgainReplacesThemWithinFivePlayers) {
     DvrRtspTestServer servidor;
-    ASSERT_TRUE(servidor.iniciar(kPainelIpStandIn, 320, 180, u"admin"_s, kPainelSenha));
+    ASSERT_TRUE(servidor.iniciar(kPainelIpStandIn, 320, 180, u"admin"_s, kPainelSenha))
+        << servidor.falha().toStdString();
     painelRegistrarDvr(painelDvrEm(kPainelIpStandIn), kPainelSenha);
     PainelContadorPlayers contador;
 
