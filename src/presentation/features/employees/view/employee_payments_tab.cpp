@@ -228,7 +228,7 @@ void EmployeePaymentsTabPrivate::build() {
                       [this] { spawn(alterarSalarioBase()); }, true},
                      {TabTexts::kSugerirCompacto, QuarvIcon(QuarvGlyph::history), [this] { spawn(sugerir()); }, ativo()},
                      {TabTexts::kRegistrarPagamentoCompacto, QuarvIcon(QuarvGlyph::add),
-                      [this] { spawn(openAddPayment({.codigo = codigo})); }, ativo()}},
+                      [this] { spawn(openAddPayment({.codigo = codigo, .nome = employee.nome})); }, ativo()}},
          .tag = u"emp_pay_"_s + QString::number(codigo),
          .openLabel = TabTexts::kAcoes,
          .closeLabel = TabTexts::kFechar},
@@ -348,7 +348,8 @@ void EmployeePaymentsTabPrivate::renderBanner() {
     auto *registrarButton = new QPushButton(TabTexts::kRegistrar, banner);
     registrarButton->setObjectName(u"employeePaymentsAvisoRegistrar"_s);
     registrarButton->setEnabled(ativo());
-    QObject::connect(registrarButton, &QPushButton::clicked, q, [this] { spawn(openAddPayment({.codigo = codigo})); });
+    QObject::connect(registrarButton, &QPushButton::clicked, q,
+                     [this] { spawn(openAddPayment({.codigo = codigo, .nome = employee.nome})); });
     layout->addWidget(registrarButton, 0, Qt::AlignVCenter);
     bannerBox->addWidget(banner);
 }
@@ -500,7 +501,7 @@ QCoro::Task<> EmployeePaymentsTabPrivate::registrar() {
         QuarvFeedback::showErrorSnack(q, TabTexts::kSomenteAtivo, kPaymentsTabSnack);
         co_return;
     }
-    co_await openAddPayment({.codigo = codigo});
+    co_await openAddPayment({.codigo = codigo, .nome = employee.nome});
 }
 
 QCoro::Task<> EmployeePaymentsTabPrivate::openAddPayment(EmployeeAddPaymentRequest request) {

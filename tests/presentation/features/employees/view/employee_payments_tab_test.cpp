@@ -276,6 +276,36 @@ TEST_F(EmployeePaymentsTabTest, OnlyActiveEmployeesArePaid) {
     EXPECT_EQ(enabledOf(u"employeePaymentsSugerir"_s), true);
 }
 
+// "Registrar Pagamento", as the wide button and as the fan's entry, titles
+// its dialog with the employee's name.
+TEST_F(EmployeePaymentsTabTest, RegisteringAPaymentTitlesTheDialogWithTheEmployeesName) {
+    for (const int width : {1200, 600}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 800);
+        tab.reset();
+        ASSERT_TRUE(open(ana()));
+        pumpEvents();
+        QAbstractButton *registrar = nullptr;
+        if (width >= EmployeePaymentsTab::kWideWidth) {
+            registrar = shown<QAbstractButton>(u"employeePaymentsRegistrar"_s);
+        } else {
+            auto *fab = tab->findChild<MobileFanFabMenu *>();
+            ASSERT_TRUE(fab && waitUntil([&] { return fab->isVisible(); }));
+            fab->setOpen(true);
+            for (QAbstractButton *action : fab->shownActionButtons()) {
+                registrar = action->text() == TabTexts::kRegistrarPagamentoCompacto ? action : registrar;
+            }
+        }
+        ASSERT_TRUE(registrar && registrar->isEnabled());
+        clickThroughWindow(registrar);
+        QPointer<QuarvDialogRoute> route = waitForRoute(u"Registrar pagamento — Ana Souza"_s);
+        ASSERT_TRUE(route) << "the dialog's title lacks the name";
+        route->closeWith(std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return !route || !route->isVisible(); }));
+    }
+    window.resize(1280, 800);
+}
+
 // 900 px and wider: the buttons; narrower: the fan menu and its strip.
 TEST_F(EmployeePaymentsTabTest, WindowWidthChoosesButtonsOrTheFan) {
     for (const int width : {900, 899, 1200, 600}) {
