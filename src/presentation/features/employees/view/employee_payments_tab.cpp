@@ -151,6 +151,7 @@ struct EmployeePaymentsTabPrivate {
     QCoro::Task<> loadRule();
     QCoro::Task<> registrar();
     QCoro::Task<> openAddPayment(EmployeeAddPaymentRequest request);
+    QCoro::Task<> openAddPaymentForEmployee();
     QCoro::Task<> sugerir();
     QCoro::Task<> alterarSalarioBase();
     QCoro::Task<> showPaymentMenu(int row);
@@ -228,7 +229,7 @@ void EmployeePaymentsTabPrivate::build() {
                       [this] { spawn(alterarSalarioBase()); }, true},
                      {TabTexts::kSugerirCompacto, QuarvIcon(QuarvGlyph::history), [this] { spawn(sugerir()); }, ativo()},
                      {TabTexts::kRegistrarPagamentoCompacto, QuarvIcon(QuarvGlyph::add),
-                      [this] { spawn(openAddPayment({.codigo = codigo, .nome = employee.nome})); }, ativo()}},
+                      [this] { spawn(openAddPaymentForEmployee()); }, ativo()}},
          .tag = u"emp_pay_"_s + QString::number(codigo),
          .openLabel = TabTexts::kAcoes,
          .closeLabel = TabTexts::kFechar},
@@ -348,8 +349,7 @@ void EmployeePaymentsTabPrivate::renderBanner() {
     auto *registrarButton = new QPushButton(TabTexts::kRegistrar, banner);
     registrarButton->setObjectName(u"employeePaymentsAvisoRegistrar"_s);
     registrarButton->setEnabled(ativo());
-    QObject::connect(registrarButton, &QPushButton::clicked, q,
-                     [this] { spawn(openAddPayment({.codigo = codigo, .nome = employee.nome})); });
+    QObject::connect(registrarButton, &QPushButton::clicked, q, [this] { spawn(openAddPaymentForEmployee()); });
     layout->addWidget(registrarButton, 0, Qt::AlignVCenter);
     bannerBox->addWidget(banner);
 }
@@ -501,7 +501,16 @@ QCoro::Task<> EmployeePaymentsTabPrivate::registrar() {
         QuarvFeedback::showErrorSnack(q, TabTexts::kSomenteAtivo, kPaymentsTabSnack);
         co_return;
     }
-    co_await openAddPayment({.codigo = codigo, .nome = employee.nome});
+    auto opening = openAddPaymentForEmployee();
+    co_await std::move(opening);
+}
+
+// The request is a named value moved into the call: GCC 12 destroys a braced
+// temporary handed to a coroutine by value twice, and with it the name's text
+// that the employee list still shows.
+QCoro::Task<> EmployeePaymentsTabPrivate::openAddPaymentForEmployee() {
+    EmployeeAddPaymentRequest request{.codigo = codigo, .nome = employee.nome};
+    return openAddPayment(std::move(request));
 }
 
 QCoro::Task<> EmployeePaymentsTabPrivate::openAddPayment(EmployeeAddPaymentRequest request) {
@@ -551,10 +560,9 @@ QCoro::Task<> EmployeePaymentsTabPrivate::sugerir() {
         q, client(), std::move(input),
         [tab, this](const QString &nome, double valor, const QDateTime &data) {
             if (tab) {
-                spawn(openAddPayment({.codigo = codigo,
-                                      .nome = nome,
-                                      .valorPrevisto = valor,
-                                      .dataVencimento = data.date()}));
+                EmployeeAddPaymentRequest request{
+                    .codigo = codigo, .nome = nome, .valorPrevisto = valor, .dataVencimento = data.date()};
+                spawn(openAddPayment(std::move(request)));
             }
         },
         [tab, this] {
