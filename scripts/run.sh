@@ -192,10 +192,35 @@ status_text() {
 # The program and the service alone are waited on (never the log's copier):
 # should the service end first, the terminal hears of it at once and the
 # program is left to run until its user closes it.
+# `wait -n` misses a child that ended before it was called ("no such job") and
+# goes on waiting for the others, so it also waits on a one-second tick, after
+# which both are looked at again; `wait PID` still gives an ended child's
+# status.
 status=0
 ended=""
-# (An end by a signal is the status; bash's line about it is left out.)
-wait -n -p ended "$app_pid" "$service_pid" 2>/dev/null || status=$?
+while :; do
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    ended="$app_pid"
+    wait "$app_pid" 2>/dev/null || status=$?
+    break
+  fi
+  if ! kill -0 "$service_pid" 2>/dev/null; then
+    ended="$service_pid"
+    wait "$service_pid" 2>/dev/null || status=$?
+    break
+  fi
+  sleep 1 &
+  tick=$!
+  ended=""
+  status=0
+  # (An end by a signal is the status; bash's line about it is left out.)
+  wait -n -p ended "$app_pid" "$service_pid" "$tick" 2>/dev/null || status=$?
+  if [ "$ended" != "$tick" ]; then
+    kill "$tick" 2>/dev/null || true
+    wait "$tick" 2>/dev/null || true
+  fi
+  if [ "$ended" = "$app_pid" ] || [ "$ended" = "$service_pid" ]; then break; fi
+done
 if [ "$ended" = "$service_pid" ]; then
   service_pid=""
   echo "run.sh: the demo service ended ($(status_text "$status")); the program now runs without it, until you close it" >&2
