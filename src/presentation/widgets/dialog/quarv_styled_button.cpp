@@ -31,8 +31,6 @@ QColor layeredFillColor(const QColor &fill, const QColor &text, qreal opacity) {
     const QColor away = text.lightnessF() > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
     return readableFillColor(lerpColor(fill, away, opacity), text, kButtonTextContrast);
 }
-}  // namespace
-namespace {
 
 constexpr int kIconSizeQuarvDialogButtons = 18;
 constexpr int kIconGap = 8;
